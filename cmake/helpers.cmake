@@ -1,0 +1,27 @@
+# Compile options shared by all of our own targets.
+add_library(sg_options INTERFACE)
+# -Wrestrict and -Wstringop-overflow misfire on std::string in g++ 12 at -O3.
+target_compile_options(sg_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-restrict -Wno-stringop-overflow)
+if(SWARMGATE_WERROR)
+  target_compile_options(sg_options INTERFACE -Werror)
+endif()
+target_include_directories(sg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+if(SWARMGATE_SANITIZE)
+  target_compile_options(sg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(sg_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# One test executable per folder of tests/: tests/<dir>/*_test.cpp -> sg_test_<dir>.
+function(sg_add_test_folder dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target sg_test_${dir})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE sg_test_common ${ARGN})
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "SG_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,1 @@
+// Placeholder so the gameplay library has a source before the first subsystem lands.
