@@ -1,14 +1,100 @@
 #include "app/app.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/options.h"
+#include "app/services.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+#include "session/run_stats.h"
 
 namespace sg::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+// A bot run that has not finished its levels after this much game time per level is stuck.
+constexpr double kStallSecondsPerLevel = 900.0;
+
+int Fatal(const std::string& message) {
+  std::fprintf(stderr, "swarmgate: %s\n", message.c_str());
+  return 1;
+}
+
+bool WriteJson(const std::string& path, const Json& j) {
+  std::ofstream out(path);
+  if (!out) return false;
+  out << j.dump(1) << "\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool StopConditionsMet(const Options& o, World& world, long frames) {
+  if (o.frames && frames >= *o.frames) return true;
+  if (o.seconds && world.time().unscaledTime + 1e-9 >= *o.seconds) return true;
+  if (o.levels && game::Stats(world).levelsMovedOn >= *o.levels) return true;
+  return false;
+}
 
 int Main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("swarmgate");
-  return 0;
+  int code = 0;
+  auto parsed = ParseOptions(argc, argv, code);
+  if (!parsed) return code;
+  const Options& o = *parsed;
+  if (o.quiet) log::Logger()->set_level(spdlog::level::warn);
+
+  std::string content = o.contentDir.empty() ? DefaultContentDir(argv[0]) : o.contentDir;
+  std::string index = content + "/scenes/index.json";
+  if (!fs::exists(index)) return Fatal("no game data at " + content + " (missing scenes/index.json; see --content)");
+
+  std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  std::unique_ptr<Prefs> prefs = Prefs::Open((fs::path(dataDir) / "prefs.db").string());
+
+  World world(WorldOptions{o.seed, content});
+  world.SetPrefs(prefs.get());
+  game::TrackSceneLoads(world);
+  auto installed = InstallServices(world, o);
+  if (!installed) return Fatal(installed.error());
+
+  if (auto r = world.scenes().LoadBuildList(index); !r) return Fatal(r.error());
+  std::string start = o.scene;
+  if (start.empty()) {
+    if (world.scenes().buildList().empty()) return Fatal(index + ": the scene list is empty");
+    start = world.scenes().buildList().front().name;
+  }
+  if (auto r = world.scenes().LoadNow(start); !r) return Fatal(r.error());
+
+  long frames = 0;
+  int result = 0;
+  if (o.headless) {
+    while (!StopConditionsMet(o, world, frames)) {
+      BeforeFrame(world, o);
+      world.Step(kHeadlessStep);
+      ++frames;
+      if (world.failed()) return Fatal(world.failure());
+      if (o.levels && world.time().unscaledTime > kStallSecondsPerLevel * *o.levels)
+        return Fatal("the run stalled: " + std::to_string(game::Stats(world).levelsMovedOn) + " of " +
+                     std::to_string(*o.levels) + " levels done after " +
+                     std::to_string(static_cast<long>(world.time().unscaledTime)) + " s");
+    }
+  } else {
+    result = RunWindowed(world, o, [&](long f) { return StopConditionsMet(o, world, f); });
+    if (world.failed()) return Fatal(world.failure());
+  }
+
+  if (!o.dumpState.empty() && !WriteJson(o.dumpState, DumpWorld(world)))
+    return Fatal("cannot write " + o.dumpState);
+  FinishServices(world, o);
+  return result;
 }
 
 }  // namespace sg::app

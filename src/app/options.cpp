@@ -1,0 +1,80 @@
+#include "app/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+namespace sg::app {
+
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
+  Options o;
+  CLI::App cli{"swarmgate: steer a swarm of rockets through gates and fire it at the targets."};
+  cli.set_help_flag("-h,--help", "Show this help and exit");
+  cli.add_flag("--headless", o.headless, "No window, no GL, silent audio, fixed 60 Hz steps");
+  cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (DIR/prefs.db)");
+  cli.add_option("--content", o.contentDir, "Folder of the game data (scenes, prefabs, tables)");
+  cli.add_option("--seed", o.seed, "Seed of the random generator")->check(CLI::NonNegativeNumber);
+  cli.add_option("--scene", o.scene, "Start in this scene (name or build index) instead of the boot scene");
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", o.seconds, "Stop after S seconds of real game time")->check(CLI::PositiveNumber);
+  cli.add_option("--levels", o.levels, "Stop once N levels have ended and the next scene has loaded")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--input", o.input, "Scripted touches and keys (JSON timeline)")->check(CLI::ExistingFile);
+  auto* ap = cli.add_option("--autoplay", o.autoplayStyle, "Let a bot play: good (default) or poor")
+                 ->expected(0, 1)
+                 ->default_str("good")
+                 ->check(CLI::IsMember({"good", "poor"}));
+  cli.add_option("--ads", o.ads, "Local ad service: ready, none or decline")
+      ->check(CLI::IsMember({"ready", "none", "decline"}));
+  cli.add_option("--ad-seconds", o.adSeconds, "How long a shown ad takes, in real seconds")
+      ->check(CLI::Range(0.0, 600.0));
+  cli.add_option("--events", o.events, "Write every analytics event and ad request as JSON lines");
+  cli.add_option("--dump-state", o.dumpState, "Write the live component fields at exit as JSON");
+  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (windowed)");
+  cli.add_flag("--stats", o.stats, "Report frame times and draw calls at exit");
+  cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(120, 8192));
+  cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 8192));
+  cli.add_flag("--quiet", o.quiet, "Log warnings and errors only");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(cli.help().c_str(), stdout);
+    exitCode = 0;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "swarmgate: %s (see --help)\n", e.what());
+    exitCode = 2;
+    return std::nullopt;
+  }
+  o.autoplay = ap->count() > 0;
+  if (o.autoplay && o.autoplayStyle.empty()) o.autoplayStyle = "good";
+  exitCode = 0;
+  return o;
+}
+
+std::string DefaultDataDir() {
+  namespace fs = std::filesystem;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "swarmgate").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local" / "share" / "swarmgate").string();
+  return ".";
+}
+
+std::string DefaultContentDir(const char* argv0) {
+  namespace fs = std::filesystem;
+  if (const char* env = std::getenv("SG_DATA_DIR"); env && *env) return env;
+  std::error_code ec;
+  fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+  // Installed next to the program, or the source tree's data folder for a build tree.
+  for (fs::path p : {exe / "data", exe / ".." / "share" / "swarmgate" / "data", exe / ".." / ".." / "data"})
+    if (fs::exists(p / "scenes" / "index.json", ec)) return fs::weakly_canonical(p, ec).string();
+#ifdef SWARMGATE_SOURCE_DATA_DIR
+  return SWARMGATE_SOURCE_DATA_DIR;
+#else
+  return "data";
+#endif
+}
+
+}  // namespace sg::app

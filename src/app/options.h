@@ -1,0 +1,42 @@
+// The command line of swarmgate.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sg::app {
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;      // saved progress (prefs.db); empty: the per-user data folder
+  std::string contentDir;   // scenes, prefabs and tables; empty: the shipped data folder
+  std::uint64_t seed = 1;
+  std::string scene;        // name or build index; empty: the boot scene
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::optional<int> levels;
+  std::string input;        // scripted touches and keys (JSON)
+  bool autoplay = false;
+  std::string autoplayStyle = "good";  // good | poor
+  std::string ads = "ready";           // ready | none | decline
+  double adSeconds = 2.0;
+  std::string events;       // analytics events as JSON lines
+  std::string dumpState;    // live component fields at exit (JSON)
+  std::string screenshot;   // PNG after the run (windowed)
+  bool stats = false;
+  int width = 540, height = 960;
+  bool quiet = false;
+};
+
+// Parses argv. On --help returns nullopt with exitCode 0 and the help printed; on a bad option
+// nullopt with exitCode 2 and a one-line message printed.
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
+
+// Where saved progress lives when --data-dir is not given: $XDG_DATA_HOME/swarmgate, else
+// ~/.local/share/swarmgate.
+std::string DefaultDataDir();
+// Where the shipped data lives when --content is not given.
+std::string DefaultContentDir(const char* argv0);
+
+}  // namespace sg::app

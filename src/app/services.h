@@ -1,0 +1,24 @@
+// Wires the engine services into a world for the program: input, audio, ads and analytics,
+// the bot, and the windowed loop when a renderer is built in.
+#pragma once
+
+#include <functional>
+
+#include "app/options.h"
+#include "platform/result.h"
+
+namespace sg {
+class World;
+}
+
+namespace sg::app {
+
+Result<void> InstallServices(World& world, const Options& o);
+// Per-frame work of the program before the world steps (the bot's input).
+void BeforeFrame(World& world, const Options& o);
+// Flushes files (events) at the end of a run.
+void FinishServices(World& world, const Options& o);
+// The windowed loop; stop(frames) says when to end. Returns the exit status.
+int RunWindowed(World& world, const Options& o, const std::function<bool(long)>& stop);
+
+}  // namespace sg::app
