@@ -57,6 +57,8 @@ std::string ReadColor(const Json& j, const char* key, Color& c) {
 
 }  // namespace
 
+std::string ReadAssetColor(const Json& j, const char* key, Color& c) { return ReadColor(j, key, c); }
+
 std::string ParseMaterial(const Json& j, Material& m) {
   if (!j.is_object()) return "expected an object";
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -81,7 +83,22 @@ std::string ParseMaterial(const Json& j, Material& m) {
   return {};
 }
 
-AssetStore::AssetStore(World& world) : world_(world) { RegisterKind<Material>(&ParseMaterial); }
+namespace {
+std::vector<void (*)(AssetStore&)>& StandardKinds() {
+  static std::vector<void (*)(AssetStore&)> kinds;
+  return kinds;
+}
+}  // namespace
+
+bool AssetStore::AddStandardKind(void (*install)(AssetStore& store)) {
+  StandardKinds().push_back(install);
+  return true;
+}
+
+AssetStore::AssetStore(World& world) : world_(world) {
+  RegisterKind<Material>(&ParseMaterial);
+  for (auto install : StandardKinds()) install(*this);
+}
 
 AssetStore::~AssetStore() = default;
 

@@ -45,11 +45,18 @@ struct AssetKind<Material> {
 };
 // Reads a material definition; returns what is wrong, or an empty string.
 std::string ParseMaterial(const Json& j, Material& m);
+// Reads j[key] as "#rrggbb[aa]" or [r, g, b(, a)] when present; returns what is wrong or "".
+std::string ReadAssetColor(const Json& j, const char* key, Color& c);
 
 class AssetStore {
  public:
   explicit AssetStore(World& world);
   ~AssetStore();
+
+  // Kinds that every store knows from the start. An engine file that defines an asset kind
+  // adds it once at start-up, next to its component's registration, so that scene data can
+  // name the kind before any service is installed. Returns true (for a static initialiser).
+  static bool AddStandardKind(void (*install)(AssetStore& store));
 
   // Registers how definitions of an asset type are read. Returns what is wrong or "".
   template <typename A>
