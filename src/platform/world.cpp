@@ -263,7 +263,8 @@ void World::Step(float dt) {
   time_.time += time_.deltaTime;
   ++time_.frameCount;
 
-  for (System* s : systems_) s->PreUpdate(*this);
+  // Walked by index: a service installed on first use from inside a hook joins the list.
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->PreUpdate(*this);
   RunStarts();
   RunFixedSteps();
 
@@ -272,7 +273,7 @@ void World::Step(float dt) {
     Component* c = updaters_[i];
     if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled()) c->Update();
   }
-  for (System* s : systems_) s->Update(*this);
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->Update(*this);
   sequences_.Tick();
   RunInvokes();
   RunDelayed();
@@ -282,10 +283,10 @@ void World::Step(float dt) {
     Component* c = lateUpdaters_[i];
     if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   }
-  for (System* s : systems_) s->LateUpdate(*this);
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->LateUpdate(*this);
 
   ProcessDestroys();
-  for (System* s : systems_) s->EndFrame(*this);
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->EndFrame(*this);
   scenes_->ProcessPending();
 }
 
@@ -329,7 +330,7 @@ void World::RunFixedSteps() {
       Component* c = fixedUpdaters_[i];
       if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
-    for (System* s : systems_) s->FixedStep(*this);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->FixedStep(*this);
     time_.inFixedStep = false;
     time_.deltaTime = time_.frameDeltaTime;
   }
@@ -500,7 +501,7 @@ void World::CompactLists() {
 }
 
 void World::DestroySceneObjects() {
-  for (System* s : systems_) s->OnSceneUnload(*this);
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->OnSceneUnload(*this);
   std::vector<GameObject*> doomed;
   for (auto& r : roots_)
     if (!r->dontDestroyOnLoad_) doomed.push_back(r.get());
