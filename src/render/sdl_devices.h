@@ -1,0 +1,37 @@
+// SDL's devices as the engine's services see them: pointer and keys into the Input service,
+// the sound device pulling from the Audio mixer, game-controller rumble for Vibration.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace sg {
+class World;
+}
+
+namespace sg::render {
+
+class Window;
+
+class SdlDevices {
+ public:
+  SdlDevices();
+  ~SdlDevices();
+  SdlDevices(const SdlDevices&) = delete;
+  SdlDevices& operator=(const SdlDevices&) = delete;
+
+  // Opens the default sound device; without one the game stays silent.
+  void OpenAudio();
+  void OpenControllers();
+  void Attach(World& world, Window& window);
+  void Handle(const SDL_Event& e, Window& window);
+  void Close();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sg::render

@@ -1,0 +1,88 @@
+// The game's window: SDL2 + OpenGL 3.3 core, portrait by default, resizable, high-DPI aware,
+// with the game's picture letterboxed to keep its aspect. Owns the renderer and feeds SDL's
+// input, sound and rumble to the engine's services.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+#include "render/renderer.h"
+
+namespace sg {
+class World;
+}
+
+namespace sg::render {
+
+struct WindowOptions {
+  int width = 540, height = 960;  // the game's picture; its aspect is kept on resize
+  std::string title = "swarmgate";
+  bool hidden = false;            // no window on screen (tests, benchmarks)
+  bool vsync = true;
+  int msaa = 4;                   // samples; 0 or 1 for none
+  bool audio = true;              // open the sound device (silence when there is none)
+  // Fixed frame step for reproducible runs; 0 steps by the real time between frames.
+  float fixedStep = 0;
+  std::string screenshot;         // written as PNG after the last frame
+  bool stats = false;             // frame time and draw calls printed at the end
+};
+
+// Frame times (seconds) and draw calls of the frames drawn so far.
+struct RunStats {
+  std::vector<float> frameSeconds;
+  std::vector<int> drawCalls;
+  double MeanFrameMs() const;
+  double PercentileFrameMs(double p) const;
+  double MeanDrawCalls() const;
+  // "frames 600, frame time mean 7.9 ms, p99 12.1 ms, draw calls per frame 14.0"
+  std::string Report() const;
+};
+
+class Window {
+ public:
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window and GL context; the message says what SDL or GL refused.
+  static Result<std::unique_ptr<Window>> Open(const WindowOptions& opts);
+
+  // Hooks the window's input, audio and rumble into the world's services (those present).
+  void Attach(World& world);
+  // Handles pending events; false once the player closed the window.
+  bool PumpEvents();
+  // Draws the world into the letterboxed picture.
+  void Draw(World& world);
+  void Present();
+  // Writes the last drawn picture as PNG (the game's picture, without the bars).
+  Result<void> Screenshot(const std::string& path);
+  // The last picture as RGBA rows, top row first.
+  std::vector<unsigned char> ReadPixels(int& width, int& height);
+
+  Renderer& renderer();
+  const RunStats& stats() const;
+  // Adds a frame of the given work time, with the renderer's last draw-call count.
+  void RecordFrame(float seconds);
+  // The game's picture in drawable pixels (origin bottom-left).
+  struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  Rect pictureRect() const;
+
+  struct Impl;
+
+ private:
+  Window();
+  std::unique_ptr<Impl> impl_;
+};
+
+// The windowed loop: events, beforeFrame, one world step, draw, present, until stop(frames)
+// says so or the window closes. Writes the screenshot and prints the statistics asked for.
+// Returns 0, or 1 with a message on stderr when the window cannot open.
+int RunWindowed(World& world, const WindowOptions& opts, const std::function<bool(long frames)>& stop,
+                const std::function<void()>& beforeFrame = {});
+
+}  // namespace sg::render
