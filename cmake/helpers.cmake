@@ -19,7 +19,7 @@ function(sg_add_test_folder dir)
   endif()
   set(target sg_test_${dir})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE sg_test_common ${ARGN})
+  target_link_libraries(${target} PRIVATE sg_test_common sg_app sg_game ${ARGN})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "SG_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
