@@ -188,6 +188,15 @@ struct Color {
   constexpr bool operator==(const Color&) const = default;
 };
 
+// A half-line from origin along a unit direction (camera picks, physics casts).
+struct Ray {
+  Vector3 origin;
+  Vector3 direction = Vector3::forward();
+  Ray() = default;
+  Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Axis-aligned box, used for bounds of meshes and colliders.
 struct Bounds {
   Vector3 center, extents;
