@@ -109,6 +109,8 @@ class World {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
+  // The run's seed; services that need draws of their own derive generators from it.
+  std::uint64_t seed() const { return options_.seed; }
   SequenceScheduler& sequences() { return sequences_; }
   const std::string& dataDir() const { return dataDir_; }
 
