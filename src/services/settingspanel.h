@@ -1,0 +1,53 @@
+// The settings pop-up of the interface: the sound and haptics switches, and the privacy,
+// terms and rate-us screens of the ads-and-analytics service.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+
+namespace game {
+
+class AudioManager;
+
+class Settingspanel : public sg::Component {
+ public:
+  static void Reflect(sg::TypeBuilder<Settingspanel>& r);
+
+  // Class-wide switches: they last for the run, so a scene without a haptics component keeps
+  // the last state.
+  struct Switches {
+    bool soundOff = false;
+    bool hapticOff = false;
+  };
+  static Switches& switches(sg::World& world);
+
+  sg::Ref<sg::GameObject> groupA;  // the pop-up's content without privacy settings
+  sg::Ref<sg::GameObject> groupB;  // ... with privacy settings
+  sg::Ref<sg::GameObject> soundOffButton;
+  sg::Ref<sg::GameObject> hapticOffButton;
+  sg::Ref<AudioManager> aM;
+
+  void Start() override;
+
+  // Applied by the interface at the start of every level.
+  void CheckSound();
+  void CheckHaptic();
+  void SoundClick();
+  void HapticClick();
+
+  // Opens the pop-up (this object) with the content the service asks for.
+  void OpenSettingsPopUp();
+  void CloseSettingsPopUp();
+  void PrivacySettingsButtonClick();
+  void PrivacyPolicyButtonClick();
+  void TermsOfUseButtonClick();
+  void ShowRateUsPopUpAfterLevel();
+  void RateUsButtonClick();
+
+ private:
+  // The sound player; the pop-up may be closed (and never begun) when a level starts.
+  AudioManager* Player();
+};
+
+}  // namespace game

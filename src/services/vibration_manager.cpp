@@ -1,0 +1,65 @@
+#include "services/vibration_manager.h"
+
+#include "platform/field_traits.h"
+#include "platform/prefs.h"
+#include "platform/vibration.h"
+#include "platform/world.h"
+#include "session/prefs_keys.h"
+
+namespace game {
+
+void VibrationManager::Reflect(sg::TypeBuilder<VibrationManager>& r) {
+  r.Field("canVibrate", &VibrationManager::canVibrate);
+  r.Field("soundNo", &VibrationManager::soundNo);
+  r.Method("OnVibration", &VibrationManager::OnVibration);
+  r.Method("StopVibration", &VibrationManager::StopVibration);
+  r.Method("VibratePeek", &VibrationManager::VibratePeek);
+  r.Method("VibrateFail", &VibrationManager::VibrateFail);
+  r.Method("VibrateCollect", &VibrationManager::VibrateCollect);
+  r.Method("VibrateSuccess", &VibrationManager::VibrateSuccess);
+  r.Method("ShopVibrate", &VibrationManager::ShopVibrate);
+}
+
+void VibrationManager::Awake() {
+  if (!instance) instance = this;
+  sg::Prefs& prefs = world().prefs();
+  soundNo = prefs.GetInt(keys::sound.name, keys::sound.def);
+  canVibrate = prefs.GetInt(keys::haptic.name, keys::haptic.def) != 1;
+  CheckHaptic();
+}
+
+// Writes the switch back, so the key exists once the game has run.
+void VibrationManager::CheckHaptic() {
+  if (canVibrate) OnVibration();
+  else StopVibration();
+}
+
+void VibrationManager::OnVibration() {
+  world().prefs().SetInt(keys::haptic.name, 0);
+  canVibrate = true;
+}
+
+void VibrationManager::StopVibration() {
+  world().prefs().SetInt(keys::haptic.name, 1);
+  canVibrate = false;
+}
+
+namespace {
+void Feel(sg::World& w, bool on, sg::HapticKind kind) {
+  if (!on) return;
+  if (auto* v = w.TryGet<sg::Vibration>()) {
+    if (kind == sg::HapticKind::Plain) v->Vibrate();
+    else v->Haptic(kind);
+  }
+}
+}  // namespace
+
+void VibrationManager::VibratePeek() { Feel(world(), canVibrate, sg::HapticKind::Failure); }
+void VibrationManager::VibrateFail() { Feel(world(), canVibrate, sg::HapticKind::Plain); }
+void VibrationManager::VibrateCollect() { Feel(world(), canVibrate, sg::HapticKind::Heavy); }
+void VibrationManager::VibrateSuccess() { Feel(world(), canVibrate, sg::HapticKind::Success); }
+void VibrationManager::ShopVibrate() { Feel(world(), canVibrate, sg::HapticKind::Medium); }
+
+SG_REGISTER_COMPONENT(VibrationManager)
+
+}  // namespace game
