@@ -261,4 +261,11 @@ void AudioSource::SetTime(float seconds) {
 
 SG_REGISTER_COMPONENT(AudioSource)
 
+TweenHandle DoFade(AudioSource& source, float to, float duration) {
+  AudioSource* s = &source;
+  return Tweens::Of(source.world())
+      .To<float>(source, [s] { return s->volume; }, [s](float v) { s->volume = std::clamp(v, 0.0f, 1.0f); }, to,
+                 duration);
+}
+
 }  // namespace sg

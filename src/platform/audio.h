@@ -24,6 +24,7 @@
 
 #include "platform/audio_synth.h"
 #include "platform/component.h"
+#include "platform/tween.h"
 #include "platform/world.h"
 
 namespace sg {
@@ -173,5 +174,9 @@ class AudioSource : public Component {
   std::vector<Voice> oneShots_;
   Audio* joined_ = nullptr;
 };
+
+// Tweens the source's volume to `to` over duration seconds (scaled time, like every tween;
+// SetUpdate(true) for real time). Tied to the source: it dies with it and KillTarget stops it.
+TweenHandle DoFade(AudioSource& source, float to, float duration);
 
 }  // namespace sg

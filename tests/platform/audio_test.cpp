@@ -245,6 +245,17 @@ TEST_F(AudioFixture, DeactivatedSourceStopsAndPlaysOnAwakeWhenBack) {
   EXPECT_FALSE(jet->isPlaying());
 }
 
+TEST_F(AudioFixture, DoFadeTweensTheVolume) {
+  source->clip = FlatClip("one", 5.0f);
+  source->Play();
+  DoFade(*source, 0.0f, 1.0f).SetEase(Ease::Linear);
+  w.Seconds(0.5f);
+  EXPECT_NEAR(source->volume, 0.5f, 0.05f);
+  w.Seconds(0.6f);
+  EXPECT_FLOAT_EQ(source->volume, 0.0f);
+  EXPECT_TRUE(source->isPlaying()) << "a fade only changes the volume";
+}
+
 TEST(AudioSourceScene, ClipComesFromTheSoundTableByName) {
   TestWorld w;
   InstallAudio(*w);
