@@ -80,6 +80,10 @@ class MeshRenderer : public Component {
   void SetMesh(std::string name);
   // The mesh asset, looked up by name once (null when the name is unknown).
   const Mesh* ResolveMesh() const;
+  std::shared_ptr<const Mesh> meshAsset() const {
+    ResolveMesh();
+    return resolved_;
+  }
   // World-space box around the drawn mesh (a point at the origin when there is no mesh).
   Bounds bounds() const;
 

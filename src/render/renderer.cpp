@@ -12,8 +12,12 @@
 #include "platform/render_data.h"
 #include "platform/world.h"
 #include "render/batch.h"
+#include "render/effects.h"
 #include "render/gl_util.h"
 #include "render/scene_walk.h"
+#include "render/sprites.h"
+#include "render/text.h"
+#include "render/ui_draw.h"
 
 namespace sg::render {
 namespace {
@@ -194,6 +198,9 @@ View MakeView(Vector3 position, Quaternion rotation, float fovYDeg, float aspect
 struct Renderer::Impl {
   Program mesh, sky;
   Batch batch;
+  SpriteCache sprites;
+  TextCache texts;
+  int width = 0, height = 0;
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
   DrawCounter counter;
@@ -252,13 +259,23 @@ struct Renderer::Impl {
     FloatAttrib(10, 4, stride, base + offsetof(Instance, color), 1);
   }
 
-  void DrawSky(const View& v, const RenderSettings* rs) {
+  void DrawSky(const View& v, const RenderSettings* rs, bool first) {
     const Material* skyMat = rs && rs->skybox ? rs->skybox.get() : nullptr;
-    if (!v.drawSky || !skyMat) {
+    View::Clear clear = v.clear;
+    // A sky camera without a sky material shows its background colour.
+    if (clear == View::Clear::Sky && !skyMat) clear = View::Clear::Color;
+    // Nothing drawn yet under the first camera: a "keep what is there" clear still needs a start.
+    if (first && (clear == View::Clear::Depth || clear == View::Clear::Nothing)) clear = View::Clear::Color;
+    if (clear == View::Clear::Color) {
       glClearColor(v.background.r, v.background.g, v.background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       return;
     }
+    if (clear == View::Clear::Depth) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      return;
+    }
+    if (clear == View::Clear::Nothing) return;
     glClear(GL_DEPTH_BUFFER_BIT);
     sky.Use();
     sky.Set("uInvViewProj", (v.projection * v.view).inverse());
@@ -401,6 +418,23 @@ struct Renderer::Impl {
     }
     (void)world;
   }
+
+  // Blended things in the world: effects, then world-space texts over them.
+  void DrawWorldOverlays(const View& v, const RenderSettings* rs) {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    bool fog = rs && rs->fog;
+    Matrix4x4 vp = v.projection * v.view;
+    batch.Begin(vp, &v.view, fog, rs ? rs->fogColor : Color(), rs ? rs->fogStartDistance : 0, rs ? rs->fogEndDistance : 1);
+    DrawEffects(batch, sprites, items, v);
+    UiContext ui{batch, sprites, texts, width, height};
+    DrawWorldUi(items, ui, v);
+    batch.End();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -412,6 +446,7 @@ Result<void> Renderer::Init() {
   if (auto r = s.sky.Build("sky", kSkyVertex, kSkyFragment); !r) return r;
   if (auto r = s.batch.Init(); !r) return r;
   s.batch.counter = &s.counter;
+  s.texts.Init();  // without fonts the game still draws, minus its texts
   glGenBuffers(1, &s.instanceVbo);
   glGenVertexArrays(1, &s.emptyVao);
   return {};
@@ -425,6 +460,8 @@ void Renderer::Draw(World& world, int width, int height) {
   Impl& s = *impl_;
   s.counter = {};
   s.stats = {};
+  s.width = width;
+  s.height = height;
   glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -434,17 +471,33 @@ void Renderer::Draw(World& world, int width, int height) {
   glFrontFace(GL_CW);
   CollectScene(world, s.items);
   const RenderSettings* rs = world.TryGet<RenderSettings>();
-  float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-  std::optional<View> view = s.override;
-  if (!view) view = FindSceneView(world, aspect);
-  if (!view) {
+  std::vector<View> views;
+  if (s.override) views.push_back(*s.override);
+  else views = SceneViews(world);
+  if (views.empty()) {
     View none;
-    none.drawSky = false;
-    s.DrawSky(none, rs);
-  } else {
-    s.DrawSky(*view, rs);
-    s.DrawMeshes(world, *view, rs);
+    none.clear = View::Clear::Color;
+    none.background = Color(0.1f, 0.12f, 0.16f);
+    s.DrawSky(none, rs, true);
   }
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    s.DrawSky(views[i], rs, i == 0);
+    s.DrawMeshes(world, views[i], rs);
+    s.DrawWorldOverlays(views[i], rs);
+  }
+  // The interface over everything, in pixels.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  s.batch.Begin(Matrix4x4::Orthographic(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1), nullptr, false, {},
+                0, 1);
+  UiContext ui{s.batch, s.sprites, s.texts, width, height};
+  DrawScreenCanvases(s.items, ui);
+  DrawAdsOverlay(world, ui);
+  s.batch.End();
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  s.texts.EndFrame();
   glDisable(GL_CULL_FACE);
   s.stats.drawCalls = s.counter.drawCalls;
   s.stats.triangles = s.counter.triangles;

@@ -23,7 +23,7 @@ struct View {
   Vector3 position;
   Quaternion rotation;
   Color background = Color(0.55f, 0.75f, 0.95f);
-  bool drawSky = true;
+  enum class Clear { Sky, Color, Depth, Nothing } clear = Clear::Sky;
   float nearClip = 0.3f, farClip = 1000;
   bool orthographic = false;
 };
@@ -46,8 +46,8 @@ class Renderer {
 
   // Builds shaders and buffers; the message says what the driver refused.
   Result<void> Init();
-  // Draws the world into the bound framebuffer, width x height pixels. Without a camera in
-  // the scene (and no override) the sky alone is drawn.
+  // Draws the world into the bound framebuffer, width x height pixels: every enabled camera
+  // by depth, then the UI. Without a camera the background colour alone is drawn.
   void Draw(World& world, int width, int height);
   // Tests and tools may fix the view instead of using the scene's camera.
   void SetViewOverride(std::optional<View> v);

@@ -8,8 +8,13 @@
 #include "render/renderer.h"
 
 namespace sg {
+class Canvas;
 class Light;
+class LineRenderer;
 class MeshRenderer;
+class ParticleSystem;
+class TextMesh;
+class TrailRenderer;
 class World;
 }  // namespace sg
 
@@ -18,14 +23,24 @@ namespace sg::render {
 struct SceneItems {
   std::vector<MeshRenderer*> meshes;
   Light* light = nullptr;
+  std::vector<ParticleSystem*> particles;
+  std::vector<LineRenderer*> lines;
+  std::vector<TrailRenderer*> trails;
+  std::vector<Canvas*> canvases;  // root canvases
+  std::vector<TextMesh*> textMeshes;
   void Clear() {
+    canvases.clear();
+    textMeshes.clear();
     meshes.clear();
     light = nullptr;
+    particles.clear();
+    lines.clear();
+    trails.clear();
   }
 };
 
 void CollectScene(World& world, SceneItems& out);
-// The view of the scene's active camera, for the given aspect (width / height).
-std::optional<View> FindSceneView(World& world, float aspect);
+// The views of the scene's enabled cameras, lowest depth first (drawn in that order).
+std::vector<View> SceneViews(World& world);
 
 }  // namespace sg::render

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <numeric>
 
+#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render_data.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "render/sdl_devices.h"
 
@@ -197,6 +199,12 @@ void Window::Draw(World& world) {
   Impl& s = *impl_;
   s.Layout();
   s.EnsureTargets();
+  Screen& screen = Screen::Of(world);
+  if (screen.width != s.fboW || screen.height != s.fboH) {
+    screen.width = s.fboW;
+    screen.height = s.fboH;
+    RefreshAllCanvases(world);  // the interface follows a resized window at once
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, s.samples > 1 ? s.msFbo : s.fbo);
   s.renderer->Draw(world, s.fboW, s.fboH);
   if (s.samples > 1) {
