@@ -1,0 +1,62 @@
+// An enemy missile. In a rocket run it waits at its row's launch point, rises towards the
+// swarm (or, in the course's second direction, flies straight at it) and costs one rocket on
+// contact. In plane levels the same component is a rocket fired by an enemy plane that homes
+// on the camera and can be shot down.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/offscreen_indicator.h"
+#include "rocketrun/fwd.h"
+
+namespace sg {
+class Collider;
+}
+
+namespace game {
+
+class rocketObs : public sg::Component {
+ public:
+  static void Reflect(sg::TypeBuilder<rocketObs>& r);
+
+  // The course's start missile flies this long.
+  static constexpr float kStartMissileTime = 5;
+  // A rising missile climbs this far; one flying ahead travels this far along -z.
+  static constexpr float kRiseHeight = 70;
+  static constexpr float kFrontDistance = 100;
+
+  sg::Ref<sg::Transform> Rocket;
+  sg::Ref<sg::Transform> Parent;
+  float moveTime = 3;
+  float moveDelay = 2;
+  bool moveFront = false;
+  bool canmove = false;
+  bool isDone = false;
+  sg::Ref<ringsParent> rP;
+
+  // Plane levels.
+  bool isPlane = false;
+  float moveSpeed = 3;
+  sg::Ref<sg::GameObject> FirePart;
+  sg::Ref<sg::OffscreenIndicator> tr;
+  sg::Ref<sg::GameObject> aP;  // the enemy plane that fired it, reached by its operation names
+
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(sg::Collider& other) override;
+
+  void ReleaseRocket();
+  void DestroyRocket();
+
+ private:
+  void Arm();
+  void EndFlight();
+
+  float health = 1;
+  sg::Ref<sg::Transform> mainCam;
+  bool planeStarted_ = false;
+};
+
+}  // namespace game
