@@ -5,7 +5,10 @@
 // rows sway and panels pop without any art files. Events fire in headless runs too.
 //
 // Controller table: data/assets/animators.json, or a scene's "assets": {"animators": {...}}.
-// Every level may carry "comment" keys, which are ignored.
+// Every level may carry "comment" keys, which are ignored. The Animator steps in the frame's
+// Update phase, in scaled time times its speed (real time with unscaledTime); clip events
+// fire on the step whose clip time reaches them, several in one step in time order, again on
+// every loop, and an event at time 0 on entering its state.
 //
 //   "CoinDisplay": {
 //     "parameters": {"shake": "trigger", "on": {"type": "bool", "default": true},
@@ -31,13 +34,14 @@
 //
 // parameters: name: "trigger" | "bool" | "int" | "float", or {"type": ..., "default": value}.
 // clips: length in seconds (> 0 when looping); loop (default false); events: time in seconds
-//   within the clip, function (a method registered by name on a component of the Animator's
-//   object), at most one argument: "int", "float", "string" or "bool". curves: path (child
-//   path from the Animator's object; "" or absent: the object itself), property
-//   ("localPosition", "localRotation" in Euler degrees, "localScale", each also with ".x",
-//   ".y" or ".z", or "active"), keys [[time, value], ...] in rising time; values are [x, y, z],
-//   a number for one axis, true/false for "active". Values between keys are linear; before
-//   the first and after the last key they hold.
+//   within the clip, function (a method registered by name; every component of the Animator's
+//   object that has it is called, enabled or not), at most one argument: "int", "float",
+//   "string" or "bool". curves: path (child path from the Animator's object; "" or absent:
+//   the object itself), property ("localPosition", "localRotation" in Euler degrees,
+//   "localScale", each also with ".x", ".y" or ".z", or "active"), keys [[time, value], ...]
+//   in rising time; values are [x, y, z], a number for one axis, true/false for "active".
+//   Values between keys are linear ("active" steps); before the first and after the last key
+//   they hold.
 // states: clip (optional: a state without one is empty and at its end at once), speed
 //   (default 1, >= 0), loop (default: the clip's). default: the entry state (may be left out
 //   when there is one state).

@@ -133,7 +133,8 @@ void detail::TweenCore::Finish() {
   finished = true;
   ApplyEnd(EndsAtEnd());
   if (onUpdate) onUpdate();
-  if (onComplete && SubjectsAlive()) {
+  // OnUpdate may have killed it: a killed tween does not complete.
+  if (onComplete && !killed && SubjectsAlive()) {
     auto fn = std::move(onComplete);
     onComplete = nullptr;
     fn();
