@@ -90,8 +90,14 @@ class Component : public Object {
 
 template <typename T>
 const TypeInfo& TypeOf() {
+  // Filled on first use. Two types that link each other (a manager and its interface) meet
+  // their own description half filled while it is being filled, which is enough to name it.
+  static TypeInfo* const storage = new TypeInfo();  // lives for the program, like the type itself
+  static bool filling = false;
+  if (filling) return *storage;
   static const TypeInfo* info = [] {
-    auto* ti = new TypeInfo();  // lives for the program, like the type itself
+    filling = true;
+    auto* ti = storage;
     TypeBuilder<T> b(*ti);
     if constexpr (Reflected<T>) T::Reflect(b);
     if constexpr (std::is_base_of_v<Component, T>) {
@@ -103,6 +109,7 @@ const TypeInfo& TypeOf() {
       ti->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
       ti->hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     }
+    filling = false;
     return ti;
   }();
   return *info;
