@@ -1,6 +1,7 @@
 #include "platform/particles.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,12 +28,21 @@ ParticleSystem* MakeSystem(TestWorld& w, const char* name = "Fx", Transform* par
   return ps;
 }
 
-TEST(ParticleSystem, BurstsEmitTheirCountAtTheirTime) {
+// A fresh, stopped system per test; Restart sets what it emits and plays it from the top.
+struct ParticleSystemTest : ::testing::Test {
   TestWorld w;
   ParticleSystem* ps = MakeSystem(w);
-  ps->Stop(true, true);
-  ps->emission.bursts = {{0.0f, 30}, {0.5f, 10}};
-  ps->Play();
+  void Restart(std::vector<ParticleBurst> bursts, float rate = 0, bool looping = false) {
+    ps->Stop(true, true);
+    ps->emission.bursts = std::move(bursts);
+    ps->emission.rateOverTime = rate;
+    ps->looping = looping;
+    ps->Play();
+  }
+};
+
+TEST_F(ParticleSystemTest, BurstsEmitTheirCountAtTheirTime) {
+  Restart({{0.0f, 30}, {0.5f, 10}});
   w.Frames(1);  // Start, then the first step: the burst at time 0
   EXPECT_EQ(ps->particleCount(), 30);
   w.Frames(28);  // 29/60 s
@@ -49,14 +59,9 @@ TEST(ParticleSystem, BurstsEmitTheirCountAtTheirTime) {
   EXPECT_TRUE(ps->isStopped());
 }
 
-TEST(ParticleSystem, LoopingRepeatsBurstsEveryCycle) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->looping = true;
+TEST_F(ParticleSystemTest, LoopingRepeatsBurstsEveryCycle) {
   ps->startLifetime = 10;
-  ps->emission.bursts = {{0.0f, 5}};
-  ps->Stop(true, true);
-  ps->Play();
+  Restart({{0.0f, 5}}, 0, true);
   w.Frames(1);
   EXPECT_EQ(ps->particleCount(), 5);
   w.Seconds(1.25f);
@@ -65,13 +70,8 @@ TEST(ParticleSystem, LoopingRepeatsBurstsEveryCycle) {
   EXPECT_EQ(ps->particleCount(), 15);
 }
 
-TEST(ParticleSystem, RateOverTimeAndTheCap) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->Stop(true, true);
-  ps->emission.rateOverTime = 60;
-  ps->looping = true;
-  ps->Play();
+TEST_F(ParticleSystemTest, RateOverTimeAndTheCap) {
+  Restart({}, 60, true);
   w.Frames(1);
   w.Seconds(0.5f);
   EXPECT_NEAR(ps->particleCount(), 30, 1);
@@ -80,13 +80,8 @@ TEST(ParticleSystem, RateOverTimeAndTheCap) {
   EXPECT_EQ(ps->particleCount(), 40);
 }
 
-TEST(ParticleSystem, StopEndsEmissionAndLiveParticlesFlyOn) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->Stop(true, true);
-  ps->emission.rateOverTime = 60;
-  ps->looping = true;
-  ps->Play();
+TEST_F(ParticleSystemTest, StopEndsEmissionAndLiveParticlesFlyOn) {
+  Restart({}, 60, true);
   w.Seconds(0.5f);
   int before = ps->particleCount();
   ASSERT_GT(before, 20);
@@ -100,14 +95,10 @@ TEST(ParticleSystem, StopEndsEmissionAndLiveParticlesFlyOn) {
   EXPECT_TRUE(ps->isStopped());
 }
 
-TEST(ParticleSystem, PauseFreezesAndPlayResumes) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->Stop(true, true);
+TEST_F(ParticleSystemTest, PauseFreezesAndPlayResumes) {
   ps->startSpeed = 1;
   ps->shape.enabled = false;  // straight up
-  ps->emission.bursts = {{0.0f, 1}};
-  ps->Play();
+  Restart({{0.0f, 1}});
   w.Frames(1);
   ps->Pause();
   EXPECT_TRUE(ps->isPaused());
@@ -119,12 +110,8 @@ TEST(ParticleSystem, PauseFreezesAndPlayResumes) {
   EXPECT_NEAR(ps->particles()[0].position.y, 1.0f, 1e-4f);
 }
 
-TEST(ParticleSystem, SetParticlesMovesLiveParticles) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->Stop(true, true);
-  ps->emission.bursts = {{0.0f, 3}};
-  ps->Play();
+TEST_F(ParticleSystemTest, SetParticlesMovesLiveParticles) {
+  Restart({{0.0f, 3}});
   w.Frames(1);
   std::vector<Particle> live;
   ASSERT_EQ(ps->GetParticles(live), 3);
@@ -148,12 +135,8 @@ TEST(ParticleSystem, SetParticlesMovesLiveParticles) {
   EXPECT_EQ(ps->particleCount(), 1);
 }
 
-TEST(ParticleSystem, SimulatesInScaledTime) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->Stop(true, true);
-  ps->emission.bursts = {{0.0f, 4}};
-  ps->Play();
+TEST_F(ParticleSystemTest, SimulatesInScaledTime) {
+  Restart({{0.0f, 4}});
   w.Frames(1);
   w->time().timeScale = 0;
   w.Seconds(5.0f);
@@ -164,13 +147,9 @@ TEST(ParticleSystem, SimulatesInScaledTime) {
   EXPECT_NEAR(ps->particles()[0].remainingLifetime, 1.0f, 1e-3f);
 }
 
-TEST(ParticleSystem, StartDelayPostponesEmission) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->Stop(true, true);
+TEST_F(ParticleSystemTest, StartDelayPostponesEmission) {
   ps->startDelay = 0.5f;
-  ps->emission.bursts = {{0.0f, 7}};
-  ps->Play();
+  Restart({{0.0f, 7}});
   w.Seconds(0.45f);
   EXPECT_EQ(ps->particleCount(), 0);
   w.Seconds(0.1f);
@@ -199,12 +178,8 @@ TEST(ParticleSystem, ChildrenFollowPlayAndStop) {
   EXPECT_TRUE(child->isStopped());
 }
 
-TEST(ParticleSystem, ReactivationRestartsAPlayOnAwakeEffect) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
-  ps->emission.bursts = {{0.0f, 12}};
-  ps->Stop(true, true);
-  ps->Play();
+TEST_F(ParticleSystemTest, ReactivationRestartsAPlayOnAwakeEffect) {
+  Restart({{0.0f, 12}});
   w.Seconds(0.5f);
   ASSERT_EQ(ps->particleCount(), 12);
   GameObject& go = ps->gameObject();
@@ -275,9 +250,7 @@ TEST(ParticleSystem, WorldSpaceParticlesStayWhenTheEmitterMoves) {
   EXPECT_FLOAT_EQ(world->WorldPosition(world->particles()[0]).x, 0.0f);
 }
 
-TEST(ParticleSystem, ColourAndSizeOverLifetime) {
-  TestWorld w;
-  ParticleSystem* ps = MakeSystem(w);
+TEST_F(ParticleSystemTest, ColourAndSizeOverLifetime) {
   ps->startColor = Color(1, 0.5f, 1, 1);
   ps->colorOverLifetime = {true, Color::white(), Color(1, 1, 1, 0)};
   ps->sizeOverLifetime = {true, 1, 0};
