@@ -36,6 +36,7 @@ World::~World() {
   sequences_.StopEverything();
   invokes_.clear();
   delayed_.clear();
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si]->OnWorldDestroy(*this);
   // Components may reach services in OnDestroy; objects go before services.
   std::vector<GameObject*> all;
   for (auto& r : roots_) all.push_back(r.get());

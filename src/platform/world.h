@@ -38,6 +38,8 @@ class System {
   virtual void EndFrame(World&) {}
   // Called before the objects of a scene that is being replaced are destroyed.
   virtual void OnSceneUnload(World&) {}
+  // Called once when the world is torn down, before any of its objects are destroyed.
+  virtual void OnWorldDestroy(World&) {}
 };
 
 namespace detail {

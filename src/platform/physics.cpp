@@ -1,0 +1,1173 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/transform.h"
+
+namespace sg {
+
+// Geometry of a collider in world space, with its world scale applied ---------------------------
+
+namespace {
+
+struct WorldShape {
+  ColliderShape kind = ColliderShape::Box;
+  Vector3 center;
+  Quaternion rotation;
+  Vector3 half;          // box
+  float radius = 0;      // sphere, capsule
+  float halfHeight = 0;  // capsule: half the distance between the cap centres
+  int axis = 1;          // capsule
+
+  bool SameSize(const WorldShape& o) const {
+    return kind == o.kind && half == o.half && radius == o.radius && halfHeight == o.halfHeight && axis == o.axis;
+  }
+};
+
+constexpr float kMinSize = 1e-4f;
+// How far an "infinite" ray reaches.
+constexpr float kFarRay = 1e6f;
+
+Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 AxisVector(int axis) { return axis == 0 ? Vector3::right() : (axis == 1 ? Vector3::up() : Vector3::forward()); }
+
+struct ShapeParams {
+  ColliderShape kind;
+  Vector3 center;
+  Vector3 size;
+  float radius = 0, height = 0;
+  int direction = 1;
+  bool operator==(const ShapeParams&) const = default;
+};
+
+ShapeParams ParamsOf(const Collider& c) {
+  ShapeParams p{c.shape(), c.center, {}, 0, 0, 1};
+  switch (p.kind) {
+    case ColliderShape::Box: p.size = static_cast<const BoxCollider&>(c).size; break;
+    case ColliderShape::Sphere: p.radius = static_cast<const SphereCollider&>(c).radius; break;
+    case ColliderShape::Capsule: {
+      auto& cap = static_cast<const CapsuleCollider&>(c);
+      p.radius = cap.radius;
+      p.height = cap.height;
+      p.direction = std::clamp(cap.direction, 0, 2);
+      break;
+    }
+  }
+  return p;
+}
+
+WorldShape ShapeOf(const ShapeParams& p, const Transform& t) {
+  WorldShape s;
+  s.kind = p.kind;
+  s.center = t.TransformPoint(p.center);
+  s.rotation = t.rotation();
+  Vector3 scale = Abs(t.lossyScale());
+  switch (p.kind) {
+    case ColliderShape::Box: {
+      Vector3 h = Vector3::Scale(Abs(p.size), scale) * 0.5f;
+      s.half = {std::max(h.x, kMinSize), std::max(h.y, kMinSize), std::max(h.z, kMinSize)};
+      break;
+    }
+    case ColliderShape::Sphere:
+      s.radius = std::max(std::fabs(p.radius) * std::max({scale.x, scale.y, scale.z}), kMinSize);
+      break;
+    case ColliderShape::Capsule: {
+      s.axis = p.direction;
+      int a = (s.axis + 1) % 3, b = (s.axis + 2) % 3;
+      s.radius = std::max(std::fabs(p.radius) * std::max(scale[a], scale[b]), kMinSize);
+      float h = std::fabs(p.height) * scale[s.axis];
+      s.halfHeight = std::max(0.0f, h * 0.5f - s.radius);
+      break;
+    }
+  }
+  return s;
+}
+
+Vector3 ClosestOnSegment(Vector3 a, Vector3 b, Vector3 p) {
+  Vector3 ab = b - a;
+  float len2 = ab.sqrMagnitude();
+  if (len2 <= 0) return a;
+  float t = Mathf::Clamp01(Vector3::Dot(p - a, ab) / len2);
+  return a + ab * t;
+}
+
+void SegmentOf(const WorldShape& s, Vector3& a, Vector3& b) {
+  Vector3 d = s.rotation * (AxisVector(s.axis) * s.halfHeight);
+  a = s.center - d;
+  b = s.center + d;
+}
+
+// The point of the volume nearest to p; p itself when inside.
+Vector3 ClosestPointOf(const WorldShape& s, Vector3 p) {
+  switch (s.kind) {
+    case ColliderShape::Box: {
+      Vector3 l = Quaternion::Inverse(s.rotation) * (p - s.center);
+      Vector3 c{Mathf::Clamp(l.x, -s.half.x, s.half.x), Mathf::Clamp(l.y, -s.half.y, s.half.y),
+                Mathf::Clamp(l.z, -s.half.z, s.half.z)};
+      return s.center + s.rotation * c;
+    }
+    case ColliderShape::Sphere: {
+      Vector3 d = p - s.center;
+      float m = d.magnitude();
+      return m <= s.radius ? p : s.center + d * (s.radius / m);
+    }
+    case ColliderShape::Capsule: {
+      Vector3 a, b;
+      SegmentOf(s, a, b);
+      Vector3 q = ClosestOnSegment(a, b, p);
+      Vector3 d = p - q;
+      float m = d.magnitude();
+      return m <= s.radius ? p : q + d * (s.radius / m);
+    }
+  }
+  return p;
+}
+
+Bounds BoundsOf(const WorldShape& s) {
+  Vector3 ext;
+  switch (s.kind) {
+    case ColliderShape::Box: {
+      // Each world axis gathers the rotated box axes' reach.
+      Vector3 ax = s.rotation * Vector3(s.half.x, 0, 0), ay = s.rotation * Vector3(0, s.half.y, 0),
+              az = s.rotation * Vector3(0, 0, s.half.z);
+      ext = Abs(ax) + Abs(ay) + Abs(az);
+      break;
+    }
+    case ColliderShape::Sphere: ext = Vector3(s.radius, s.radius, s.radius); break;
+    case ColliderShape::Capsule: {
+      Vector3 d = Abs(s.rotation * (AxisVector(s.axis) * s.halfHeight));
+      ext = d + Vector3(s.radius, s.radius, s.radius);
+      break;
+    }
+  }
+  return {s.center, ext};
+}
+
+// Ray against a sphere from outside it: the entry distance.
+bool RaySphere(Vector3 o, Vector3 d, Vector3 c, float r, float& t) {
+  Vector3 oc = o - c;
+  float b = Vector3::Dot(oc, d);
+  float cc = oc.sqrMagnitude() - r * r;
+  float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = -b - std::sqrt(disc);
+  return t >= 0;
+}
+
+// A ray (unit direction) that starts inside a volume does not hit it, like the runtime's.
+bool RayShape(const WorldShape& s, Vector3 o, Vector3 d, float maxT, float& tOut, Vector3& normal) {
+  switch (s.kind) {
+    case ColliderShape::Sphere: {
+      if ((o - s.center).sqrMagnitude() <= s.radius * s.radius) return false;
+      float t;
+      if (!RaySphere(o, d, s.center, s.radius, t) || t > maxT) return false;
+      tOut = t;
+      normal = ((o + d * t) - s.center).normalized();
+      return true;
+    }
+    case ColliderShape::Box: {
+      Quaternion inv = Quaternion::Inverse(s.rotation);
+      Vector3 lo = inv * (o - s.center), ld = inv * d;
+      if (std::fabs(lo.x) <= s.half.x && std::fabs(lo.y) <= s.half.y && std::fabs(lo.z) <= s.half.z) return false;
+      float tmin = -std::numeric_limits<float>::infinity(), tmax = std::numeric_limits<float>::infinity();
+      int hitAxis = -1;
+      float sign = 1;
+      for (int i = 0; i < 3; ++i) {
+        if (std::fabs(ld[i]) < 1e-12f) {
+          if (std::fabs(lo[i]) > s.half[i]) return false;
+          continue;
+        }
+        float t1 = (-s.half[i] - lo[i]) / ld[i], t2 = (s.half[i] - lo[i]) / ld[i];
+        float tn = std::min(t1, t2), tf = std::max(t1, t2);
+        if (tn > tmin) {
+          tmin = tn;
+          hitAxis = i;
+          sign = ld[i] > 0 ? -1.0f : 1.0f;
+        }
+        tmax = std::min(tmax, tf);
+        if (tmin > tmax) return false;
+      }
+      if (hitAxis < 0 || tmin < 0 || tmin > maxT) return false;
+      Vector3 n;
+      n[hitAxis] = sign;
+      tOut = tmin;
+      normal = s.rotation * n;
+      return true;
+    }
+    case ColliderShape::Capsule: {
+      Quaternion inv = Quaternion::Inverse(s.rotation);
+      Vector3 lo = inv * (o - s.center), ld = inv * d;
+      Vector3 axis = AxisVector(s.axis);
+      Vector3 a = axis * -s.halfHeight, b = axis * s.halfHeight;
+      if ((lo - ClosestOnSegment(a, b, lo)).sqrMagnitude() <= s.radius * s.radius) return false;
+      float best = std::numeric_limits<float>::infinity();
+      Vector3 bestN;
+      // The side: an infinite cylinder cut at the cap centres.
+      Vector3 lop = lo - axis * lo[s.axis], ldp = ld - axis * ld[s.axis];
+      float qa = ldp.sqrMagnitude();
+      if (qa > 1e-12f) {
+        float qb = Vector3::Dot(lop, ldp), qc = lop.sqrMagnitude() - s.radius * s.radius;
+        float disc = qb * qb - qa * qc;
+        if (disc >= 0) {
+          float t = (-qb - std::sqrt(disc)) / qa;
+          float along = lo[s.axis] + ld[s.axis] * t;
+          if (t >= 0 && std::fabs(along) <= s.halfHeight) {
+            best = t;
+            bestN = (lop + ldp * t) / s.radius;
+          }
+        }
+      }
+      for (Vector3 cap : {a, b}) {
+        float t;
+        if (RaySphere(lo, ld, cap, s.radius, t) && t < best) {
+          best = t;
+          bestN = ((lo + ld * t) - cap).normalized();
+        }
+      }
+      if (best > maxT) return false;
+      tOut = best;
+      normal = s.rotation * bestN;
+      return true;
+    }
+  }
+  return false;
+}
+
+float Volume(const WorldShape& s) {
+  switch (s.kind) {
+    case ColliderShape::Box: return 8 * s.half.x * s.half.y * s.half.z;
+    case ColliderShape::Sphere: return 4.0f / 3.0f * Mathf::PI * s.radius * s.radius * s.radius;
+    case ColliderShape::Capsule:
+      return Mathf::PI * s.radius * s.radius * (2 * s.halfHeight) + 4.0f / 3.0f * Mathf::PI * s.radius * s.radius * s.radius;
+  }
+  return 0;
+}
+
+btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 Sg(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion Sg(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()).normalized(); }
+
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s, bool exact) {
+  std::unique_ptr<btCollisionShape> out;
+  switch (s.kind) {
+    case ColliderShape::Box:
+      out = std::make_unique<btBoxShape>(Bt(s.half));
+      // Sensors test overlap only: no rounded corners.
+      if (exact) out->setMargin(0);
+      break;
+    case ColliderShape::Sphere: out = std::make_unique<btSphereShape>(s.radius); break;
+    case ColliderShape::Capsule:
+      if (s.halfHeight < 1e-6f) out = std::make_unique<btSphereShape>(s.radius);
+      else if (s.axis == 0) out = std::make_unique<btCapsuleShapeX>(s.radius, 2 * s.halfHeight);
+      else if (s.axis == 2) out = std::make_unique<btCapsuleShapeZ>(s.radius, 2 * s.halfHeight);
+      else out = std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfHeight);
+      break;
+  }
+  return out;
+}
+
+bool SamePose(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+}  // namespace
+
+// Records ------------------------------------------------------------------------------------
+
+namespace detail {
+
+struct BodyRec;
+
+struct ColliderRec {
+  Collider* c = nullptr;
+  std::size_t slot = 0;
+  std::uint64_t order = 0;
+  BodyRec* body = nullptr;
+  // The transforms from the collider up to its body's (or the root), to notice re-parenting.
+  std::vector<const Transform*> chain;
+  bool trigger = false;
+  ShapeParams params{};
+  Matrix4x4 matrix;
+  WorldShape ws;
+  std::unique_ptr<btCollisionShape> sensorShape, solidShape;
+  std::unique_ptr<btCollisionObject> sensor, staticSolid;
+  bool placed = false;
+  // Pose in the body's frame, as built into the body's compound.
+  Vector3 relPos;
+  Quaternion relRot;
+
+  bool solid() const { return !trigger; }
+};
+
+struct BodyRec {
+  Rigidbody* rb = nullptr;
+  std::size_t slot = 0;
+  std::vector<ColliderRec*> colliders;  // in order of creation
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  bool inWorld = false, rebuild = true;
+  bool kinematic = false, gravity = true;
+  float mass = 1;
+  int constraints = -1;
+  Vector3 com;  // centre of mass in the body's frame
+  Vector3 lastPos;
+  Quaternion lastRot;
+};
+
+}  // namespace detail
+
+using detail::BodyRec;
+using detail::ColliderRec;
+
+namespace {
+
+// Trigger pairs: one trigger, one body, not both of the same body.
+bool Eligible(const ColliderRec& a, const ColliderRec& b) {
+  return (a.trigger || b.trigger) && (a.body || b.body) && a.body != b.body;
+}
+
+struct SensorFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* b = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    return a && b && Eligible(*a, *b);
+  }
+};
+
+struct OverlapResult : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                           int, int) override {
+    if (cp.getDistance() <= 0) hit = true;
+    return 0;
+  }
+};
+
+struct Collect : btBroadphaseRayCallback {
+  std::vector<ColliderRec*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (auto* r = static_cast<ColliderRec*>(obj->getUserPointer())) out->push_back(r);
+    return true;
+  }
+};
+
+// An object that can be told of a contact: alive, not on its way out, active all the way up
+// (checked by the parents' own flags, which are right even halfway through a deactivation).
+bool Receivable(const GameObject& go) {
+  if (go.destroyPending()) return false;
+  for (const Transform* t = &go.transform(); t; t = t->parent())
+    if (!t->gameObject().activeSelf()) return false;
+  return true;
+}
+
+}  // namespace
+
+using ContactKey = std::pair<std::uint64_t, std::uint64_t>;
+
+struct Physics::Impl {
+  enum class Kind { Enter, Stay, Exit };
+  struct Side {
+    Ref<Collider> collider;
+    Ref<GameObject> bodyObject;  // the Rigidbody's object when it is not the collider's own
+  };
+  struct Contact {
+    Ref<Collider> a, b;  // a is the older
+    // Which sides have been told of the enter: only they hear the exit.
+    bool enteredA = false, enteredB = false;
+    bool seen = false;
+  };
+  struct Event {
+    Kind kind;
+    ContactKey key;
+    Side a, b;
+    bool tellA = true, tellB = true;
+  };
+
+  btDefaultCollisionConfiguration dynConfig;
+  btCollisionDispatcher dynDispatcher{&dynConfig};
+  btDbvtBroadphase dynBroadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dyn{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
+
+  btDefaultCollisionConfiguration senConfig;
+  btCollisionDispatcher senDispatcher{&senConfig};
+  btDbvtBroadphase senBroadphase;
+  btCollisionWorld sensors{&senDispatcher, &senBroadphase, &senConfig};
+  SensorFilter filter;
+
+  std::vector<std::unique_ptr<ColliderRec>> colliders;
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  bool colliderHoles = false, bodyHoles = false;
+  std::map<ContactKey, Contact> contacts;
+  std::uint64_t nextOrder = 1;
+  bool quiet = false;  // the world is going: no more calls into game code
+
+  Impl() {
+    dyn.setForceUpdateAllAabbs(false);
+    sensors.setForceUpdateAllAabbs(false);
+    senBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  }
+
+  ~Impl() {
+    for (auto& r : colliders)
+      if (r) Unplace(*r);
+    for (auto& b : bodies)
+      if (b && b->inWorld) dyn.removeRigidBody(b->body.get());
+  }
+
+  static Side SideOf(ColliderRec& r) {
+    Side s{Ref<Collider>(r.c), {}};
+    if (r.body && &r.body->rb->gameObject() != &r.c->gameObject()) s.bodyObject = Ref<GameObject>(&r.body->rb->gameObject());
+    return s;
+  }
+
+  // Binding ------------------------------------------------------------------------------------
+
+  BodyRec* FindBody(ColliderRec& r) {
+    r.chain.clear();
+    for (const Transform* t = &r.c->transform(); t; t = t->parent()) {
+      r.chain.push_back(t);
+      for (auto& comp : t->gameObject().components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_) return rb->rec_;
+    }
+    return nullptr;
+  }
+
+  bool ChainIntact(const ColliderRec& r) const {
+    const auto& ch = r.chain;
+    if (ch.empty() || ch[0] != &r.c->transform()) return false;
+    for (std::size_t i = 0; i + 1 < ch.size(); ++i)
+      if (ch[i]->parent() != ch[i + 1]) return false;
+    if (r.body) return ch.back() == &r.body->rb->transform();
+    return ch.back()->parent() == nullptr;
+  }
+
+  // Placement: the sensor for triggers and queries; a solid collider is also a static object
+  // of the dynamics world, or a part of its body's compound.
+  void Unplace(ColliderRec& r) {
+    if (!r.placed) return;
+    r.placed = false;
+    if (r.sensor) sensors.removeCollisionObject(r.sensor.get());
+    if (r.staticSolid) {
+      dyn.removeCollisionObject(r.staticSolid.get());
+      r.staticSolid.reset();
+    }
+    if (r.body) {
+      BodyRec& b = *r.body;
+      std::erase(b.colliders, &r);
+      if (r.solidShape) {
+        MarkRebuild(b);
+        if (b.compound) b.compound->removeChildShape(r.solidShape.get());
+      }
+    }
+  }
+
+  void Place(ColliderRec& r) {
+    if (r.placed) return;
+    r.placed = true;
+    r.ws = ShapeOf(r.params, r.c->transform());
+    r.matrix = r.c->transform().localToWorldMatrix();
+    r.sensorShape = MakeShape(r.ws, true);
+    if (!r.sensor) {
+      r.sensor = std::make_unique<btCollisionObject>();
+      r.sensor->setUserPointer(&r);
+      r.sensor->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    r.sensor->setCollisionShape(r.sensorShape.get());
+    r.sensor->setWorldTransform(btTransform(Bt(r.ws.rotation), Bt(r.ws.center)));
+    sensors.addCollisionObject(r.sensor.get());
+    r.solidShape.reset();
+    if (r.solid()) r.solidShape = MakeShape(r.ws, false);
+    if (r.body) {
+      auto& list = r.body->colliders;
+      list.insert(std::upper_bound(list.begin(), list.end(), &r,
+                                   [](const ColliderRec* x, const ColliderRec* y) { return x->order < y->order; }),
+                  &r);
+      if (r.solid()) MarkRebuild(*r.body);
+    } else if (r.solid()) {
+      r.staticSolid = std::make_unique<btCollisionObject>();
+      r.staticSolid->setUserPointer(&r);
+      r.staticSolid->setCollisionShape(r.solidShape.get());
+      r.staticSolid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      r.staticSolid->setFriction(0.6f);
+      r.staticSolid->setWorldTransform(btTransform(Bt(r.ws.rotation), Bt(r.ws.center)));
+      dyn.addCollisionObject(r.staticSolid.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    }
+  }
+
+  void MarkRebuild(BodyRec& b) {
+    b.rebuild = true;
+    // The compound is about to change under it: take it out of the simulation until rebuilt.
+    if (b.inWorld) {
+      dyn.removeRigidBody(b.body.get());
+      b.inWorld = false;
+    }
+  }
+
+  void Rebind(ColliderRec& r) {
+    Unplace(r);
+    r.body = FindBody(r);
+    Place(r);
+  }
+
+  // The collider's pose and size: called when its matrix or fields may have changed.
+  void Refresh(ColliderRec& r, bool force) {
+    Collider& c = *r.c;
+    ShapeParams p = ParamsOf(c);
+    bool trig = c.isTrigger;
+    if (!ChainIntact(r)) {
+      Unplace(r);
+      r.params = p;
+      r.trigger = trig;
+      r.body = FindBody(r);
+      Place(r);
+      return;
+    }
+    if (!(p == r.params) || trig != r.trigger) {
+      Unplace(r);
+      r.params = p;
+      r.trigger = trig;
+      Place(r);
+      return;
+    }
+    const Matrix4x4& m = c.transform().localToWorldMatrix();
+    if (!force && SamePose(m, r.matrix)) return;
+    r.matrix = m;
+    WorldShape ws = ShapeOf(r.params, c.transform());
+    if (!ws.SameSize(r.ws)) {
+      Unplace(r);
+      Place(r);
+      return;
+    }
+    r.ws = ws;
+    btTransform pose(Bt(ws.rotation), Bt(ws.center));
+    r.sensor->setWorldTransform(pose);
+    sensors.updateSingleAabb(r.sensor.get());
+    if (r.staticSolid) {
+      r.staticSolid->setWorldTransform(pose);
+      dyn.updateSingleAabb(r.staticSolid.get());
+    } else if (r.body && r.solid() && !r.body->rebuild) {
+      // A part that moved against its body: rebuild the body's shape.
+      Transform& bt = r.body->rb->transform();
+      Quaternion inv = Quaternion::Inverse(bt.rotation());
+      Vector3 rp = inv * (ws.center - bt.position());
+      Quaternion rq = inv * ws.rotation;
+      if ((rp - r.relPos).sqrMagnitude() > 1e-8f || Quaternion::Angle(rq, r.relRot) > 0.01f) MarkRebuild(*r.body);
+    }
+  }
+
+  // A collider that its body carried: only its pose can have changed.
+  void Carried(ColliderRec& r) {
+    const Matrix4x4& m = r.c->transform().localToWorldMatrix();
+    if (SamePose(m, r.matrix)) return;
+    r.matrix = m;
+    const Transform& t = r.c->transform();
+    r.ws.center = t.TransformPoint(r.params.center);
+    r.ws.rotation = t.rotation();
+    r.sensor->setWorldTransform(btTransform(Bt(r.ws.rotation), Bt(r.ws.center)));
+    sensors.updateSingleAabb(r.sensor.get());
+  }
+
+  void Compact() {
+    if (colliderHoles) {
+      std::erase_if(colliders, [](const auto& r) { return !r; });
+      for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+      colliderHoles = false;
+    }
+    if (bodyHoles) {
+      std::erase_if(bodies, [](const auto& b) { return !b; });
+      for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
+      bodyHoles = false;
+    }
+  }
+
+  // Bodies -------------------------------------------------------------------------------------
+
+  void Rebuild(BodyRec& b, float mass) {
+    Rigidbody& rb = *b.rb;
+    if (b.inWorld) {
+      dyn.removeRigidBody(b.body.get());
+      b.inWorld = false;
+    }
+    Transform& t = rb.transform();
+    Vector3 pos = t.position();
+    Quaternion rot = t.rotation();
+    Quaternion inv = Quaternion::Inverse(rot);
+    Vector3 com;
+    float total = 0;
+    for (ColliderRec* r : b.colliders) {
+      if (!r->solidShape) continue;
+      r->relPos = inv * (r->ws.center - pos);
+      r->relRot = inv * r->ws.rotation;
+      float v = std::max(Volume(r->ws), 1e-9f);
+      com += r->relPos * v;
+      total += v;
+    }
+    if (total > 0) com = com / total;
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+    for (ColliderRec* r : b.colliders)
+      if (r->solidShape) compound->addChildShape(btTransform(Bt(r->relRot), Bt(r->relPos - com)), r->solidShape.get());
+    btVector3 inertia(0, 0, 0);
+    const bool kin = rb.isKinematic;
+    if (!kin) {
+      if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+      // A body with nothing solid still turns like a small ball.
+      if (inertia.isZero()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    }
+    bool wasDynamic = b.body && !b.kinematic;
+    if (!b.body) {
+      btRigidBody::btRigidBodyConstructionInfo info(kin ? 0 : mass, nullptr, compound.get(), inertia);
+      info.m_friction = 0.6f;
+      info.m_restitution = 0;
+      b.body = std::make_unique<btRigidBody>(info);
+      b.body->setUserPointer(&b);
+    } else {
+      b.body->setCollisionShape(compound.get());
+    }
+    b.compound = std::move(compound);
+    btRigidBody& body = *b.body;
+    if (kin) {
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.forceActivationState(DISABLE_DEACTIVATION);
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      body.setMassProps(mass, inertia);
+      body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.forceActivationState(ACTIVE_TAG);
+      body.setDeactivationTime(0);
+      if (!wasDynamic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+      }
+    }
+    body.setSleepingThresholds(0.05f, 0.05f);
+    body.setDamping(0, 0);
+    b.com = com;
+    btTransform pose(Bt(rot), Bt(pos + rot * com));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.updateInertiaTensor();
+    b.lastPos = pos;
+    b.lastRot = rot;
+    b.kinematic = kin;
+    b.mass = mass;
+    b.gravity = !rb.useGravity;  // forces the gravity update below
+    b.constraints = -1;
+    dyn.addRigidBody(&body);
+    b.inWorld = true;
+    b.rebuild = false;
+  }
+
+  void SyncBody(BodyRec& b, Vector3 gravity, float dt) {
+    Rigidbody& rb = *b.rb;
+    float mass = std::max(rb.mass, 1e-6f);
+    if (!b.body || b.rebuild || rb.isKinematic != b.kinematic || mass != b.mass) Rebuild(b, mass);
+    btRigidBody& body = *b.body;
+    if (rb.useGravity != b.gravity) {
+      b.gravity = rb.useGravity;
+      int f = body.getFlags();
+      body.setFlags(b.gravity ? (f & ~BT_DISABLE_WORLD_GRAVITY) : (f | BT_DISABLE_WORLD_GRAVITY));
+      body.setGravity(b.gravity ? Bt(gravity) : btVector3(0, 0, 0));
+    }
+    if (rb.constraints != b.constraints) {
+      b.constraints = rb.constraints;
+      using namespace RigidbodyConstraints;
+      int c = rb.constraints;
+      body.setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1));
+      body.setAngularFactor(btVector3((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1));
+    }
+    // Follow the transform: always for kinematic bodies, and when game code moved a dynamic one.
+    Transform& t = rb.transform();
+    Vector3 pos = t.position();
+    Quaternion rot = t.rotation();
+    if (!(pos == b.lastPos) || !(rot == b.lastRot)) {
+      btTransform pose(Bt(rot), Bt(pos + rot * b.com));
+      body.setWorldTransform(pose);
+      if (!b.kinematic) {
+        body.setInterpolationWorldTransform(pose);
+        body.activate(true);
+      }
+      body.updateInertiaTensor();
+      dyn.updateSingleAabb(&body);
+      b.lastPos = pos;
+      b.lastRot = rot;
+    }
+    if (b.kinematic) {
+      rb.impulse_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3::zero();
+      rb.velocitySet_ = rb.angularVelocitySet_ = rb.sleepRequested_ = rb.wakeRequested_ = false;
+      return;
+    }
+    bool push = rb.velocitySet_ || rb.angularVelocitySet_ || !(rb.impulse_ == Vector3::zero()) ||
+                !(rb.velocityChange_ == Vector3::zero()) || !(rb.angularImpulse_ == Vector3::zero()) ||
+                !(rb.angularVelocityChange_ == Vector3::zero());
+    if (rb.wakeRequested_ || push) body.activate(true);
+    if (body.getActivationState() != ISLAND_SLEEPING) {
+      btVector3 v = rb.velocitySet_ ? Bt(rb.velocity_) : body.getLinearVelocity();
+      btVector3 w = rb.angularVelocitySet_ ? Bt(rb.angularVelocity_) : body.getAngularVelocity();
+      v += Bt(rb.impulse_) / mass + Bt(rb.velocityChange_);
+      w += body.getInvInertiaTensorWorld() * Bt(rb.angularImpulse_) + Bt(rb.angularVelocityChange_);
+      v *= body.getLinearFactor();
+      w *= body.getAngularFactor();
+      v /= 1 + std::max(rb.drag, 0.0f) * dt;
+      w /= 1 + std::max(rb.angularDrag, 0.0f) * dt;
+      body.setLinearVelocity(v);
+      body.setAngularVelocity(w);
+    }
+    if (rb.sleepRequested_) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.setActivationState(ISLAND_SLEEPING);
+    }
+    rb.impulse_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3::zero();
+    rb.velocitySet_ = rb.angularVelocitySet_ = rb.sleepRequested_ = rb.wakeRequested_ = false;
+  }
+
+  void WriteBack(BodyRec& b) {
+    if (!b.inWorld) return;
+    btRigidBody& body = *b.body;
+    Rigidbody& rb = *b.rb;
+    rb.velocity_ = Sg(body.getLinearVelocity());
+    rb.angularVelocity_ = Sg(body.getAngularVelocity());
+    if (b.kinematic || body.getActivationState() == ISLAND_SLEEPING) return;
+    const btTransform& wt = body.getWorldTransform();
+    Quaternion rot = Sg(wt.getRotation());
+    Vector3 pos = Sg(wt.getOrigin()) - rot * b.com;
+    Transform& t = rb.transform();
+    t.SetPositionAndRotation(pos, rot);
+    b.lastPos = t.position();
+    b.lastRot = t.rotation();
+  }
+
+  // Triggers -----------------------------------------------------------------------------------
+
+  bool Overlap(ColliderRec& a, ColliderRec& b) {
+    OverlapResult res;
+    sensors.contactPairTest(a.sensor.get(), b.sensor.get(), res);
+    return res.hit;
+  }
+
+  std::vector<Event> Detect() {
+    senBroadphase.calculateOverlappingPairs(&senDispatcher);
+    struct Found {
+      ContactKey key;
+      ColliderRec *a, *b;
+    };
+    std::vector<Found> found;
+    btBroadphasePairArray& pairs = senBroadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+      btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
+      btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
+      if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) continue;
+      auto* a = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+      auto* b = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+      if (!a || !b || !Eligible(*a, *b) || !Overlap(*a, *b)) continue;
+      if (a->order > b->order) std::swap(a, b);
+      found.push_back({{a->order, b->order}, a, b});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key < y.key; });
+    found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
+                found.end());
+
+    std::vector<Event> events;
+    for (auto& [k, c] : contacts) c.seen = false;
+    for (const Found& f : found) {
+      auto it = contacts.find(f.key);
+      if (it == contacts.end()) {
+        Contact& c = contacts[f.key];
+        c.a = Ref<Collider>(f.a->c);
+        c.b = Ref<Collider>(f.b->c);
+        c.seen = true;
+        events.push_back({Kind::Enter, f.key, SideOf(*f.a), SideOf(*f.b)});
+      } else {
+        it->second.seen = true;
+        events.push_back({Kind::Stay, f.key, SideOf(*f.a), SideOf(*f.b)});
+      }
+    }
+    for (auto it = contacts.begin(); it != contacts.end();) {
+      if (it->second.seen) {
+        ++it;
+        continue;
+      }
+      const Contact& c = it->second;
+      if (c.enteredA || c.enteredB) {
+        Side a{c.a, {}}, b{c.b, {}};
+        if (Collider* ca = c.a.get(); ca && ca->rec_) a = SideOf(*ca->rec_);
+        if (Collider* cb = c.b.get(); cb && cb->rec_) b = SideOf(*cb->rec_);
+        events.push_back({Kind::Exit, it->first, a, b, c.enteredA, c.enteredB});
+      }
+      it = contacts.erase(it);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    return events;
+  }
+
+  bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
+
+  void Deliver(Kind kind, const ContactKey& key, const Side& self, const Ref<Collider>& other) {
+    Collider* sc = self.collider.get();
+    if (!sc || quiet) return;
+    GameObject* targets[2] = {&sc->gameObject(), self.bodyObject.get()};
+    for (GameObject* go : targets) {
+      if (!go || !Receivable(*go)) continue;
+      std::vector<Ref<Component>> comps;
+      comps.reserve(go->components().size());
+      for (auto& c : go->components()) comps.emplace_back(c.get());
+      for (auto& ref : comps) {
+        Component* c = ref.get();
+        Collider* o = other.get();
+        if (!c || !o || !Receivable(*go)) continue;
+        if (kind != Kind::Exit && !StillTouching(key)) return;
+        switch (kind) {
+          case Kind::Enter: c->OnTriggerEnter(*o); break;
+          case Kind::Stay: c->OnTriggerStay(*o); break;
+          case Kind::Exit: c->OnTriggerExit(*o); break;
+        }
+      }
+    }
+  }
+
+  void Dispatch(const std::vector<Event>& events) {
+    for (const Event& e : events) {
+      if (!e.a.collider || !e.b.collider) continue;
+      if (e.kind == Kind::Exit) {
+        if (e.tellA) Deliver(e.kind, e.key, e.a, e.b.collider);
+        if (e.tellB) Deliver(e.kind, e.key, e.b, e.a.collider);
+        continue;
+      }
+      if (e.kind == Kind::Enter) {
+        if (auto it = contacts.find(e.key); it != contacts.end()) it->second.enteredA = true;
+        Deliver(e.kind, e.key, e.a, e.b.collider);
+        if (auto it = contacts.find(e.key); it != contacts.end()) it->second.enteredB = true;
+        Deliver(e.kind, e.key, e.b, e.a.collider);
+      } else {
+        Deliver(e.kind, e.key, e.a, e.b.collider);
+        Deliver(e.kind, e.key, e.b, e.a.collider);
+      }
+    }
+  }
+
+  // Queries ------------------------------------------------------------------------------------
+
+  static bool Accept(const ColliderRec& r, int layerMask, QueryTriggers triggers) {
+    if (triggers == QueryTriggers::Ignore && r.trigger) return false;
+    int layer = r.c->gameObject().layer;
+    return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
+  }
+
+  void CastRay(Vector3 origin, Vector3 dir, float maxDistance, int layerMask, QueryTriggers triggers,
+               std::vector<RaycastHit>& hits) {
+    hits.clear();
+    float len = dir.magnitude();
+    if (len < 1e-12f || !(maxDistance > 0)) return;
+    dir = dir / len;
+    float reach = std::min(maxDistance, kFarRay);
+    btVector3 from = Bt(origin), to = Bt(origin + dir * reach);
+    std::vector<ColliderRec*> cand;
+    Collect cb;
+    cb.out = &cand;
+    btVector3 rd = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      cb.m_rayDirectionInverse[i] = rd[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / rd[i];
+      cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+    }
+    cb.m_lambda_max = rd.dot(to - from);
+    senBroadphase.rayTest(from, to, cb);
+    for (ColliderRec* r : cand) {
+      if (!Accept(*r, layerMask, triggers)) continue;
+      float t;
+      Vector3 n;
+      if (!RayShape(r->ws, origin, dir, reach, t, n)) continue;
+      hits.push_back({origin + dir * t, n, t, r->c});
+    }
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+      if (a.distance != b.distance) return a.distance < b.distance;
+      return a.collider->creationOrder() < b.collider->creationOrder();
+    });
+  }
+};
+
+// Physics --------------------------------------------------------------------------------------
+
+Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) { impl_->dyn.setGravity(Bt(gravity_)); }
+
+Physics::~Physics() {
+  for (auto& r : impl_->colliders)
+    if (r) {
+      r->c->rec_ = nullptr;
+      r->c->physics_ = nullptr;
+    }
+  for (auto& b : impl_->bodies)
+    if (b) {
+      b->rb->rec_ = nullptr;
+      b->rb->physics_ = nullptr;
+    }
+}
+
+Physics& Physics::Of(World& world) {
+  if (auto* p = world.TryGet<Physics>()) return *p;
+  return world.Install(std::make_unique<Physics>(world));
+}
+
+void Physics::SetGravity(Vector3 g) {
+  gravity_ = g;
+  impl_->dyn.setGravity(Bt(g));
+}
+
+std::size_t Physics::colliderCount() const {
+  return static_cast<std::size_t>(std::count_if(impl_->colliders.begin(), impl_->colliders.end(), [](auto& r) { return r != nullptr; }));
+}
+std::size_t Physics::bodyCount() const {
+  return static_cast<std::size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](auto& b) { return b != nullptr; }));
+}
+std::size_t Physics::contactCount() const { return impl_->contacts.size(); }
+
+void Physics::Add(Collider& c) {
+  if (c.rec_ || impl_->quiet) return;
+  auto rec = std::make_unique<ColliderRec>();
+  ColliderRec& r = *rec;
+  r.c = &c;
+  if (c.order_ == 0) c.order_ = impl_->nextOrder++;
+  r.order = c.order_;
+  r.slot = impl_->colliders.size();
+  r.params = ParamsOf(c);
+  r.trigger = c.isTrigger;
+  c.rec_ = &r;
+  c.physics_ = this;
+  impl_->colliders.push_back(std::move(rec));
+  r.body = impl_->FindBody(r);
+  impl_->Place(r);
+}
+
+void Physics::Remove(Collider& c) {
+  ColliderRec* r = c.rec_;
+  if (!r) return;
+  Impl& im = *impl_;
+  im.Unplace(*r);
+  Impl::Side self = Impl::SideOf(*r);
+  const std::uint64_t order = r->order;
+  struct Ended {
+    ContactKey key;
+    Ref<Collider> other;
+    bool tellSelf, tellOther;
+  };
+  std::vector<Ended> ended;
+  for (auto it = im.contacts.begin(); it != im.contacts.end();) {
+    if (it->first.first == order || it->first.second == order) {
+      const Impl::Contact& c = it->second;
+      bool selfIsA = it->first.first == order;
+      bool tellSelf = selfIsA ? c.enteredA : c.enteredB, tellOther = selfIsA ? c.enteredB : c.enteredA;
+      if (tellSelf || tellOther) ended.push_back({it->first, selfIsA ? c.b : c.a, tellSelf, tellOther});
+      it = im.contacts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  im.colliders[r->slot].reset();
+  im.colliderHoles = true;
+  c.rec_ = nullptr;
+  c.physics_ = nullptr;
+  if (im.quiet) return;
+  for (const Ended& e : ended) {
+    Collider* o = e.other.get();
+    if (!o) continue;
+    Impl::Side otherSide{e.other, {}};
+    if (o->rec_) otherSide = Impl::SideOf(*o->rec_);
+    if (e.tellSelf) im.Deliver(Impl::Kind::Exit, e.key, self, e.other);
+    if (e.tellOther) im.Deliver(Impl::Kind::Exit, e.key, otherSide, self.collider);
+  }
+}
+
+void Physics::Add(Rigidbody& rb) {
+  if (rb.rec_ || impl_->quiet) return;
+  auto rec = std::make_unique<BodyRec>();
+  rec->rb = &rb;
+  rec->slot = impl_->bodies.size();
+  rb.rec_ = rec.get();
+  rb.physics_ = this;
+  impl_->bodies.push_back(std::move(rec));
+  // Colliders below that belonged elsewhere (or nowhere) may now be this body's.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->rec_) impl_->Rebind(*c->rec_);
+}
+
+void Physics::Remove(Rigidbody& rb) {
+  BodyRec* b = rb.rec_;
+  if (!b) return;
+  Impl& im = *impl_;
+  if (b->inWorld) im.dyn.removeRigidBody(b->body.get());
+  b->inWorld = false;
+  rb.rec_ = nullptr;
+  rb.physics_ = nullptr;
+  std::vector<ColliderRec*> orphans = b->colliders;
+  for (ColliderRec* r : orphans) {
+    im.Unplace(*r);
+    r->body = nullptr;
+  }
+  b->colliders.clear();
+  b->body.reset();
+  b->compound.reset();
+  im.bodies[b->slot].reset();
+  im.bodyHoles = true;
+  for (ColliderRec* r : orphans) im.Rebind(*r);
+}
+
+void Physics::SyncTransforms() {
+  Impl& im = *impl_;
+  for (std::size_t i = 0; i < im.colliders.size(); ++i)
+    if (ColliderRec* r = im.colliders[i].get()) im.Refresh(*r, false);
+}
+
+void Physics::FixedStep(World& world) {
+  Impl& im = *impl_;
+  if (im.quiet) return;
+  const float dt = world.time().fixedDeltaTime;
+  im.Compact();
+  // Before the step: every collider's binding, size and pose (static walls that moved, parts
+  // that moved against their body).
+  SyncTransforms();
+  for (std::size_t i = 0; i < im.bodies.size(); ++i)
+    if (BodyRec* b = im.bodies[i].get()) im.SyncBody(*b, gravity_, dt);
+  if (!im.bodies.empty()) im.dyn.stepSimulation(dt, 0, dt);
+  for (std::size_t i = 0; i < im.bodies.size(); ++i)
+    if (BodyRec* b = im.bodies[i].get()) im.WriteBack(*b);
+  // After it: the volumes that the bodies carried along.
+  for (std::size_t i = 0; i < im.bodies.size(); ++i) {
+    BodyRec* b = im.bodies[i].get();
+    if (!b || b->kinematic || !b->inWorld) continue;
+    for (ColliderRec* r : b->colliders) im.Carried(*r);
+  }
+  im.Dispatch(im.Detect());
+}
+
+void Physics::OnSceneUnload(World&) {
+  // The scene's objects go without telling each other.
+  auto persistent = [](const Ref<Collider>& c) {
+    return c && c->transform().root()->gameObject().dontDestroyOnLoad();
+  };
+  std::erase_if(impl_->contacts, [&](const auto& kv) { return !persistent(kv.second.a) || !persistent(kv.second.b); });
+}
+
+void Physics::OnWorldDestroy(World&) {
+  impl_->quiet = true;
+  impl_->contacts.clear();
+}
+
+// Queries --------------------------------------------------------------------------------------
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, int layerMask,
+                      QueryTriggers triggers) {
+  std::vector<RaycastHit> hits;
+  impl_->CastRay(origin, direction, maxDistance, layerMask, triggers, hits);
+  if (hits.empty()) return false;
+  hit = hits.front();
+  return true;
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, QueryTriggers triggers) {
+  RaycastHit hit;
+  return Raycast(origin, direction, maxDistance, hit, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, QueryTriggers triggers) {
+  return Raycast(ray.origin, ray.direction, maxDistance, hit, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                            QueryTriggers triggers) {
+  std::vector<RaycastHit> hits;
+  impl_->CastRay(origin, direction, maxDistance, layerMask, triggers, hits);
+  return hits;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggers triggers) {
+  std::vector<Collider*> out;
+  if (!(radius >= 0)) return out;
+  struct Box : btBroadphaseAabbCallback {
+    std::vector<ColliderRec*> cand;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (auto* r = static_cast<ColliderRec*>(obj->getUserPointer())) cand.push_back(r);
+      return true;
+    }
+  } cb;
+  Vector3 e(radius, radius, radius);
+  impl_->senBroadphase.aabbTest(Bt(center - e), Bt(center + e), cb);
+  std::vector<ColliderRec*> hits;
+  for (ColliderRec* r : cb.cand) {
+    if (!Impl::Accept(*r, layerMask, triggers)) continue;
+    if ((ClosestPointOf(r->ws, center) - center).sqrMagnitude() <= radius * radius) hits.push_back(r);
+  }
+  std::sort(hits.begin(), hits.end(), [](auto* a, auto* b) { return a->order < b->order; });
+  out.reserve(hits.size());
+  for (ColliderRec* r : hits) out.push_back(r->c);
+  return out;
+}
+
+// Collider methods that need the geometry ---------------------------------------------------------
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (rec_) return rec_->body ? rec_->body->rb : nullptr;
+  for (const Transform* t = &transform(); t; t = t->parent())
+    if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) return rb;
+  return nullptr;
+}
+
+Bounds Collider::bounds() const { return BoundsOf(ShapeOf(ParamsOf(*this), transform())); }
+
+Vector3 Collider::ClosestPoint(Vector3 p) const { return ClosestPointOf(ShapeOf(ParamsOf(*this), transform()), p); }
+
+Vector3 Rigidbody::worldCenterOfMass() const {
+  const Transform& t = transform();
+  Vector3 com = rec_ && rec_->body ? rec_->com : Vector3::zero();
+  return t.position() + t.rotation() * com;
+}
+
+bool Rigidbody::IsSleeping() const {
+  return rec_ && rec_->body && rec_->inWorld && !rec_->kinematic && rec_->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::AddExplosionForce(float force, Vector3 position, float radius, float upwardsModifier, ForceMode mode) {
+  // Pushed at the point of its volume nearest the blast.
+  Vector3 com = worldCenterOfMass();
+  Vector3 at = com;
+  float best = std::numeric_limits<float>::infinity();
+  std::vector<Collider*> own;
+  if (rec_) {
+    for (ColliderRec* r : rec_->colliders)
+      if (r->solidShape) own.push_back(r->c);
+    if (own.empty())
+      for (ColliderRec* r : rec_->colliders) own.push_back(r->c);
+  }
+  if (own.empty())
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>())
+      if (c->attachedRigidbody() == this) own.push_back(c);
+  for (Collider* c : own) {
+    Vector3 q = c->ClosestPoint(position);
+    float d = (q - position).sqrMagnitude();
+    if (d < best) {
+      best = d;
+      at = q;
+    }
+  }
+  float dist = (at - position).magnitude();
+  if (radius > 0 && dist >= radius) return;
+  float falloff = radius > 0 ? 1 - dist / radius : 1;
+  Vector3 from = position - Vector3::up() * upwardsModifier;
+  Vector3 dir = (com - from).normalized();
+  if (dir == Vector3::zero()) dir = Vector3::up();
+  AddForceAtPosition(dir * (force * falloff), at, mode);
+}
+
+}  // namespace sg
