@@ -2,44 +2,193 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/ads_service.h"
+#include "platform/particles.h"
 #include "platform/render_data.h"
+#include "platform/ui.h"
+#include "platform/ui_widgets.h"
+#include "render/ui_draw.h"
 #include "render_fixture.h"
 
 namespace sg::test {
 namespace {
 
-// A camera at the origin looking along +z, and a sky material.
-constexpr const char* kAssets = R"(
-  "assets": {
-    "materials": {"Sky": {"shader": "sky", "color": [0.2, 0.4, 0.9], "color2": [0.9, 0.9, 1.0]}},
-    "meshes": {"Box": {"parts": [{"shape": "cube", "color": [1, 0.1, 0.1]}]}}
-  },
-)";
-
-class RendererTest : public RenderTest {
- protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    window()->renderer().SetViewOverride(render::MakeView({0, 0, 0}, Quaternion::identity(), 60, 90.0f / 160.0f, 0.3f, 500));
-  }
-};
-
-TEST_F(RendererTest, RedCubeInTheMiddleOverTheSkyGradient) {
-  LoadAndDraw(std::string("{") + kAssets + R"(
-    "settings": {"render": {"skybox": "Sky"}},
+// A tiny scene: a camera at the origin looking along +z, a sun, a sky, and whatever the test
+// adds after the comma.
+std::string Scene(const std::string& objects, const std::string& render = R"("skybox": "Sky")") {
+  return R"({
+    "assets": {
+      "materials": {
+        "Sky": {"shader": "sky", "color": [0.2, 0.4, 0.9], "color2": [0.9, 0.9, 1.0]},
+        "Glow": {"shader": "unlit", "color": [0.1, 0.9, 0.2]}
+      },
+      "meshes": {"Box": {"parts": [{"shape": "cube", "color": [1, 0.1, 0.1]}]}}
+    },
+    "settings": {"render": {)" + render + R"(}},
     "objects": [
-      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
-      {"name": "Box", "position": [0, 0, 5], "components": [{"type": "MeshRenderer", "mesh": "Box"}]}
-    ]})");
-  Keep("red_cube");
-  Pixel c = AtFraction(0.5f, 0.5f);
-  EXPECT_GT(c.r, 120);
-  EXPECT_LT(c.g, 80);
-  EXPECT_LT(c.b, 80);
-  // Above: the sky is bluer towards the top than near the horizon.
-  Pixel top = AtFraction(0.5f, 0.02f), mid = AtFraction(0.05f, 0.45f);
+      {"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 60}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]})" +
+         (objects.empty() ? "" : ",\n" + objects) + "]}";
+}
+
+bool Reddish(Pixel p) { return p.r > 120 && p.g < 90 && p.b < 90; }
+
+TEST_F(RenderTest, CameraSeesTheRedCubeOverTheSkyGradient) {
+  LoadAndDraw(Scene(R"({"name": "Box", "position": [0, 0, 5], "components": [{"type": "MeshRenderer", "mesh": "Box"}]})"));
+  Keep("camera_cube");
+  EXPECT_TRUE(Reddish(AtFraction(0.5f, 0.5f)));
+  // The sky is bluer overhead than near the horizon.
+  Pixel top = AtFraction(0.5f, 0.02f), side = AtFraction(0.05f, 0.45f);
   EXPECT_GT(top.b, top.r + 30);
-  EXPECT_GT(mid.r, top.r);
+  EXPECT_GT(side.r, top.r);
+}
+
+TEST_F(RenderTest, ClearFlagsAndMaterialColours) {
+  // A solid-colour camera ignores the sky; an unlit material keeps its colour exactly.
+  LoadAndDraw(R"({"assets": {"materials": {"Glow": {"shader": "unlit", "color": [0.1, 0.9, 0.2]}},
+                             "meshes": {"Box": {"parts": [{"shape": "cube"}]}}},
+    "objects": [
+      {"name": "Camera", "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [1, 0, 1, 1]}]},
+      {"name": "Box", "position": [0, 0, 5], "components": [{"type": "MeshRenderer", "mesh": "Box", "material": "Glow"}]}]})");
+  Pixel bg = AtFraction(0.05f, 0.05f), c = AtFraction(0.5f, 0.5f);
+  EXPECT_GT(bg.r, 240);
+  EXPECT_LT(bg.g, 15);
+  EXPECT_GT(bg.b, 240);
+  EXPECT_NEAR(c.r, 26, 6);
+  EXPECT_NEAR(c.g, 230, 6);
+  EXPECT_NEAR(c.b, 51, 6);
+}
+
+TEST_F(RenderTest, FogTurnsFarMeshesIntoTheFogColour) {
+  const std::string boxes =
+      R"({"name": "Near", "position": [-1.2, 0, 6], "components": [{"type": "MeshRenderer", "mesh": "Box"}]},
+         {"name": "Far", "position": [12, 0, 60], "scale": [10, 10, 10], "components": [{"type": "MeshRenderer", "mesh": "Box"}]})";
+  LoadAndDraw(Scene(boxes, R"("fog": true, "fogColor": [0, 1, 0], "fogStartDistance": 10, "fogEndDistance": 40)"));
+  Keep("fog");
+  Pixel nearBox = AtFraction(0.26f, 0.5f), farBox = AtFraction(0.78f, 0.5f);
+  EXPECT_TRUE(Reddish(nearBox)) << nearBox.r << "," << nearBox.g << "," << nearBox.b;
+  EXPECT_LT(farBox.r, 20);
+  EXPECT_GT(farBox.g, 235);
+}
+
+TEST_F(RenderTest, InstancesOfOneMeshAreOneDrawCall) {
+  LoadAndDraw(Scene(""));
+  const int base = window()->renderer().lastFrame().drawCalls;
+  GameObject* parent = w->world.CreateGameObject("Swarm");
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* go = w->world.CreateGameObject("r", &parent->transform());
+    go->AddComponent<MeshRenderer>()->mesh = "Box";
+    go->transform().SetPosition({static_cast<float>(i % 40) * 0.3f - 6, static_cast<float>(i / 40) * 0.3f - 4, 20});
+    go->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+  }
+  Draw();
+  const auto& f = window()->renderer().lastFrame();
+  EXPECT_EQ(f.meshInstances, 1000);
+  EXPECT_EQ(f.meshGroups, 1);
+  EXPECT_EQ(f.drawCalls, base + 1);
+  // A per-object colour keeps the group; a material of its own starts another.
+  parent->transform().GetChild(0)->gameObject().GetComponent<MeshRenderer>()->color = Color(0, 0, 1);
+  parent->transform().GetChild(1)->gameObject().GetComponent<MeshRenderer>()->material().color = Color(0, 1, 0);
+  Draw();
+  EXPECT_EQ(window()->renderer().lastFrame().meshGroups, 2);
+  // Inactive objects and disabled renderers are not drawn.
+  parent->transform().GetChild(2)->gameObject().SetActive(false);
+  parent->transform().GetChild(3)->gameObject().GetComponent<MeshRenderer>()->SetEnabled(false);
+  Draw();
+  EXPECT_EQ(window()->renderer().lastFrame().meshInstances, 998);
+}
+
+TEST_F(RenderTest, UiPanelTextAndFilledImage) {
+  LoadAndDraw(Scene(R"({"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [90, 160]}],
+      "children": [
+        {"name": "Panel", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0.7], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+           {"type": "Image", "sprite": "rounded", "color": [0.1, 0.1, 0.3, 1]}],
+         "children": [{"name": "Title", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+           {"type": "Text", "text": "WIN", "fontSize": 30, "bold": true, "color": [1, 1, 1, 1]}]}]},
+        {"name": "Bar", "components": [
+           {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.1], "sizeDelta": [0, 0]},
+           {"type": "Image", "fillMethod": "Horizontal", "color": [1, 1, 0, 1]}]}
+      ]})"));
+  auto* bar = w->Find("/Canvas/Bar")->GetComponent<Image>();
+  bar->type = ImageType::Filled;  // "type" in scene data names the component, not this field
+  bar->SetFillAmount(0.5f);
+  Draw();
+  Keep("ui");
+  // Bright text pixels on the dark panel; the panel's middle row holds the word.
+  int bright = 0, dark = 0;
+  for (int x = 0; x < width(); ++x)
+    for (int y = static_cast<int>(height() * 0.08f); y < static_cast<int>(height() * 0.22f); ++y) {
+      Pixel p = At(x, y);
+      if (p.r > 200 && p.g > 200 && p.b > 200) ++bright;
+      if (p.r < 60 && p.b > 50) ++dark;
+    }
+  EXPECT_GT(bright, 20);
+  EXPECT_GT(dark, 100);
+  // Half the bar is filled, from the left.
+  Pixel left = AtFraction(0.2f, 0.96f), right = AtFraction(0.8f, 0.96f);
+  EXPECT_GT(left.r, 230);
+  EXPECT_GT(left.g, 230);
+  EXPECT_LT(left.b, 30);
+  EXPECT_GT(right.b, 100);
+}
+
+TEST_F(RenderTest, WorldTextAndParticlesDrawOverTheScene) {
+  LoadAndDraw(Scene(R"({"name": "Value", "position": [0, 1.2, 6], "components": [
+                          {"type": "TextMesh", "text": "+5", "characterSize": 1, "fontSize": 12, "bold": true, "color": [1, 1, 0, 1]}]},
+                       {"name": "Smoke", "position": [0, -1.5, 6], "components": [
+                          {"type": "ParticleSystem", "startSpeed": 0, "startSize": 1.5, "startColor": [0.1, 0.1, 0.1, 1],
+                           "startLifetime": 10, "playOnAwake": false}]})"));
+  w->Find("/Smoke")->GetComponent<ParticleSystem>()->Emit(1);
+  Draw();
+  Keep("world_text");
+  int yellow = 0;
+  for (int x = 0; x < width(); ++x)
+    for (int y = static_cast<int>(height() * 0.3f); y < static_cast<int>(height() * 0.5f); ++y) {
+      Pixel p = At(x, y);
+      if (p.r > 200 && p.g > 200 && p.b < 80) ++yellow;
+    }
+  EXPECT_GT(yellow, 15);
+  Pixel smoke = AtFraction(0.5f, 0.5f + 1.5f / (2 * 6 * 0.577f));
+  EXPECT_LT(smoke.r, 90);
+  EXPECT_LT(smoke.b, 120);
+}
+
+TEST_F(RenderTest, AdsScreenIsAPanelThatItsCloseButtonCloses) {
+  auto ads = InstallLocalAds(**w);
+  ASSERT_TRUE(ads) << ads.error();
+  LoadAndDraw(Scene(""));
+  Pixel before = AtFraction(0.5f, 0.5f);
+  (*ads)->ShowRateUs();
+  Draw();
+  Keep("ads_rate_us");
+  Pixel panel = AtFraction(0.5f, 0.45f);
+  EXPECT_GT(panel.r, 230);
+  EXPECT_GT(panel.g, 230);
+  EXPECT_TRUE(render::AdsOverlayOpen(**w));
+  auto layout = render::LayoutAdsOverlay(width(), height());
+  EXPECT_FALSE(render::AdsOverlayPress(**w, {2, 2}, width(), height()));
+  EXPECT_EQ((*ads)->currentScreen(), AdsScreen::RateUs);
+  Vector2 close{layout.closeX + layout.closeSize / 2, layout.closeY + layout.closeSize / 2};
+  EXPECT_TRUE(render::AdsOverlayPress(**w, close, width(), height()));
+  EXPECT_EQ((*ads)->currentScreen(), AdsScreen::None);
+  Draw();
+  Pixel after = AtFraction(0.5f, 0.5f);
+  EXPECT_EQ(after.r, before.r);
+  EXPECT_EQ(after.b, before.b);
+}
+
+TEST_F(RenderTest, ScreenshotWritesAPng) {
+  LoadAndDraw(Scene(""));
+  auto path = std::filesystem::temp_directory_path() / "sg_render_shot.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(window()->Screenshot(path.string()));
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(window()->Screenshot("/nonexistent-dir/x.png"));
 }
 
 }  // namespace
