@@ -21,16 +21,23 @@ bool HasCanvasAbove(const GameObject& go) {
 
 Rect PivotRect(Vector2 size, Vector2 pivot) { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
 
+// Where the anchors fall in the parent's rectangle.
+void AnchorBox(const RectTransform& rt, const Rect& parent, Vector2& aMin, Vector2& aMax) {
+  aMin = {parent.x + rt.anchorMin.x * parent.width, parent.y + rt.anchorMin.y * parent.height};
+  aMax = {parent.x + rt.anchorMax.x * parent.width, parent.y + rt.anchorMax.y * parent.height};
+}
+
 // The rectangle a RectTransform gets inside its parent's.
 Rect RectInParent(const RectTransform& rt, const Rect& parent) {
-  Vector2 aMin{parent.x + rt.anchorMin.x * parent.width, parent.y + rt.anchorMin.y * parent.height};
-  Vector2 aMax{parent.x + rt.anchorMax.x * parent.width, parent.y + rt.anchorMax.y * parent.height};
+  Vector2 aMin, aMax;
+  AnchorBox(rt, parent, aMin, aMax);
   return PivotRect(aMax - aMin + rt.sizeDelta, rt.pivot);
 }
 
+// The point of the parent's rectangle that anchoredPosition counts from.
 Vector2 AnchorReference(const RectTransform& rt, const Rect& parent) {
-  Vector2 aMin{parent.x + rt.anchorMin.x * parent.width, parent.y + rt.anchorMin.y * parent.height};
-  Vector2 aMax{parent.x + rt.anchorMax.x * parent.width, parent.y + rt.anchorMax.y * parent.height};
+  Vector2 aMin, aMax;
+  AnchorBox(rt, parent, aMin, aMax);
   return {aMin.x + (aMax.x - aMin.x) * rt.pivot.x, aMin.y + (aMax.y - aMin.y) * rt.pivot.y};
 }
 

@@ -153,6 +153,9 @@ Color Graphic::DrawColor() const {
 void Image::Reflect(TypeBuilder<Image>& r) {
   r.Base<Graphic>();
   r.Field("sprite", &Image::sprite);
+  // "type" names the component in scene data, so the image kind is "imageType" there; the
+  // plain name still works in prefab overrides ("Image.type").
+  r.Field("imageType", &Image::type);
   r.Field("type", &Image::type);
   r.Field("fillMethod", &Image::fillMethod);
   r.Field("fillOrigin", &Image::fillOrigin).Range(0, 3);

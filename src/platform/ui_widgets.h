@@ -114,7 +114,7 @@ class Image : public Graphic {
   static void Reflect(TypeBuilder<Image>& r);
 
   std::string sprite;  // name of a picture; empty draws a plain rectangle
-  ImageType type = ImageType::Simple;
+  ImageType type = ImageType::Simple;  // scene data: "imageType" (the key "type" names the component)
   FillMethod fillMethod = FillMethod::Radial360;
   // Where the fill starts: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; radial
   // fills 0 bottom, 1 right, 2 top, 3 left.

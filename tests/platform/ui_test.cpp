@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/offscreen_indicator.h"
 #include "platform/scripted_input.h"
+#include "platform/ui_tweens.h"
 #include "platform/ui_widgets.h"
 
 namespace sg::test {
@@ -419,6 +420,38 @@ TEST(OffscreenIndicatorTest, ArrowSitsAtTheEdgeTowardsTheTargetAndHidesWhenVisib
   plane->GetComponent<OffscreenIndicator>()->SetEnabled(true);
   t.Frames(1);
   EXPECT_TRUE(arrow->activeSelf());
+}
+
+TEST(UiTweenTest, FillSliderAndColourTweensEndExactlyAndStayInRange) {
+  TestWorld t;
+  auto r = t.Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Filler", "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0.5}]},
+    {"name": "Star", "components": [{"type": "Slider", "maxValue": 100}]},
+    {"name": "Timer", "components": [{"type": "Text", "text": "4"}]}]}]})");
+  ASSERT_TRUE(r) << r.error();
+  auto* fill = t.Find("/Canvas/Filler")->GetComponent<Image>();
+  auto* slider = t.Find("/Canvas/Star")->GetComponent<Slider>();
+  auto* text = t.Find("/Canvas/Timer")->GetComponent<Text>();
+  TweenFillAmount(*fill, 1, 0.3f).SetEase(Ease::OutBack);  // overshoots past 1 on the way
+  TweenSliderValue(*slider, 40, 0.3f);
+  TweenColor(*text, Color::red(), 0.3f).SetEase(Ease::Linear);
+  float maxFill = 0;
+  for (int i = 0; i < 20; ++i) {
+    t.Frames(1);
+    maxFill = std::max(maxFill, fill->fillAmount());
+  }
+  EXPECT_FLOAT_EQ(maxFill, 1);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+  EXPECT_FLOAT_EQ(slider->value(), 40);
+  EXPECT_EQ(text->color, Color::red());
+
+  TweenFade(*text, 0, 1);
+  t.Frames(5);
+  Tweens::Of(*t).KillTarget(text->gameObject());
+  float a = text->color.a;
+  t.Frames(10);
+  EXPECT_EQ(text->color.a, a);
+  EXPECT_LT(a, 1);
 }
 
 }  // namespace
