@@ -11,6 +11,7 @@
 #include "finale/parts_destroyer.h"
 #include "platform/collider.h"
 #include "platform/field_traits.h"
+#include "platform/line_renderer.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/tween.h"
@@ -35,8 +36,8 @@ bool AnyEmpty(const std::vector<sg::Ref<T>>& v) {
 }  // namespace
 
 void endPart::Reflect(sg::TypeBuilder<endPart>& r) {
-  r.Field("rC", &endPart::rC).Required();
-  r.Field("gM", &endPart::gM).Required();
+  r.Field("rC", &endPart::rC);
+  r.Field("gM", &endPart::gM);
   r.Field("eM", &endPart::eM);
   r.Field("cB", &endPart::cB);
   r.Field("endBuildings", &endPart::endBuildings).Required();
@@ -335,6 +336,8 @@ void endPart::ShootMissile(partrocket& m, sg::GameObject& rocket, sg::Transform&
       sg::GameObject* trail = world().Instantiate(*RocketTrails[k], &model);
       trail->transform().SetLocalPosition(sg::Vector3::zero());
       trail->SetActive(true);
+      // The trail starts at the rocket, not where the template stood.
+      if (auto* tr = trail->GetComponent<sg::TrailRenderer>()) tr->Clear();
     }
   }
   m.gameObject().SetActive(true);

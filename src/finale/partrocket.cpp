@@ -66,7 +66,9 @@ void partrocket::Impact() {
   canmove = false;
   sg::Vector3 at = transform().position();
   if (pD) pD->DestroyParts(at, isLast, idestroy);
-  if (eP) eP->PlayFx(at, gM ? gM->rocketNoPref : 0, true);
+  // Pooled missiles need no link of their own to the session: there is one per scene.
+  gamemanager* gm = gM ? gM.get() : gamemanager::Instance.get();
+  if (eP) eP->PlayFx(at, gm ? gm->rocketNoPref : 0, true);
   gameObject().SetActive(false);
 }
 

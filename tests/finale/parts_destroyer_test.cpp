@@ -1,0 +1,221 @@
+#include "finale/parts_destroyer.h"
+
+#include <gtest/gtest.h>
+
+#include "finale_fixture.h"
+#include "platform/ads_service.h"
+#include "platform/prefs.h"
+
+namespace game::test {
+namespace {
+
+using sg::test::TestWorld;
+
+void Begin(TestWorld& w, int rockets, int power) {
+  SetSwarm(w, rockets, power);
+  End(w).StartEndDestroy();
+  RevealRow(w);
+}
+
+// The analytics events sent so far with this name.
+std::vector<sg::AdsCall> Events(TestWorld& w, const std::string& name) {
+  std::vector<sg::AdsCall> out;
+  for (const sg::AdsCall& c : w->TryGet<sg::LocalAdsService>()->history())
+    if (c.kind == sg::AdsCall::Kind::LogEvent && c.name == name) out.push_back(c);
+  return out;
+}
+
+TEST(PartsDestroyer, StartUpMultipliesTheHealthByTheKillCount) {
+  struct Case {
+    int base;
+    std::vector<float> table;
+    int kills;
+    int expect;
+    const char* text;
+  } cases[] = {
+      {1000, {1.5f}, 0, 1500, "1500/1500"},
+      {1000, {1, 2, 3}, 1, 2000, "2000/2000"},
+      {1000, {1, 2, 3}, 9, 3000, "3000/3000"},  // beyond the table: its last entry
+      {3, {1.5f}, 0, 4, "4/4"},                  // truncated toward zero
+  };
+  for (const Case& c : cases) {
+    TestWorld w;
+    w->prefs().SetInt("jackpotbossHealthMultiPref", c.kills);
+    LoadFinale(w, {.healths = {c.base}, .multiplier = c.table});
+    RevealRow(w);
+    partsDestroyer& b = Building(w, 0);
+    EXPECT_EQ(b.totalHealth, c.expect) << c.base << " x kills " << c.kills;
+    EXPECT_FLOAT_EQ(b.startHealth, static_cast<float>(c.expect));
+    EXPECT_FLOAT_EQ(b.UIHealth, static_cast<float>(c.expect));
+    EXPECT_EQ(b.healthText->text, c.text);
+  }
+}
+
+TEST(PartsDestroyer, StartUpTakesTheNextColourAndRisesIntoPlace) {
+  TestWorld w;
+  LoadFinale(w, {.healths = {10, 10}});
+  RevealRow(w);
+  EXPECT_EQ(End(w).colorNo, 2);
+  w.Seconds(0.7f);
+  for (int i = 0; i < 2; ++i) {
+    partsDestroyer& b = Building(w, i);
+    EXPECT_EQ(b.currentColor, End(w).randomColor[i]);
+    EXPECT_EQ(b.Base[0]->material().color, End(w).randomColor[i]);
+    EXPECT_NEAR(b.transform().localPosition().y, 0, 1e-4);
+  }
+}
+
+TEST(PartsDestroyer, BookingReturnsTheOverkillAndDropsTheTrigger) {
+  TestWorld w;
+  LoadFinale(w, {.healths = {10}});
+  RevealRow(w);
+  partsDestroyer& b = Building(w, 0);
+  EXPECT_EQ(b.ReduceHealth(4), 0);
+  EXPECT_TRUE(b.isHit);
+  EXPECT_EQ(b.totalHealth, 6);
+  EXPECT_FALSE(b.isDone());
+  EXPECT_EQ(b.ReduceHealth(6), 0) << "exactly used up";
+  EXPECT_TRUE(b.isDone());
+  EXPECT_FALSE(b.boxColls) << "the trigger box goes once the booked health is used up";
+  EXPECT_EQ(b.ReduceHealth(5), 5);
+  EXPECT_EQ(b.redhealth(), 5);
+}
+
+TEST(PartsDestroyer, OutcomeCallsForEachCase) {
+  struct Case {
+    TargetOutcome o;
+    float delay;
+    bool slowOff;
+  } cases[] = {{TargetOutcome::Stands, 1.5f, false},
+               {TargetOutcome::BossStands, 3, true},
+               {TargetOutcome::Broken, 2, false},
+               {TargetOutcome::BossBroken, 5.5f, true}};
+  for (const Case& c : cases) {
+    auto call = partsDestroyer::CallFor(c.o);
+    EXPECT_FLOAT_EQ(call.delay, c.delay);
+    EXPECT_EQ(call.isSlowMOOff, c.slowOff);
+  }
+}
+
+TEST(PartsDestroyer, TheMissileMarkedToDestroyBreaksTheBuildingEarly) {
+  TestWorld w;
+  LoadFinale(w, {.healths = {30, 100}});
+  Begin(w, 10, 140);
+  End(w).StartShoot();
+  w.Frames(3);  // 30 -> 16 -> 2, then the rest of the share without a missile
+  LandAll(w);
+  partsDestroyer& b = Building(w, 0);
+  EXPECT_TRUE(b.isDead()) << "two missiles of 14 break a building of 30";
+  EXPECT_FLOAT_EQ(b.UIHealth, 0);
+  EXPECT_EQ(b.healthText->text, "0/30");
+  EXPECT_FALSE(b.healthBarUI->activeSelf());
+  EXPECT_FALSE(b.mainBuilding->activeSelf());
+  EXPECT_TRUE(b.PartParent->gameObject().activeSelf());
+  EXPECT_TRUE(b.randomPosList.empty());
+  EXPECT_EQ(Swarm(w).partDestroyed, 1);
+  EXPECT_EQ(w->prefs().GetInt("HighscoreBoardNoPref", -1), 0);
+  EXPECT_EQ(b.lastOutcome(), TargetOutcome::None) << "not the last missile: the level goes on";
+
+  // The pieces fly: no longer kinematic, and pushed by the blast.
+  sg::Vector3 before = b.rbs[0]->transform().position();
+  w.Seconds(0.3f);
+  EXPECT_FALSE(b.rbs[0]->isKinematic);
+  EXPECT_GT(sg::Vector3::Distance(before, b.rbs[0]->transform().position()), 0.01f);
+}
+
+TEST(PartsDestroyer, HealthTextNeverShowsANegativeValue) {
+  TestWorld w;
+  LoadFinale(w, {.healths = {10}});
+  RevealRow(w);
+  partsDestroyer& b = Building(w, 0);
+  b.ReduceHealth(14);
+  b.DestroyParts(b.transform().position(), false, false);
+  EXPECT_FLOAT_EQ(b.UIHealth, 0);
+  EXPECT_EQ(b.healthText->text, "0/10");
+  EXPECT_FALSE(b.healthBarUI->activeSelf());
+  EXPECT_TRUE(b.isDead());
+}
+
+TEST(PartsDestroyer, ASurvivingBossLaughsOnceAndEndsWithoutSlowMotion) {
+  TestWorld w;
+  ASSERT_TRUE(sg::InstallLocalAds(*w));
+  LoadFinale(w, {.healths = {1000}, .lastIsBoss = true, .analytics = true});
+  Begin(w, 1, 30);  // one rocket: its missile is the last
+  End(w).StartShoot();
+  w.Frames(1);
+  LandAll(w);
+  partsDestroyer& boss = Building(w, 0);
+  EXPECT_FLOAT_EQ(boss.UIHealth, 970);
+  EXPECT_EQ(boss.lastOutcome(), TargetOutcome::BossStands);
+  EXPECT_TRUE(Session(w).checkedWin);
+  EXPECT_EQ(boss.bossAnim->currentStateName(), "Jackpot");
+
+  auto started = Events(w, "JackPotBossStarted");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].params,
+            (sg::AnalyticsParams{{"lastMissionID", 1}, {"Bosshealth", 1000.0f}, {"bossID", 0}, {"bossName", std::string("Grumblo")}}));
+  auto failed = Events(w, "JackPotBossFailed");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(std::get<float>(failed[0].params[1].second), 970.0f);
+  EXPECT_TRUE(Events(w, "JackPotBossCompleted").empty());
+  boss.DestroyParts(boss.transform().position(), true, false);
+  EXPECT_EQ(Events(w, "JackPotBossFailed").size(), 1u) << "once per boss";
+}
+
+TEST(PartsDestroyer, ADeadBossEndsTheLevelAtOnceAndPaysOnce) {
+  TestWorld w;
+  ASSERT_TRUE(sg::InstallLocalAds(*w));
+  LoadFinale(w, {.healths = {10, 50}, .lastIsBoss = true, .analytics = true});
+  RevealRow(w);
+  partsDestroyer& boss = Building(w, 1);
+  boss.ReduceHealth(20);
+  boss.DestroyParts(boss.transform().position(), false, true);
+  EXPECT_TRUE(boss.isBossDead);
+  EXPECT_TRUE(boss.grantedBossReward);
+  EXPECT_EQ(boss.lastOutcome(), TargetOutcome::BossBroken) << "a dead boss ends the level without a last missile";
+  EXPECT_TRUE(Session(w).checkedWin);
+  EXPECT_FALSE(boss.bossAnim->enabled());
+  for (auto& rb : boss.rbs) EXPECT_FALSE(rb->isKinematic);
+  EXPECT_EQ(w->prefs().GetInt("jackpotBossNopref", 0), 1);
+  EXPECT_EQ(w->prefs().GetInt("jackpotbossHealthMultiPref", 0), 1);
+  EXPECT_EQ(w->prefs().GetInt("HighscoreBoardNoPref", -1), 1);
+
+  boss.DestroyParts(boss.transform().position(), true, false);
+  EXPECT_EQ(boss.lastOutcome(), TargetOutcome::BossBroken);
+  auto done = Events(w, "JackPotBossCompleted");
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(std::get<float>(done[0].params[1].second), 0.0f);
+  EXPECT_EQ(std::get<int>(done[0].params[2].second), 1) << "reported after the kill is counted";
+  EXPECT_TRUE(Events(w, "JackPotBossFailed").empty());
+}
+
+TEST(PartsDestroyer, BossModelPastTheModelsFallsBackToTheFirst) {
+  TestWorld w;
+  w->prefs().SetInt("jackpotBossNopref", 5);
+  LoadFinale(w, {.healths = {100}, .lastIsBoss = true});
+  RevealRow(w);
+  partsDestroyer& boss = Building(w, 0);
+  EXPECT_EQ(End(w).jackpotBossNopref, 0);
+  EXPECT_EQ(w->prefs().GetInt("jackpotBossNopref", 0), 5) << "only SaveBoss writes the key";
+  EXPECT_TRUE(w.Find("/End/Row/B0/Models/Boss0")->activeSelf());
+  EXPECT_FALSE(w.Find("/End/Row/B0/Models/Boss1")->activeSelf());
+  EXPECT_EQ(boss.bossAnim.get(), boss.Anims[0].get());
+  ASSERT_EQ(boss.rbs.size(), 2u);
+  EXPECT_TRUE(boss.rbs[0]->transform().IsChildOf(w.Find("/End/Row/B0/Models/Boss0")->transform()));
+}
+
+TEST(PartsDestroyer, TheSwarmEnteringTheVolumeSetsOffTheFiringOnce) {
+  TestWorld w;
+  LoadFinale(w, {.healths = {100}});
+  RevealRow(w);
+  partsDestroyer& b = Building(w, 0);
+  b.OnTriggerEnter(PlayerVolume(w));
+  EXPECT_TRUE(End(w).canShoot);
+  EXPECT_TRUE(b.swarmEntered());
+  End(w).canShoot = false;
+  b.OnTriggerEnter(PlayerVolume(w));
+  EXPECT_FALSE(End(w).canShoot);
+}
+
+}  // namespace
+}  // namespace game::test
