@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/options.h"
 #include "app/services.h"
+#include "platform/load_context.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/render_data.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
@@ -22,7 +25,11 @@ constexpr float kHeadlessStep = 1.0f / 60.0f;
 // A bot run that has not finished its levels after this much game time per level is stuck.
 constexpr double kStallSecondsPerLevel = 900.0;
 
-int Fatal(const std::string& message) {
+// One line on stderr, whatever the message holds (a prefab's problems come on lines of their own).
+int Fatal(std::string message) {
+  for (std::size_t at; (at = message.find(":\n")) != std::string::npos;) message.replace(at, 2, ": ");
+  for (char& c : message)
+    if (c == '\n') c = ';';
   std::fprintf(stderr, "swarmgate: %s\n", message.c_str());
   return 1;
 }
@@ -32,6 +39,33 @@ bool WriteJson(const std::string& path, const Json& j) {
   if (!out) return false;
   out << j.dump(1) << "\n";
   return static_cast<bool>(out);
+}
+
+// Builds every scene of the build list without bringing it to life, so that bad game data
+// stops the program before it touches the saved progress.
+Result<void> CheckScenes(const std::string& content, const std::string& index) {
+  World scratch(WorldOptions{1, content});
+  InstallRenderData(scratch);
+  if (auto r = scratch.scenes().LoadBuildList(index); !r) return r;
+  if (scratch.scenes().buildList().empty()) return MakeError(index + ": the scene list is empty");
+  for (const BuildEntry& e : scratch.scenes().buildList()) {
+    std::string path = content + "/" + e.file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return MakeError(path + ": cannot read scene \"" + e.name + "\"");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ParsedJson pj;
+    std::string err;
+    if (!ParseJsonWithLines(text, path, pj, err)) return MakeError(err);
+    SceneLoader loader(scratch, path, pj.lines);
+    auto built = loader.BuildScene(pj.doc);
+    scratch.assets().ClearScenePrefabs();
+    scratch.assets().ClearSceneDefinitions();
+    if (!built) return MakeError(built.error());
+    if (pj.doc.contains("settings"))
+      for (auto& reader : scratch.scenes().settingsReaders)
+        if (std::string problem = reader(pj.doc["settings"], path); !problem.empty()) return MakeError(problem);
+  }
+  return {};
 }
 
 }  // namespace
@@ -53,24 +87,22 @@ int Main(int argc, char** argv) {
   std::string content = o.contentDir.empty() ? DefaultContentDir(argv[0]) : o.contentDir;
   std::string index = content + "/scenes/index.json";
   if (!fs::exists(index)) return Fatal("no game data at " + content + " (missing scenes/index.json; see --content)");
-
-  std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  std::unique_ptr<Prefs> prefs = Prefs::Open((fs::path(dataDir) / "prefs.db").string());
+  if (auto r = CheckScenes(content, index); !r) return Fatal(r.error());
 
   World world(WorldOptions{o.seed, content});
-  world.SetPrefs(prefs.get());
+  if (auto r = world.scenes().LoadBuildList(index); !r) return Fatal(r.error());
+  std::string start = o.scene.empty() ? world.scenes().buildList().front().name : o.scene;
+  if (!world.scenes().FindEntry(start)) return Fatal("unknown scene \"" + start + "\" (not in " + index + ")");
   game::TrackSceneLoads(world);
   auto installed = InstallServices(world, o);
   if (!installed) return Fatal(installed.error());
 
-  if (auto r = world.scenes().LoadBuildList(index); !r) return Fatal(r.error());
-  std::string start = o.scene;
-  if (start.empty()) {
-    if (world.scenes().buildList().empty()) return Fatal(index + ": the scene list is empty");
-    start = world.scenes().buildList().front().name;
-  }
+  // Only now, with options and data known to be good, is the saved progress opened.
+  std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  std::unique_ptr<Prefs> prefs = Prefs::Open((fs::path(dataDir) / "prefs.db").string());
+  world.SetPrefs(prefs.get());
   if (auto r = world.scenes().LoadNow(start); !r) return Fatal(r.error());
 
   long frames = 0;

@@ -1,32 +1,86 @@
 #include "app/services.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "app/autoplay.h"
+#include "platform/ads_service.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/camera_rig.h"
+#include "platform/event_system.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/render_data.h"
+#include "platform/scripted_input.h"
+#include "platform/tween.h"
+#include "platform/vibration.h"
 #include "platform/world.h"
 
 namespace sg::app {
 
 Result<void> InstallServices(World& world, const Options& o) {
-  (void)world;
-  (void)o;
+  Screen& screen = Screen::Of(world);
+  screen.width = o.width;
+  screen.height = o.height;
+  InstallRenderData(world);
+  // Silent until a window opens a sound device; headless runs stay silent.
+  InstallAudio(world);
+  // Input first: every later system reads this frame's pointer.
+  Input& input = Input::Of(world);
+  if (!o.input.empty()) {
+    auto script = ScriptedInput::LoadFile(o.input);
+    if (!script) return MakeError(script.error());
+    input.AddSource(std::move(script.value()));
+  }
+  EventSystem::Of(world);
+
+  auto mode = ParseAdsMode(o.ads);
+  if (!mode) return MakeError("--ads must be ready, none or decline, not \"" + o.ads + "\"");
+  LocalAdsOptions ads;
+  ads.mode = *mode;
+  ads.adSeconds = o.adSeconds;
+  auto installed = InstallLocalAds(world, ads, o.events);
+  if (!installed) return MakeError(installed.error());
+  InstallNullVibration(world);
+
+  Tweens::Of(world);
+  AnimatorSystem::Of(world);
+  Physics::Of(world);
+  CameraRig::Of(world);
+
+  if (o.autoplay) {
+    BotOptions bot;
+    bot.poor = o.autoplayStyle == "poor";
+    InstallBot(world, bot);
+  }
   return {};
 }
 
-void BeforeFrame(World& world, const Options& o) {
-  (void)world;
-  (void)o;
+void BeforeFrame(World& world, const Options&) {
+  if (Bot* bot = world.TryGet<Bot>()) bot->Frame();
 }
 
-void FinishServices(World& world, const Options& o) {
-  (void)world;
-  (void)o;
+void FinishServices(World& world, const Options&) {
+  if (auto* sink = world.TryGet<AnalyticsSink>()) sink->Close();
+}
+
+namespace {
+WindowedLoop& Loop() {
+  static WindowedLoop loop = nullptr;
+  return loop;
+}
+}  // namespace
+
+bool SetWindowedLoop(WindowedLoop loop) {
+  Loop() = loop;
+  return true;
 }
 
 int RunWindowed(World& world, const Options& o, const std::function<bool(long)>& stop) {
-  (void)world;
-  (void)o;
-  (void)stop;
-  std::fprintf(stderr, "swarmgate: the windowed mode is not built yet; use --headless\n");
+  if (Loop()) return Loop()(world, o, stop);
+  std::fprintf(stderr, "swarmgate: this build has no window; use --headless\n");
   return 1;
 }
 

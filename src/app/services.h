@@ -18,7 +18,10 @@ Result<void> InstallServices(World& world, const Options& o);
 void BeforeFrame(World& world, const Options& o);
 // Flushes files (events) at the end of a run.
 void FinishServices(World& world, const Options& o);
-// The windowed loop; stop(frames) says when to end. Returns the exit status.
+// The windowed loop; stop(frames) says when to end. Returns the exit status. Builds with a
+// renderer set the loop at start-up (app/windowed.cpp); without one the program says so.
 int RunWindowed(World& world, const Options& o, const std::function<bool(long)>& stop);
+using WindowedLoop = int (*)(World& world, const Options& o, const std::function<bool(long)>& stop);
+bool SetWindowedLoop(WindowedLoop loop);
 
 }  // namespace sg::app

@@ -1,0 +1,133 @@
+// The autoplay bot: plays the game as a player would and through the same doors. It presses
+// buttons where they are on screen through the event system (the active, interactable button
+// bound to a method such as "StartGame", "NextLevel" or "ReplayLevel"), and taps, drags and
+// presses keys through the Input service. It moves through the panels itself (start, next
+// level, replay after a fail) and hands the playing of each level to a strategy for its kind.
+//
+// Adding a strategy for a level kind: one file, src/app/bot_<kind>.cpp, nothing else edited.
+//
+//   #include "app/autoplay.h"
+//   namespace sg::app {
+//   class RocketRunBot : public BotStrategy {
+//    public:
+//     const char* name() const override { return "rocketrun"; }
+//     // How well the strategy fits the loaded scene; the best fit above 0 plays it.
+//     int Fits(const World& world) const override { ... return isRocketRun ? 10 : 0; }
+//     // Every frame while the level is being played (after start, until it is decided).
+//     void Play(Bot& bot) override {
+//       if (!bot.holding()) bot.Hold(bot.screenCentre());
+//       bot.MoveTo(target);          // the finger's position this frame, in screen pixels
+//       if (bot.poor()) ...          // --autoplay=poor: play like a poor player
+//     }
+//     void Reset() override { ... }  // a new scene was loaded
+//   };
+//   SG_REGISTER_BOT_STRATEGY(RocketRunBot)
+//   }  // namespace sg::app
+//
+// A scene that no strategy fits is played by the placeholder strategy: it waits a moment
+// and presses the development key N (a win); a poor player presses the level's "Fail" button
+// when the scene has one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/scripted_input.h"
+#include "platform/vecmath.h"
+#include "platform/world.h"
+
+namespace sg {
+class Button;
+}
+
+namespace sg::app {
+
+class Bot;
+
+class BotStrategy {
+ public:
+  virtual ~BotStrategy() = default;
+  virtual const char* name() const = 0;
+  virtual int Fits(const World& world) const = 0;
+  virtual void Play(Bot& bot) = 0;
+  virtual void Reset() {}
+};
+
+using BotStrategyFactory = std::function<std::unique_ptr<BotStrategy>()>;
+// Adds a strategy for every bot made afterwards; returns true (for a static initialiser).
+bool RegisterBotStrategy(BotStrategyFactory make);
+
+#define SG_REGISTER_BOT_STRATEGY(T)                                                                 \
+  namespace {                                                                                       \
+  const bool sg_bot_registered_##T = ::sg::app::RegisterBotStrategy([] { return std::make_unique<T>(); }); \
+  }
+
+struct BotOptions {
+  bool poor = false;  // --autoplay=poor
+  // Seconds a button or a decision waits before the bot acts, like a player's reaction.
+  float reactionSeconds = 0.4f;
+  // The placeholder strategy plays this long before it ends the level.
+  float placeholderSeconds = 1.0f;
+};
+
+class Bot {
+ public:
+  Bot(World& world, BotOptions options);
+  ~Bot();
+
+  // What strategies use ---------------------------------------------------------------------
+  World& world() const { return world_; }
+  bool poor() const { return options_.poor; }
+  const BotOptions& options() const { return options_; }
+  // Real seconds since the loaded scene began.
+  double sceneSeconds() const;
+  // Real seconds the level has been played (since start was pressed or play began).
+  double playSeconds() const;
+  Vector2 screenSize() const;
+  Vector2 screenCentre() const { return screenSize() * 0.5f; }
+
+  // The active, interactable button of the loaded scene bound to the method, or null.
+  Button* FindButton(std::string_view method) const;
+  // Presses it through the event system; false when there is none or it cannot be pressed.
+  bool Press(std::string_view method);
+  void PressKey(KeyCode key);
+  // One finger (touch 0): down at p, moved to p this frame, lifted.
+  void Hold(Vector2 p);
+  void MoveTo(Vector2 p);
+  void Release();
+  bool holding() const { return holding_; }
+  Vector2 fingerPosition() const { return finger_; }
+
+  // The strategy playing the loaded scene ("placeholder" when none fits).
+  const char* strategyName() const;
+  // Per frame, before the world steps (the program calls it).
+  void Frame();
+
+ private:
+  void OnSceneChanged();
+  bool Flow();
+
+  World& world_;
+  BotOptions options_;
+  ManualInput* input_ = nullptr;
+  std::vector<std::unique_ptr<BotStrategy>> strategies_;
+  std::unique_ptr<BotStrategy> placeholder_;
+  BotStrategy* current_ = nullptr;
+  int sceneLoads_ = -1;
+  double sceneStart_ = 0;
+  double playStart_ = -1;
+  std::string waitingFor_;
+  double waitingSince_ = 0;
+  std::vector<std::string> pressed_;  // flow buttons pressed in this scene
+  bool holding_ = false;
+  Vector2 finger_;
+};
+
+// Installs the bot into the world (it needs the Input service and the event system).
+Bot& InstallBot(World& world, BotOptions options);
+
+}  // namespace sg::app

@@ -1,0 +1,258 @@
+// The swarmgate program end to end, in process: headless runs with the bot, the events file,
+// the state dump, and bad options and bad data stopping it before the saved progress changes.
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/test_world.h"
+#include "platform/prefs.h"
+
+namespace sg::app {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using Json = nlohmann::json;
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest() {
+    dir_ = fs::temp_directory_path() / ("sg_app_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~AppTest() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  std::string Path(const std::string& rel) const { return (dir_ / rel).string(); }
+
+  // Runs the program with the arguments; the standard error text goes to err.
+  int Run(std::vector<std::string> args, std::string* err = nullptr) {
+    args.insert(args.begin(), "swarmgate");
+    args.push_back("--quiet");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStderr();
+    int code = Main(static_cast<int>(argv.size()), argv.data());
+    std::string text = ::testing::internal::GetCapturedStderr();
+    if (err) *err = text;
+    return code;
+  }
+
+  std::vector<Json> Lines(const std::string& file) const {
+    std::vector<Json> out;
+    std::ifstream in(Path(file));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) out.push_back(Json::parse(line));
+    return out;
+  }
+  static std::vector<Json> Named(const std::vector<Json>& lines, const std::string& name) {
+    std::vector<Json> out;
+    for (const Json& l : lines)
+      if (l.contains("name") && l["name"] == name) out.push_back(l);
+    return out;
+  }
+  static Json Param(const Json& event, const std::string& key) {
+    for (const Json& kv : event["params"])
+      if (kv[0] == key) return kv[1];
+    return nullptr;
+  }
+  // A component of the state dump by type.
+  static const Json* Component(const Json& node, const std::string& type) {
+    if (node.is_object()) {
+      if (node.contains("components"))
+        for (const Json& c : node["components"])
+          if (c["type"] == type) return &c;
+      for (const char* key : {"children", "objects"})
+        if (node.contains(key))
+          for (const Json& ch : node[key])
+            if (const Json* c = Component(ch, type)) return c;
+    } else if (node.is_array()) {
+      for (const Json& ch : node)
+        if (const Json* c = Component(ch, type)) return c;
+    }
+    return nullptr;
+  }
+  int SavedInt(const std::string& dataDir, const char* key, int def) {
+    auto p = Prefs::Open((dir_ / dataDir / "prefs.db").string());
+    return p->GetInt(key, def);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AppTest, TheBotWinsTenLevelsFromAnEmptyStore) {
+  int code = Run({"--headless", "--autoplay", "--levels", "10", "--events", Path("ev.jsonl"), "--data-dir", Path("d"),
+                  "--ad-seconds", "0.2", "--dump-state", Path("state.json")});
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 10);
+  EXPECT_EQ(SavedInt("d", "levelprogressNo", -1), 0);
+
+  auto lines = Lines("ev.jsonl");
+  auto started = Named(lines, "missionStarted");
+  auto completed = Named(lines, "missionCompleted");
+  ASSERT_GE(started.size(), 10u);
+  ASSERT_EQ(completed.size(), 10u);
+  EXPECT_TRUE(Named(lines, "missionFailed").empty());
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(Param(started[i], "missionID"), i + 1);
+    EXPECT_EQ(Param(completed[i], "missionID"), i + 1);
+    EXPECT_EQ(Param(started[i], "missionStartedType"), "new");
+    EXPECT_EQ(Param(completed[i], "missionStartedType"), "new");
+    EXPECT_EQ(Param(started[i], "missionType"), "levels");
+    EXPECT_LT(started[i]["t"].get<double>(), completed[i]["t"].get<double>());
+  }
+  // Started, completed, started, ... in that order.
+  std::vector<std::string> order;
+  for (const Json& l : lines)
+    if (l.contains("name") && (l["name"] == "missionStarted" || l["name"] == "missionCompleted")) order.push_back(l["name"]);
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) EXPECT_NE(order[i], order[i + 1]) << i;
+
+  int levelWinAds = 0, otherAds = 0;
+  for (const Json& l : lines)
+    if (l.contains("ad")) (l["ad"] == "interstitial" && l["placement"] == "Level Win" ? levelWinAds : otherAds)++;
+  EXPECT_EQ(levelWinAds, 8);
+  EXPECT_EQ(otherAds, 0);
+
+  // Ten levels moved on: the scene now loaded is step 11, a rocket run again.
+  std::ifstream in(Path("state.json"));
+  Json state = Json::parse(in);
+  const Json* gm = Component(state, "gamemanager");
+  ASSERT_TRUE(gm);
+  EXPECT_EQ((*gm)["isRocketGame"], true);
+  const Json* ui = Component(state, "IngameUI");
+  ASSERT_TRUE(ui);
+  EXPECT_EQ((*ui)["levelNoPref"], 10);
+}
+
+TEST_F(AppTest, TheFifthAndTenthStepsAreBaseLevels) {
+  // Each run stops once its levels are done and the next scene is loaded: step 5, then 10.
+  for (const char* levels : {"4", "5"}) {
+    ASSERT_EQ(Run({"--headless", "--autoplay", "--levels", levels, "--data-dir", Path("d"), "--ad-seconds", "0.1",
+                   "--dump-state", Path("state.json")}),
+              0);
+    std::ifstream in(Path("state.json"));
+    Json state = Json::parse(in);
+    const Json* gm = Component(state, "gamemanager");
+    ASSERT_TRUE(gm);
+    EXPECT_EQ((*gm)["isBaseLevel"], true) << levels;
+  }
+  EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 9);
+  EXPECT_EQ(SavedInt("d", "levelprogressNo", -1), 4);
+}
+
+TEST_F(AppTest, APoorBotFailsAndTheReplayIsARetry) {
+  ASSERT_EQ(Run({"--headless", "--autoplay=poor", "--levels", "2", "--events", Path("ev.jsonl"), "--data-dir",
+                 Path("d")}),
+            0);
+  auto lines = Lines("ev.jsonl");
+  std::vector<std::string> missions;
+  for (const Json& l : lines)
+    if (l.contains("name") && l["name"].get<std::string>().rfind("mission", 0) == 0)
+      missions.push_back(l["name"].get<std::string>() + " " + Param(l, "missionStartedType").get<std::string>());
+  // The run stops as the third scene loads, before that level reports its start.
+  EXPECT_THAT(missions, ::testing::ElementsAre("missionStarted new", "missionFailed new", "missionStarted retry",
+                                               "missionFailed retry"));
+  EXPECT_EQ(SavedInt("d", "levelNoPref", 0), 0);
+  EXPECT_EQ(SavedInt("d", "levelfailEventPref", -1), 1);
+}
+
+TEST_F(AppTest, ANamedSceneStartsDirectly) {
+  ASSERT_EQ(Run({"--headless", "--scene", "PlaneLevel", "--frames", "30", "--data-dir", Path("d"), "--dump-state",
+                 Path("state.json")}),
+            0);
+  std::ifstream in(Path("state.json"));
+  Json state = Json::parse(in);
+  const Json* gm = Component(state, "gamemanager");
+  ASSERT_TRUE(gm);
+  EXPECT_EQ((*gm)["isplaneLevel"], true);
+}
+
+// A copy of the shipped data with one file changed.
+class BadDataTest : public AppTest {
+ protected:
+  void CopyData() {
+    fs::copy(sg::test::DataDir(), dir_ / "content", fs::copy_options::recursive);
+  }
+  void Replace(const std::string& rel, const std::string& from, const std::string& to) {
+    fs::path p = dir_ / "content" / rel;
+    std::ifstream in(p);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(p) << text;
+  }
+};
+
+TEST_F(BadDataTest, BadOptionsAndBadDataStopBeforeTheSavedProgressChanges) {
+  CopyData();
+  fs::create_directories(dir_ / "d");
+  {
+    auto p = Prefs::Open(Path("d/prefs.db"));
+    p->SetInt("levelNoPref", 7);
+  }
+  auto stamp = fs::last_write_time(Path("d/prefs.db"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* file;  // in the copied data; empty: no change
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"unknown scene", {"--scene", "Nowhere"}, "", "", "", "unknown scene \"Nowhere\""},
+      {"negative count", {"--levels", "-3"}, "", "", "", "--levels"},
+      {"unknown ad mode", {"--ads", "sometimes"}, "", "", "", "--ads"},
+      {"syntax error", {}, "scenes/bomb_run.json", "\"objects\": [", "\"objects\": [,", "bomb_run.json:"},
+      {"missing required link", {}, "prefabs/LevelUI.json", "\"target\": \"/Settings\", ", "",
+       "LevelUI.json"},
+      {"negative timer", {}, "scenes/defend_level.json", "\"IngameUI.gM\": \"/GameManager\"",
+       "\"IngameUI.gM\": \"/GameManager\", \"IngameUI.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
+  };
+  for (const Case& c : cases) {
+    if (*c.file) {
+      fs::remove_all(dir_ / "content");
+      CopyData();
+      Replace(c.file, c.from, c.to);
+    }
+    std::vector<std::string> args = c.args;
+    for (std::string a : {"--headless", "--frames", "60", "--data-dir"}) args.push_back(a);
+    args.push_back(Path("d"));
+    args.push_back("--content");
+    args.push_back(Path("content"));
+    std::string err;
+    int code = Run(args, &err);
+    EXPECT_NE(code, 0) << c.name;
+    EXPECT_THAT(err, HasSubstr(c.message)) << c.name;
+    if (*c.file) {
+      EXPECT_THAT(err, HasSubstr(fs::path(c.file).filename().string() + ":")) << c.name;
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    EXPECT_EQ(fs::last_write_time(Path("d/prefs.db")), stamp) << c.name;
+    if (!*c.file) continue;
+    fs::remove_all(dir_ / "content");
+    CopyData();
+  }
+  EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 7);
+}
+
+TEST_F(AppTest, HelpEndsNormally) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("--autoplay"));
+}
+
+}  // namespace
+}  // namespace sg::app
