@@ -280,6 +280,9 @@ sg::Sequence IngameUI::StarShow() {
   for (int i = 0; i < starVal && i < n; ++i) {
     co_await sg::Wait(0.1f);
     if (!star[i]) continue;
+    // An earned star's effect object is switched on as it plays, so the panel shows exactly
+    // the stars the level earned.
+    star[i]->gameObject().SetActive(true);
     star[i]->Play();
     sg::Ref<sg::ParticleSystem> s = star[i];
     world().After(1.0f, [s] { if (s) s->Pause(); }, this);

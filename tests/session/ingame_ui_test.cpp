@@ -104,6 +104,33 @@ TEST_F(IngameUITest, WinShowsItsPanelAfterTheDelayAndOnlyOnce) {
   EXPECT_THAT(Missions(), ElementsAre("missionStarted new", "missionCompleted new"));
 }
 
+TEST_F(IngameUITest, TheStarShowShowsTheStarsEarned) {
+  for (int earned : {0, 2}) {
+    Load("RocketRun");
+    std::vector<sg::GameObject*> stars;
+    ui().star.clear();
+    for (int i = 0; i < 3; ++i) {
+      auto* go = world->CreateGameObject("Star" + std::to_string(i));
+      go->SetActive(false);
+      auto* ps = go->AddComponent<sg::ParticleSystem>();
+      ps->playOnAwake = false;
+      ui().star.push_back(ps);
+      stars.push_back(go);
+    }
+    ui().starVal = earned;
+    ui().Win(0);
+    Seconds(0.5);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(stars[i]->activeSelf(), i < earned) << earned << " earned, star " << i;
+    }
+    if (earned) {
+      EXPECT_TRUE(ui().star[0]->isPlaying());
+      Seconds(1.0);
+      EXPECT_TRUE(ui().star[0]->isPaused());  // held a second after it began
+    }
+  }
+}
+
 TEST_F(IngameUITest, TheDevelopmentKeyNWins) {
   Load("RocketRun");
   input->PressKey(sg::KeyCode::N);
