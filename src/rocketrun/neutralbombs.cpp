@@ -27,6 +27,10 @@ void neutralbombs::Start() {
   if (anim) anim->speed = animSpeed;
 }
 
+void neutralbombs::Awake() {
+  if (!gM) gM = gamemanager::Instance;
+}
+
 int neutralbombs::CurrentModel() const {
   if (gM) return gM->rocketNoPref;
   return rC ? rC->modelIndex() : 0;

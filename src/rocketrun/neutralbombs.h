@@ -34,6 +34,7 @@ class neutralbombs : public sg::Component {
   sg::Ref<newrocketContrlr> rC;
   int bombNo = 1;
 
+  void Awake() override;
   void Start() override;
   void OnTriggerEnter(sg::Collider& other) override;
 

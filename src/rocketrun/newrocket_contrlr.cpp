@@ -179,7 +179,23 @@ void newrocketContrlr::Start() {
   AddLevels(0, transform().position(), false);
 }
 
+void newrocketContrlr::Grow() {
+  const double now = world().time().time;
+  for (auto it = growing_.begin(); it != growing_.end();) {
+    sg::GameObject* g = it->second.rocket.get();
+    float t = g ? static_cast<float>((now - it->second.start) / kGrowSeconds) : 1.0f;
+    if (g) {
+      float s = t >= 1 ? 1.0f : sg::Evaluate(sg::Ease::OutBack, t);
+      g->transform().SetLocalScale({s, s, s});
+    }
+    if (t >= 1) it = growing_.erase(it);
+    else ++it;
+  }
+}
+
 void newrocketContrlr::Update() {
+  // Rockets bought on the menu grow in before the run starts too.
+  if (!growing_.empty()) Grow();
   if (stopMovement) return;
   sg::Input* input = world().TryGet<sg::Input>();
   bool held = input && input->primaryPointerHeld();
@@ -299,16 +315,14 @@ void newrocketContrlr::AddRocket(int Count, sg::Vector3 Pos, bool isStart) {
   const int add = std::max(Count, 0);
   const int room = kMaxRocketObjects - static_cast<int>(activeRocketList.size());
   const int make = std::min(add, std::max(room, 0));
-  sg::Tweens& tw = sg::Tweens::Of(world());
   const int model = modelIndex();
   for (int k = 0; k < make; ++k) {
     sg::GameObject* g = TakeRocket();
     if (!g) break;
     activeRocketList.emplace_back(g);
     ShowModel(*g, model, true);
-    tw.KillTarget(g->transform());
     g->transform().SetLocalScale(sg::Vector3::zero());
-    tw.Scale(g->transform(), 1.0f, 0.5f).SetEase(sg::Ease::OutBack);
+    growing_[g] = Growth{g, world().time().time};
     g->SetActive(true);
   }
   spawnCount = sat::Add(spawnCount, add);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/animator.h"
@@ -38,6 +39,7 @@ class newrocketContrlr : public sg::Component {
   static constexpr int kMaxRocketObjects = 20000;
   // The swarm grows beyond this many rockets by shrinking its scale (see SwarmScale).
   static constexpr int kScaleFromCount = 20;
+  static constexpr float kGrowSeconds = 0.5f;
 
   // Steering and travel.
   float swipeSpeed = 1;
@@ -183,6 +185,15 @@ class newrocketContrlr : public sg::Component {
   // cachedM_; the formation is recomputed every frame while the finger is down.
   std::vector<sg::Vector2> ringOffsets_;
   int cachedM_ = 0;
+  // Rockets growing in (scale 0 to 1 over kGrowSeconds, out-back), by when they started. The
+  // swarm grows them itself: thousands of rockets can join in one frame, and a pooled rocket
+  // that joins again simply restarts its growth.
+  struct Growth {
+    sg::Ref<sg::GameObject> rocket;
+    double start;
+  };
+  std::unordered_map<const sg::GameObject*, Growth> growing_;
+  void Grow();
 };
 
 }  // namespace game

@@ -62,7 +62,11 @@ obs::Designed& obs::DesignOf(sg::Transform& holder) {
 void obs::Start() {
   startRot = transform().localRotation();
   if (obsType == 1) obsNo = bigObsNo;
-  else obsNo = StyleFor(UI ? UI->levelNoPref : 0, static_cast<int>(smallobsParent.size()), world().random());
+  else {
+    // Obstacles sit deep in the row prefab; the scene's interface is the one to ask.
+    IngameUI* ui = UI ? UI.get() : IngameUI::Instance.get();
+    obsNo = StyleFor(ui ? ui->levelNoPref : 0, static_cast<int>(smallobsParent.size()), world().random());
+  }
   int n = rP ? rP->obsCount : 1;
   LayOut(Holder(), n);
   isRepeat = true;

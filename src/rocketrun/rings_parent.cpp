@@ -28,7 +28,7 @@ void ringsParent::Reflect(sg::TypeBuilder<ringsParent>& r) {
   r.Field("anim", &ringsParent::anim);
   r.Field("RocketObj", &ringsParent::RocketObj);
   r.Field("neutralBombPos", &ringsParent::neutralBombPos);
-  r.Field("rM", &ringsParent::rM).Required();
+  r.Field("rM", &ringsParent::rM);
   r.Field("exM", &ringsParent::exM);
   r.Field("obsCount", &ringsParent::obsCount);
   r.Field("isCollected", &ringsParent::isCollected);
@@ -50,6 +50,11 @@ void ringsParent::Reflect(sg::TypeBuilder<ringsParent>& r) {
     if (row.RingObs.size() < 2) v.Error("RingObs", "a row needs at least the two obstacle slots of obstacle rows");
     if (row.ringsC.size() < row.RingObs.size()) v.Error("ringsC", "a row needs a gate for every obstacle slot");
   });
+}
+
+void ringsParent::Awake() {
+  // Row objects are children of their course builder; a row prefab cannot name it.
+  if (!rM) rM = GetComponentInParent<ringmanager>();
 }
 
 void ringsParent::Show(bool on) { gameObject().SetActive(on); }

@@ -50,6 +50,7 @@ class ringsParent : public sg::Component {
   // for the whole run of the program (one world).
   static int& ch(sg::World& world);
 
+  void Awake() override;
   void OnTriggerEnter(sg::Collider& other) override;
 
   void ResetObs();

@@ -1,0 +1,93 @@
+// The swarm's cost per frame while the finger is down: steering, travel and the ring
+// formation recomputed over every rocket. Goal: about 0.05 ms for 1,000 rockets and 0.25 ms
+// for 5,000, growing linearly. Also the cost of a gate that adds rockets by the thousand.
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/scripted_input.h"
+#include "platform/world.h"
+#include "rocketrun/newrocket_contrlr.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A swarm like the shipped one: seven model objects per rocket, a kinematic body and its
+// "Player" volume, no course (the rows' cost is not the swarm's).
+std::string SwarmScene() {
+  Json models = Json::array();
+  for (int k = 0; k < 7; ++k) models.push_back(Json{{"name", "Model" + std::to_string(k)}, {"active", false}});
+  Json rocket{{"name", "Rocket"}, {"children", Json::array({Json{{"name", "Models"}, {"children", models}}})}};
+  Json swarm = Json::parse(R"({"name": "Swarm", "rotation": [45, 0, 0],
+    "components": [
+      {"type": "newrocketContrlr", "rocketParent": "RocketParent", "rocketPrefab": "prefab:Rocket",
+       "upgradeValList": [1, 10, 25, 50, 100, 200, 400, 100000], "MultiplyBombCount": 6,
+       "radiusX": 0.42, "radiusZ": 0.42, "radiusClamp": 3, "swipeSpeed": 18, "xMin": -3.4, "xMax": 3.4,
+       "moveSpeed": 10},
+      {"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
+    "children": [{"name": "RocketParent", "tag": "Player",
+                  "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.35}]}]})");
+  return Json{{"prefabs", {{"Rocket", rocket}}}, {"objects", Json::array({swarm})}}.dump();
+}
+
+struct Fixture {
+  explicit Fixture(int rockets) : world(sg::WorldOptions{1, "."}) {
+    sg::log::Logger()->set_level(spdlog::level::warn);
+    input = &sg::Input::Of(world).Add<sg::ManualInput>();
+    auto r = world.scenes().LoadText(SwarmScene(), "bench.json");
+    if (!r) throw std::runtime_error(r.error());
+    world.Step(1.0f / 60);
+    swarm = world.FindObjectOfType<game::newrocketContrlr>();
+    swarm->AddRocket(rockets - swarm->spawnCount, {}, false);
+    swarm->StartRocket();
+    input->Down({270, 480});
+    world.Advance(1.0f);  // the rockets have grown in
+  }
+  // One frame with the finger moving a little left and right.
+  void Frame() {
+    x_ += step_;
+    if (x_ > 300 || x_ < 240) step_ = -step_;
+    input->Move({x_, 480});
+    world.Step(1.0f / 60);
+  }
+  sg::World world;
+  sg::ManualInput* input = nullptr;
+  game::newrocketContrlr* swarm = nullptr;
+  float x_ = 270, step_ = 3;
+};
+
+void BM_SwarmFrameFingerDown(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) f.Frame();
+  state.SetComplexityN(state.range(0));
+  state.counters["rockets"] = static_cast<double>(f.swarm->rocketObjects());
+}
+BENCHMARK(BM_SwarmFrameFingerDown)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The formation alone, as a gate's squeeze change asks for it.
+void BM_FormationPlacement(benchmark::State& state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  for (auto _ : state) f.swarm->AdjustBombPos();
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FormationPlacement)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// A multiply gate taking the swarm from 10 to 5,000 rockets (new objects, then pooled ones).
+void BM_GateAddsThousands(benchmark::State& state) {
+  Fixture f(10);
+  for (auto _ : state) {
+    f.swarm->AddRocket(4990, {}, false);
+    state.PauseTiming();
+    f.swarm->RemoveRocket(4990, {});
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GateAddsThousands)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

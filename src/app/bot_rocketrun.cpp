@@ -1,0 +1,201 @@
+// The autoplay bot's rocket runs: it holds a finger down and drags it sideways so that the
+// swarm flies through the gate that leaves it the most power, past obstacles and enemy
+// missiles and into neutral rockets. The poor player (--autoplay=poor) takes the worst gate
+// of every row and does nothing else, so its runs fail.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "platform/game_object.h"
+#include "platform/vecmath.h"
+#include "rocketrun/neutralbombs.h"
+#include "rocketrun/newrocket_contrlr.h"
+#include "rocketrun/obs.h"
+#include "rocketrun/ringmanager.h"
+#include "rocketrun/rings.h"
+#include "rocketrun/rings_parent.h"
+#include "rocketrun/rocket_obs.h"
+
+namespace sg::app {
+namespace {
+
+using game::newrocketContrlr;
+using game::ringsParent;
+
+// How far a finger moves in one frame at most, and how close to the screen's edge it may go
+// before the bot lifts it and puts it down again in the middle.
+constexpr float kMaxDragPerFrame = 36;
+constexpr float kEdgeMargin = 24;
+// Sideways clearance the swarm keeps from an obstacle or a missile it flies past: the
+// missile's volume, the swarm's and a little room.
+constexpr float kMissileClearance = 1.15f;
+// Missiles and bombs farther ahead than this are not planned for yet.
+constexpr float kLookAhead = 60;
+
+// What the swarm's numbers would be after a gate (and neutral rockets), as the game counts.
+struct Outlook {
+  std::int64_t level, count, levelsGained, rocketsGained;
+  void Gate(const game::rings& g) {
+    auto a = static_cast<game::ringvalues::action>(g.mathAction);
+    auto f = g.varVal != 0 ? game::ringvalues::Func::Count : game::ringvalues::Func::Levels;
+    if (a != game::ringvalues::action::add && a != game::ringvalues::action::sub &&
+        a != game::ringvalues::action::multiply && a != game::ringvalues::action::divide)
+      return;
+    int base = static_cast<int>(f == game::ringvalues::Func::Count ? count : level);
+    int after = game::rings::Result(a, f, base, g.value());
+    if (f == game::ringvalues::Func::Count) {
+      if (after > count) rocketsGained += after - count;
+      count = after;
+    } else {
+      levelsGained += after - level;
+      level = after;
+    }
+  }
+  void Rockets(int n) {
+    count += n;
+    rocketsGained += n;
+  }
+  // The run power first, then the swarm's strength for the gates still to come.
+  std::pair<std::int64_t, std::int64_t> Score() const { return {levelsGained * rocketsGained, level * count}; }
+};
+
+class RocketRunBot : public BotStrategy {
+ public:
+  const char* name() const override { return "rocketrun"; }
+
+  int Fits(const World& world) const override { return world.FindObjectOfType<newrocketContrlr>() ? 10 : 0; }
+
+  void Reset() override { target_.reset(); }
+
+  void Play(Bot& bot) override {
+    World& world = bot.world();
+    newrocketContrlr* swarm = world.FindObjectOfType<newrocketContrlr>();
+    game::ringmanager* course = world.FindObjectOfType<game::ringmanager>();
+    if (!swarm || !course || !swarm->rocketParent || swarm->stopMovement || swarm->steeringBlocked()) {
+      bot.Release();
+      return;
+    }
+    const Vector3 here = swarm->rocketParent->position();
+    Quaternion rot = swarm->transform().rotation();
+    const Vector3 dir = (rot * (swarm->isForward ? swarm->transform().forward() : -swarm->transform().up())).normalized();
+    float x = Plan(bot, *swarm, *course, here, dir);
+    Steer(bot, *swarm, here.x, x);
+  }
+
+ private:
+  static float Ahead(const Vector3& p, const Vector3& here, const Vector3& dir) { return Vector3::Dot(p - here, dir); }
+
+  // The lateral position to fly at now.
+  float Plan(Bot& bot, newrocketContrlr& swarm, game::ringmanager& course, const Vector3& here, const Vector3& dir) {
+    ringsParent* next = nullptr;
+    float nextDist = std::numeric_limits<float>::max();
+    for (auto& r : course.rParents) {
+      if (!r || !r->gameObject().activeInHierarchy() || r->isDone()) continue;
+      float d = Ahead(r->transform().position(), here, dir);
+      if (d > -0.3f && d < nextDist) {
+        nextDist = d;
+        next = r.get();
+      }
+    }
+    float x = target_.value_or(here.x);
+    if (!next) return x;
+    const bool poor = bot.poor();
+
+    std::vector<const game::rings*> gates;
+    for (auto& g : next->ringsC)
+      if (g && g->gameObject().activeInHierarchy()) gates.push_back(g.get());
+    std::vector<float> blocked;  // x of obstacles on the row
+    for (auto& o : next->RingObs)
+      if (o && o->gameObject().activeInHierarchy()) blocked.push_back(o->transform().position().x);
+
+    if (!gates.empty() && !next->isCollected) {
+      Outlook now{swarm.currentLevel, swarm.spawnCount, swarm.currentLevelNo, swarm.currentRocketNo};
+      std::pair<std::int64_t, std::int64_t> best{};
+      bool have = false;
+      for (const game::rings* g : gates) {
+        Outlook o = now;
+        o.Gate(*g);
+        float gx = g->transform().position().x;
+        // Neutral rockets in the gate's lane come with it.
+        if (!poor)
+          for (auto* b : world_bombs(bot.world()))
+            if (std::fabs(b->transform().position().x - gx) < 1.2f &&
+                std::fabs(Ahead(b->transform().position(), here, dir) - nextDist) < 2)
+              o.Rockets(b->bombNo);
+        auto s = o.Score();
+        if (!have || (poor ? s < best : s > best)) {
+          best = s;
+          have = true;
+          x = gx;
+        }
+      }
+    } else if (!blocked.empty() && !poor) {
+      // An obstacle row: the free lane farthest from every obstacle.
+      float bestGap = -1;
+      for (float lane : {-2.4f, 0.0f, 2.4f}) {
+        float gap = std::numeric_limits<float>::max();
+        for (float b : blocked) gap = std::min(gap, std::fabs(lane - b));
+        if (gap > bestGap) {
+          bestGap = gap;
+          x = lane;
+        }
+      }
+    }
+
+    if (!poor) {
+      // Neutral rockets before the next row are free to take.
+      for (auto* b : world_bombs(bot.world())) {
+        float d = Ahead(b->transform().position(), here, dir);
+        if (d > 0 && d < std::min(nextDist - 2, kLookAhead)) x = b->transform().position().x;
+      }
+      // Keep out of the lane of a missile coming at the swarm.
+      for (auto* m : bot.world().FindObjectsOfType<game::rocketObs>()) {
+        if (!m->canmove || !m->Rocket || m->isPlane) continue;
+        Vector3 mp = m->Rocket->position();
+        float d = Ahead(mp, here, dir);
+        if (d < -1 || d > kLookAhead) continue;
+        float dx = x - mp.x;
+        if (std::fabs(dx) < kMissileClearance) x = mp.x + (dx >= 0 ? kMissileClearance : -kMissileClearance);
+      }
+    }
+    x = std::clamp(x, swarm.xMin, swarm.xMax);
+    target_ = x;
+    return x;
+  }
+
+  static std::vector<game::neutralbombs*> world_bombs(World& world) {
+    return world.FindObjectsOfType<game::neutralbombs>();
+  }
+
+  void Steer(Bot& bot, newrocketContrlr& swarm, float x, float target) {
+    Vector2 screen = bot.screenSize();
+    if (!bot.holding()) {
+      bot.Hold(bot.screenCentre());
+      return;
+    }
+    // One pixel of drag moves the swarm swipeSpeed / 18 degrees' worth of a unit.
+    float perPixel = swarm.swipeSpeed / 18.0f * (Mathf::PI / 180.0f);
+    if (perPixel <= 0) return;
+    float px = std::clamp((target - x) / perPixel, -kMaxDragPerFrame, kMaxDragPerFrame);
+    if (std::fabs(px) < 0.5f) return;
+    Vector2 f = bot.fingerPosition();
+    float nx = f.x + std::round(px);
+    if (nx < kEdgeMargin || nx > screen.x - kEdgeMargin) {
+      // Out of room on the screen: lift the finger and put it down in the middle again.
+      bot.Release();
+      return;
+    }
+    bot.MoveTo({nx, f.y});
+  }
+
+  std::optional<float> target_;
+};
+
+SG_REGISTER_BOT_STRATEGY(RocketRunBot)
+
+}  // namespace
+}  // namespace sg::app

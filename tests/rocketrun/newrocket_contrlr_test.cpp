@@ -1,0 +1,314 @@
+#include "rocketrun/newrocket_contrlr.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/particles.h"
+#include "platform/prefs.h"
+#include "platform/scripted_input.h"
+#include "platform/tween.h"
+#include "rocket_fixture.h"
+
+namespace game::test {
+namespace {
+
+using sg::Vector3;
+
+class SwarmTest : public ::testing::Test {
+ protected:
+  void Load() { LoadScene(w, SwarmScene()); }
+  newrocketContrlr& rc() { return Swarm(w); }
+  bool Played(const char* effect) {
+    return w.Find("/Swarm/Fx/" + std::string(effect))->GetComponent<sg::ParticleSystem>()->isPlaying();
+  }
+  int ShownModel(int rocket) {
+    auto& models = *rc().activeRocketList[rocket]->transform().GetChild(0);
+    int shown = -1;
+    for (int k = 0; k < models.childCount(); ++k)
+      if (models.GetChild(k)->gameObject().activeSelf()) {
+        EXPECT_EQ(shown, -1) << "more than one model shown";
+        shown = k;
+      }
+    return shown;
+  }
+  sg::test::TestWorld w;
+};
+
+TEST_F(SwarmTest, StartsFromTheBoughtCountAndLevelWithoutScoring) {
+  w->prefs().SetInt("currentCountPref", 3);
+  w->prefs().SetInt("currentLevelPref", 10);
+  Load();
+  EXPECT_EQ(rc().spawnCount, 3);
+  EXPECT_EQ(rc().rocketObjects(), 3);
+  EXPECT_EQ(rc().currentLevel, 10);
+  // Level 10 reaches the second threshold: model 1, shown on every rocket, without effects.
+  EXPECT_EQ(rc().modelIndex(), 1);
+  EXPECT_EQ(ShownModel(0), 1);
+  EXPECT_EQ(ShownModel(2), 1);
+  EXPECT_FALSE(Played("Upgrade"));
+  EXPECT_EQ(rc().currentRocketNo, 0);
+  EXPECT_EQ(rc().currentLevelNo, 0);
+  EXPECT_EQ(rc().powerLevel, 30);
+  EXPECT_EQ(rc().currentPowerNo, 0);
+}
+
+TEST_F(SwarmTest, OneRocketHitByAnObstacleWorthThreeKeepsItsRocket) {
+  Load();
+  ASSERT_EQ(rc().spawnCount, 1);
+  rc().AddLevels(4, {}, false);
+  int power = rc().powerLevel, score = rc().currentPowerNo;
+  rc().RemoveRocket(3, {});
+  EXPECT_EQ(rc().spawnCount, 1);
+  EXPECT_EQ(rc().rocketObjects(), 1);
+  EXPECT_TRUE(Played("Loss"));
+  EXPECT_EQ(rc().powerLevel, power);
+  EXPECT_EQ(rc().currentPowerNo, score);
+}
+
+TEST_F(SwarmTest, PowerIsLevelsGainedTimesRocketsGained) {
+  Load();
+  rc().AddLevels(5, {}, false);
+  EXPECT_EQ(rc().currentPowerNo, 0) << "levels alone score nothing";
+  rc().AddRocket(2, {}, false);
+  EXPECT_EQ(rc().currentPowerNo, 10);
+  EXPECT_EQ(rc().powerLevel, 6 * 3);
+  // Losses take levels off the score but never rockets.
+  rc().RemoveRocket(2, {});
+  rc().ReduceLevels(1, {});
+  EXPECT_EQ(rc().currentRocketNo, 2);
+  EXPECT_EQ(rc().currentPowerNo, 4 * 2);
+  EXPECT_EQ(rc().powerLevel, 5 * 1);
+}
+
+TEST_F(SwarmTest, ModelsFollowTheThresholds) {
+  // Thresholds 1, 10, 30, 100: models 0, 1 and 2.
+  struct Case {
+    const char* what;
+    int startLevel;
+    int change;  // > 0 gain, < 0 loss
+    int model;
+  } cases[] = {
+      {"exactly a threshold belongs to the higher model", 1, 9, 1},
+      {"just below stays", 1, 8, 0},
+      {"two thresholds at once", 1, 50, 2},
+      {"at or above the last threshold changes nothing", 1, 200, 0},
+      {"falling back to exactly the model's threshold keeps it", 12, -2, 1},
+      {"falling below it downgrades", 12, -3, 0},
+      {"falling two models", 40, -35, 0},
+      {"falling to zero or below keeps the model", 12, -12, 1},
+  };
+  for (const Case& c : cases) {
+    sg::test::TestWorld fresh;
+    fresh->prefs().SetInt("currentLevelPref", c.startLevel);
+    LoadScene(fresh, SwarmScene());
+    newrocketContrlr& s = Swarm(fresh);
+    if (c.change > 0) s.AddLevels(c.change, {}, false);
+    else s.ReduceLevels(-c.change, {});
+    EXPECT_EQ(s.modelIndex(), c.model) << c.what;
+    EXPECT_EQ(s.currentLevel, c.startLevel + c.change) << c.what;
+  }
+}
+
+TEST_F(SwarmTest, UpgradeShowsOnlyTheNewModelOnEveryRocketAndPlaysItsEffect) {
+  Load();
+  rc().AddRocket(4, {}, false);
+  rc().AddLevels(9, {}, false);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ShownModel(i), 1);
+  EXPECT_TRUE(Played("Upgrade"));
+  EXPECT_TRUE(Played("Gain"));
+  EXPECT_EQ(rc().PrevUpgradeVal, 10);
+  EXPECT_EQ(rc().nextUpgradeVal, 30);
+  // Pooled rockets come back with the model in use.
+  rc().RemoveRocket(3, {});
+  rc().ReduceLevels(5, {});
+  rc().AddRocket(3, {}, false);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ShownModel(i), 0);
+  EXPECT_EQ(rc().totalRockets.size(), 0u) << "pooled rockets are reused before new ones are made";
+}
+
+TEST_F(SwarmTest, LevelAtZeroOrBelowMakesPowerZeroOrNegative) {
+  Load();
+  rc().AddRocket(1, {}, false);
+  rc().ReduceLevels(4, {});
+  EXPECT_EQ(rc().currentLevel, -3);
+  EXPECT_EQ(rc().powerLevel, -6);
+}
+
+TEST_F(SwarmTest, SwarmScaleShrinksFromTwentyOneRocketsAndKeepsItsLastScale) {
+  EXPECT_NEAR(newrocketContrlr::SwarmScale(21), 1.4875f, 1e-6f);
+  EXPECT_FLOAT_EQ(newrocketContrlr::SwarmScale(60), 1.0f);
+  EXPECT_FLOAT_EQ(newrocketContrlr::SwarmScale(500), 1.0f);
+  Load();
+  sg::Transform& parent = *rc().rocketParent;
+  rc().AddRocket(19, {}, false);
+  w.Seconds(0.5f);
+  EXPECT_EQ(parent.localScale(), Vector3::one()) << "20 rockets keep the scale";
+  rc().AddRocket(1, {}, false);
+  w.Seconds(0.5f);
+  EXPECT_NEAR(parent.localScale().x, 1.4875f, 1e-5f);
+  rc().RemoveRocket(5, {});
+  w.Seconds(0.5f);
+  EXPECT_NEAR(parent.localScale().x, 1.4875f, 1e-5f) << "dropping back to 20 or fewer keeps the last scale";
+}
+
+TEST_F(SwarmTest, SqueezeNarrowsTheFormationAwayFromTheMiddle) {
+  EXPECT_FLOAT_EQ(newrocketContrlr::Squeeze(0, 2), 1.0f);
+  EXPECT_FLOAT_EQ(newrocketContrlr::Squeeze(1, 2), 0.8f);
+  EXPECT_FLOAT_EQ(newrocketContrlr::Squeeze(-1, 2), 0.8f);
+  EXPECT_FLOAT_EQ(newrocketContrlr::Squeeze(2, 2), 0.6f);
+  EXPECT_FLOAT_EQ(newrocketContrlr::Squeeze(5, 2), 0.6f);
+  EXPECT_FLOAT_EQ(newrocketContrlr::Squeeze(0, 0), 0.6f) << "a clamp of 0 gives t = 0";
+}
+
+TEST_F(SwarmTest, RingFormationOfFourPerRing) {
+  Load();
+  rc().AddRocket(9, {}, false);  // 10 rockets
+  rc().AdjustBombPos();
+  ASSERT_FLOAT_EQ(rc()._radiusValue, 1.0f);
+  const float pi = sg::Mathf::PI;
+  for (int i = 0; i < 10; ++i) {
+    // Ring 1 holds indices 0-3; ring 2 indices 4-9 (room for 8), at angles 2π·i/8.
+    int ring = i < 4 ? 1 : 2;
+    float a = 2 * pi * static_cast<float>(i) / static_cast<float>(4 * ring);
+    Vector3 p = rc().activeRocketList[i]->transform().localPosition();
+    EXPECT_NEAR(p.x, ring * std::cos(a), 1e-5f) << i;
+    EXPECT_NEAR(p.z, ring * std::sin(a), 1e-5f) << i;
+    EXPECT_FLOAT_EQ(p.y, 0) << i;
+  }
+  // Squeezed at x = 1: x narrows to 0.8, z widens to 1.2.
+  rc().rocketParent->SetPosition({1, rc().rocketParent->position().y, rc().rocketParent->position().z});
+  rc().AdjustBombPos();
+  Vector3 p = rc().activeRocketList[4]->transform().localPosition();
+  EXPECT_NEAR(p.x, 0.8f * 2 * std::cos(pi), 1e-5f);
+  Vector3 q = rc().activeRocketList[6]->transform().localPosition();
+  EXPECT_NEAR(q.z, 1.2f * 2 * std::sin(2 * pi * 6 / 8), 1e-5f);
+}
+
+TEST_F(SwarmTest, RingOfIndexFillsRingsInListOrder) {
+  int ring;
+  float a;
+  struct Case {
+    int i, M, ring;
+  } cases[] = {{0, 4, 1}, {3, 4, 1}, {4, 4, 2}, {11, 4, 2}, {12, 4, 3}, {23, 4, 3}, {24, 4, 4}, {0, 1, 1}, {1, 1, 2},
+               {2, 1, 2}, {3, 1, 3}};
+  for (const Case& c : cases) {
+    newrocketContrlr::RingOf(c.i, c.M, ring, a);
+    EXPECT_EQ(ring, c.ring) << c.i << " of " << c.M;
+  }
+}
+
+TEST_F(SwarmTest, TravelFollowsTheControllersPitch) {
+  struct Case {
+    float pitch;
+    bool forward;
+    Vector3 dir;
+  } cases[] = {{45, true, {0, -1, 0}}, {-45, false, {0, 0, 1}}, {0, true, {0, 0, 1}}, {0, false, {0, -1, 0}}};
+  for (const Case& c : cases) {
+    sg::test::TestWorld fresh;
+    LoadScene(fresh, SwarmScene());
+    newrocketContrlr& s = Swarm(fresh);
+    s.transform().SetEulerAngles({c.pitch, 0, 0});
+    s.isForward = c.forward;
+    s.StartRocket();
+    Vector3 from = s.transform().position();
+    fresh.Frames(60);
+    Vector3 moved = s.transform().position() - from;
+    EXPECT_NEAR(moved.x, c.dir.x * 10, 0.05f) << c.pitch << " " << c.forward;
+    EXPECT_NEAR(moved.y, c.dir.y * 10, 0.05f) << c.pitch << " " << c.forward;
+    EXPECT_NEAR(moved.z, c.dir.z * 10, 0.05f) << c.pitch << " " << c.forward;
+  }
+}
+
+TEST_F(SwarmTest, DraggingSteersWithinTheBoundsInAScriptedRun) {
+  auto script = sg::ScriptedInput::Parse(R"({"events": [
+      {"t": 0.1, "down": [270, 480]},
+      {"t": 0.2, "move": [280, 480]},
+      {"t": 0.3, "move": [1000, 480]},
+      {"t": 0.6, "move": [-1500, 480]},
+      {"t": 0.9, "move": [-1450, 480]},
+      {"t": 1.0, "up": [-1450, 480]}]})",
+                                         "drag.json");
+  ASSERT_TRUE(script) << script.error();
+  sg::Input::Of(*w).AddSource(std::move(script.value()));
+  Load();
+  rc().StartRocket();
+  sg::Transform& p = *rc().rocketParent;
+  float minX = 0, maxX = 0, firstStep = 0;
+  for (int f = 0; f < 70; ++f) {
+    w.Frames(1);
+    minX = std::min(minX, p.position().x);
+    maxX = std::max(maxX, p.position().x);
+    if (firstStep == 0 && rc().lastSteer() != 0) firstStep = rc().lastSteer();
+    // The swarm keeps the controller's height and depth while it steers.
+    EXPECT_NEAR(p.position().y, rc().transform().position().y, 1e-4f);
+  }
+  // 10 pixels × swipeSpeed 18 / 18 × π/180.
+  EXPECT_NEAR(firstStep, 10 * sg::Mathf::PI / 180, 1e-5f);
+  EXPECT_FLOAT_EQ(maxX, 3);
+  EXPECT_FLOAT_EQ(minX, -3);
+  EXPECT_NEAR(p.position().x, -3 + 50 * sg::Mathf::PI / 180, 1e-4f);
+  EXPECT_EQ(rc().lastSteer(), 0) << "lifting the finger clears the step";
+}
+
+TEST_F(SwarmTest, SteeringIsIgnoredAfterTheEndHandOver) {
+  auto& in = sg::Input::Of(*w).Add<sg::ManualInput>();
+  Load();
+  rc().StartRocket();
+  rc().RotateBombEnd();
+  in.Down({270, 480});
+  w.Frames(1);
+  in.Move({600, 480});
+  w.Frames(1);
+  EXPECT_TRUE(rc().steeringBlocked());
+  EXPECT_EQ(rc().lastSteer(), 0);
+  EXPECT_FLOAT_EQ(rc().radiusX, 0.8f);
+  EXPECT_FLOAT_EQ(rc().radiusZ, 0.25f);
+  EXPECT_FLOAT_EQ(rc()._radiusValue, 0.96f);
+}
+
+TEST_F(SwarmTest, HugeGainsSaturateTheNumbersAndCapTheObjects) {
+  Load();
+  rc().AddLevels(INT_MAX, {}, false);
+  EXPECT_EQ(rc().currentLevel, INT_MAX);
+  rc().AddRocket(INT_MAX, {}, false);
+  EXPECT_EQ(rc().spawnCount, INT_MAX);
+  EXPECT_EQ(rc().currentRocketNo, INT_MAX);
+  EXPECT_EQ(rc().rocketObjects(), newrocketContrlr::kMaxRocketObjects);
+  EXPECT_EQ(rc().powerLevel, INT_MAX);
+  EXPECT_EQ(rc().currentPowerNo, INT_MAX - 1 > 0 ? INT_MAX : 0);
+  // Losses take the exact count down; objects follow once the count is below the cap.
+  rc().RemoveRocket(INT_MAX - 5, {});
+  EXPECT_EQ(rc().spawnCount, 5);
+  EXPECT_EQ(rc().rocketObjects(), 5);
+  EXPECT_EQ(rc().totalRockets.size(), static_cast<std::size_t>(newrocketContrlr::kMaxRocketObjects - 5));
+}
+
+TEST_F(SwarmTest, BoardFlashMovesTheSliderToTheLevelAndTheNumberFollows) {
+  Load();
+  auto& number = *rc().LevelNoText;
+  EXPECT_EQ(number.text, "1");
+  rc().StartRocket();  // the number follows the slider in the frame step of a running swarm
+  rc().AddLevels(6, {}, false);
+  EXPECT_TRUE(rc().startDisplay);
+  w.Seconds(0.15f);
+  int shown = std::stoi(number.text);
+  EXPECT_GT(shown, 1);
+  EXPECT_LT(shown, 7);
+  EXPECT_NE(number.color, sg::Color::white()) << "the number flashes in the gain colour";
+  w.Seconds(0.6f);
+  EXPECT_FALSE(rc().startDisplay);
+  EXPECT_EQ(number.text, "7");
+  EXPECT_FLOAT_EQ(rc().levelIndiSlider->value(), 7);
+  EXPECT_EQ(number.color, sg::Color::white());
+  EXPECT_EQ(number.transform().localScale(), Vector3::one());
+  rc().isEndPart = true;
+  rc().ReducePower(3);
+  w.Seconds(0.6f);
+  EXPECT_EQ(number.text, "4") << "at the end the board shows the power";
+}
+
+}  // namespace
+}  // namespace game::test

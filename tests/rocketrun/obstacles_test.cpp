@@ -1,0 +1,265 @@
+// Small and big obstacles, enemy missiles and neutral-bomb groups on a tiny course.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/prefs.h"
+#include "rocket_fixture.h"
+#include "rocketrun/big_obs.h"
+#include "rocketrun/extras_manager.h"
+#include "rocketrun/neutralbombs.h"
+#include "rocketrun/obs.h"
+#include "rocketrun/rings.h"
+#include "rocketrun/rings_parent.h"
+#include "rocketrun/rocket_obs.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+namespace {
+
+using sg::Vector3;
+
+Json PlainRow() {
+  return Json{{"count", Json::array({Json{{"Action", "add"}, {"variations", "Levels"}, {"Value", 1}}})}};
+}
+
+// Twelve copies of a course whose first row is given; 3 rows, 3 row objects.
+Json CourseWithFirstRow(const Json& first) {
+  Json levels = Json::array();
+  for (int i = 0; i < 12; ++i)
+    levels.push_back(Json{{"spawnDistance", 10}, {"minPower", 1}, {"maxPower", 10},
+                          {"rings", Json::array({first, PlainRow(), PlainRow()})}});
+  return levels;
+}
+
+class ObstacleTest : public ::testing::Test {
+ protected:
+  void Load(const Json& firstRow, int levelNo = 0) {
+    w->prefs().SetInt("levelNoPref", levelNo);
+    Json scene = CourseScene(CourseWithFirstRow(firstRow), 3);
+    scene["objects"].push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "IngameUI"}}})}});
+    for (auto& row : scene["objects"][0]["children"])
+      if (row.contains("set"))
+        for (const char* slot : {"Sway/O0", "Sway/O1", "Sway/O2"}) row["set"][slot] = {{"obs.UI", "/UI"}};
+    LoadScene(w, scene);
+    w.Seconds(0.3f);
+  }
+  ringsParent& row(int i) { return *Course(w).rParents[i]; }
+  obs* ActiveObstacle(int r) {
+    for (auto& o : row(r).RingObs)
+      if (o->gameObject().activeSelf()) return o.get();
+    return nullptr;
+  }
+  std::vector<sg::Transform*> ShownParts(obs& o) {
+    std::vector<sg::Transform*> out;
+    sg::Transform& h = *o.OriginalSurrounderObject;
+    for (int i = 0; i < h.childCount(); ++i)
+      if (h.GetChild(i)->gameObject().activeSelf()) out.push_back(h.GetChild(i));
+    return out;
+  }
+  static float AngleAbout(const Vector3& centre, sg::Transform& a, sg::Transform& b) {
+    Vector3 da = a.position() - centre, db = b.position() - centre;
+    float angA = std::atan2(da.z, da.x), angB = std::atan2(db.z, db.x);
+    float d = std::fabs(angA - angB) * sg::Mathf::Rad2Deg;
+    return d > 180 ? 360 - d : d;
+  }
+  sg::test::TestWorld w;
+};
+
+Json ObstacleRow(int parts) { return Json{{"isObs", true}, {"count", Json::array({Json{{"obsCount", parts}}})}}; }
+
+TEST(ObstacleStyle, ByLevelNumber) {
+  sg::Random r(3);
+  struct Case {
+    int level, style;
+  } cases[] = {{0, 0}, {4, 0}, {5, 1}, {8, 1}, {9, 2}, {12, 2}};
+  for (const Case& c : cases) EXPECT_EQ(obs::StyleFor(c.level, 3, r), c.style) << c.level;
+  for (int i = 0; i < 50; ++i) {
+    int s = obs::StyleFor(13 + i, 3, r);
+    EXPECT_TRUE(s >= 0 && s < 3);
+  }
+}
+
+TEST_F(ObstacleTest, ThreePartsOnLevel10UseStyle2SpacedAThirdAroundAndCostThree) {
+  Load(ObstacleRow(3), 10);
+  obs* o = ActiveObstacle(0);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->obsNo, 2);
+  auto parts = ShownParts(*o);
+  ASSERT_EQ(parts.size(), 3u);
+  Vector3 c = o->transform().position();
+  EXPECT_NEAR(AngleAbout(c, *parts[0], *parts[1]), 120, 0.01f);
+  EXPECT_NEAR(AngleAbout(c, *parts[1], *parts[2]), 120, 0.01f);
+  EXPECT_NEAR(o->transform().localScale().x, 0.25f, 1e-5f);
+  EXPECT_EQ(o->transform().localEulerAngles(), Vector3::zero()) << "styles other than 0 stand straight";
+
+  Swarm(w).AddRocket(4, {}, false);
+  Swarm(w).OnTriggerEnter(*parts[1]->gameObject().GetComponent<sg::Collider>());
+  EXPECT_EQ(Swarm(w).spawnCount, 2);
+  EXPECT_FALSE(o->gameObject().activeSelf());
+  EXPECT_FALSE(parts[0]->gameObject().activeSelf()) << "a removed obstacle hides its parts";
+}
+
+TEST_F(ObstacleTest, SevenPartsStand51DegreesApartEveryTimeTheyShow) {
+  Load(ObstacleRow(7), 0);
+  obs* o = ActiveObstacle(0);
+  ASSERT_TRUE(o);
+  auto parts = ShownParts(*o);
+  ASSERT_EQ(parts.size(), 7u);
+  Vector3 c = o->transform().position();
+  EXPECT_NEAR(AngleAbout(c, *parts[0], *parts[1]), 51, 0.01f) << "360 / 7 in integer division";
+  std::vector<Vector3> first;
+  for (auto* p : parts) first.push_back(p->position());
+  // Style 0 parts lean; the ring as a whole turns (0, -30, 0).
+  EXPECT_NEAR(o->transform().localEulerAngles().y, 330, 0.01f);
+  o->gameObject().SetActive(false);
+  o->gameObject().SetActive(true);
+  parts = ShownParts(*o);
+  ASSERT_EQ(parts.size(), 7u);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_NEAR(parts[i]->position().x, first[i].x, 1e-4f) << i;
+    EXPECT_NEAR(parts[i]->position().z, first[i].z, 1e-4f) << i;
+  }
+}
+
+TEST_F(ObstacleTest, ALonePartStandsOnItsPlace) {
+  Json first = PlainRow();
+  first["count"] = Json::array({Json{{"hasSingleObs", true}, {"obsCount", 1}}, PlainRow()["count"][0]});
+  Load(first, 0);
+  obs& o = *row(0).RingObs[0];
+  ASSERT_TRUE(o.gameObject().activeSelf());
+  EXPECT_FALSE(row(0).ringsC[0]->gameObject().activeSelf()) << "the obstacle takes the gate's place";
+  EXPECT_TRUE(row(0).ringsC[1]->gameObject().activeSelf());
+  auto parts = ShownParts(o);
+  ASSERT_EQ(parts.size(), 1u);
+  Vector3 spot = o.FirstObjPos[0]->position();
+  EXPECT_NEAR(parts[0]->position().x, spot.x, 1e-4f);
+  EXPECT_NEAR(parts[0]->position().z, spot.z, 1e-4f);
+  EXPECT_EQ(o.transform().localScale(), Vector3::one());
+}
+
+TEST_F(ObstacleTest, BigObstacleCostsOneAndItsGapDisarmsIt) {
+  Json big{{"isObs", true}, {"obsType", "BigObs"}, {"bigObsNo", 0}, {"count", Json::array({Json{{"obsCount", 1}}})}};
+  Load(big, 0);
+  obs* o = ActiveObstacle(0);
+  ASSERT_TRUE(o);
+  auto& b = *o->bigObsParent[0]->gameObject().GetComponent<bigObs>();
+  EXPECT_TRUE(b.gameObject().activeSelf());
+  EXPECT_TRUE(b.colls[0]->enabled());
+  // The swarm flying into the gap first makes it harmless.
+  Swarm(w).OnTriggerEnter(*w.Find(b.gameObject().path() + "/Gap")->GetComponent<sg::Collider>());
+  EXPECT_FALSE(b.colls[0]->enabled());
+  b.gameObject().SetActive(false);
+  b.gameObject().SetActive(true);
+  EXPECT_TRUE(b.colls[0]->enabled()) << "colliders come back on every activation";
+
+  Swarm(w).AddRocket(2, {}, false);
+  Swarm(w).OnTriggerEnter(*b.colls[0]);
+  EXPECT_EQ(Swarm(w).spawnCount, 2);
+  EXPECT_FALSE(b.gameObject().activeSelf());
+}
+
+TEST_F(ObstacleTest, MissileRisesAfterItsDelayAndEndsSwitchedOff) {
+  Json first = PlainRow();
+  Load(first, 0);
+  rocketObs& m = *row(1).RocketObj;
+  m.Parent->SetPosition({2, m.Parent->position().y, m.Parent->position().z});
+  m.gameObject().SetActive(true);
+  EXPECT_EQ(m.transform().parent(), nullptr) << "the missile flies free of its row";
+  EXPECT_FLOAT_EQ(m.transform().position().x, 2);
+  float y0 = m.Rocket->position().y;
+  w.Seconds(1.9f);
+  EXPECT_FLOAT_EQ(m.Rocket->position().y, y0) << "waits moveDelay";
+  w.Seconds(3.2f);
+  EXPECT_FALSE(m.gameObject().activeSelf());
+  EXPECT_EQ(m.Rocket->localPosition(), Vector3::zero());
+}
+
+TEST_F(ObstacleTest, MissileFlyingAheadGoesAlongMinusZOnceThenRisesNextTime) {
+  Load(PlainRow(), 0);
+  rocketObs& m = *row(1).RocketObj;
+  m.moveFront = true;
+  m.gameObject().SetActive(true);
+  EXPECT_FALSE(m.moveFront);
+  float z0 = m.Rocket->position().z;
+  w.Seconds(1.5f);
+  EXPECT_LT(m.Rocket->position().z, z0 - 1);
+  w.Seconds(2.0f);
+  EXPECT_FALSE(m.gameObject().activeSelf());
+  float y0 = m.Rocket->position().y;
+  m.gameObject().SetActive(true);
+  w.Seconds(1.0f);
+  EXPECT_FLOAT_EQ(m.Rocket->position().y, y0) << "the next activation waits again";
+  w.Seconds(2.0f);
+  EXPECT_GT(m.Rocket->position().y, y0 + 1);
+}
+
+TEST_F(ObstacleTest, MissileHitCostsOneRocketAndEndsIt) {
+  Load(PlainRow(), 0);
+  rocketObs& m = *row(1).RocketObj;
+  m.gameObject().SetActive(true);
+  w.Seconds(2.5f);
+  Swarm(w).AddRocket(3, {}, false);
+  Swarm(w).OnTriggerEnter(*m.Rocket->gameObject().GetComponent<sg::Collider>());
+  EXPECT_EQ(Swarm(w).spawnCount, 3);
+  EXPECT_FALSE(m.gameObject().activeSelf());
+  EXPECT_EQ(m.Rocket->localPosition(), Vector3::zero());
+}
+
+TEST_F(ObstacleTest, StartMissileWaitsForTheRunAndFliesFiveSeconds) {
+  Json first = PlainRow();
+  first["count"][0]["isRocket"] = true;
+  first["count"][0]["rocketPos"] = 2.0;
+  Load(first, 0);
+  ringmanager& c = Course(w);
+  ASSERT_EQ(c.startRocket.get(), &row(0));
+  EXPECT_FALSE(row(0).RocketObj->gameObject().activeSelf());
+  c.SpawnFirstRocket();
+  rocketObs& m = *row(0).RocketObj;
+  EXPECT_TRUE(m.gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(m.moveTime, 5);
+  EXPECT_FLOAT_EQ(m.transform().position().x, 0);
+  w.Seconds(2 + 4.9f);
+  EXPECT_TRUE(m.gameObject().activeSelf());
+  w.Seconds(0.2f);
+  EXPECT_FALSE(m.gameObject().activeSelf());
+}
+
+TEST_F(ObstacleTest, TwoNeutralBombsUseSmallRadiiAndJoinTheSwarm) {
+  Json first = PlainRow();
+  first["hasneutralBombs"] = true;
+  first["neutralBomb"] = {2};
+  Load(first, 0);
+  auto& ex = *w.Find("Extras")->GetComponent<ExtrasManager>();
+  neutralbombs& g = *ex.neutralBombList[0];
+  EXPECT_TRUE(g.gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(g.radiusX, 0.6f);
+  EXPECT_FLOAT_EQ(g.radiusZ, 0.6f);
+  EXPECT_NEAR(g.bombList[1]->transform().localPosition().x, -0.6f, 1e-5f);
+  EXPECT_FALSE(g.bombList[2]->activeSelf()) << "bombs beyond the group stay hidden";
+  g.OnTriggerEnter(PlayerVolume(w));
+  EXPECT_EQ(Swarm(w).spawnCount, 3);
+  EXPECT_EQ(Swarm(w).currentRocketNo, 2);
+  EXPECT_FALSE(g.gameObject().activeSelf());
+}
+
+TEST_F(ObstacleTest, ModelUpgradeReskinsEveryUsedGroup) {
+  Json first = PlainRow();
+  first["hasneutralBombs"] = true;
+  first["neutralBomb"] = {3, 2};
+  Load(first, 0);
+  Swarm(w).AddLevels(9, {}, false);
+  ASSERT_EQ(Swarm(w).modelIndex(), 1);
+  auto& ex = *w.Find("Extras")->GetComponent<ExtrasManager>();
+  for (int gi = 0; gi < 2; ++gi) {
+    neutralbombs& g = *ex.neutralBombList[gi];
+    for (int b = 0; b < g.bombNo; ++b) {
+      auto& models = *g.bombList[b]->transform().GetChild(0);
+      for (int k = 0; k < models.childCount(); ++k)
+        EXPECT_EQ(models.GetChild(k)->gameObject().activeSelf(), k == 1) << gi << "/" << b << "/" << k;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game::test
