@@ -1,0 +1,104 @@
+// The shipped end zone: the row a designer built must let every camera stage happen, and a
+// swarm arriving either way (diving down the course or flying ahead after a curve) must fly
+// into every building's volume and end the run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/test_world.h"
+#include "finale/end_part.h"
+#include "finale/parts_destroyer.h"
+#include "platform/prefs.h"
+#include "rocketrun/newrocket_contrlr.h"
+#include "session/gamemanager.h"
+
+namespace game::test {
+namespace {
+
+using sg::test::TestWorld;
+
+const char* kScene = R"({"objects": [
+  {"prefab": "GameManager", "set": {".": {"gamemanager.isRocketGame": true}}},
+  {"prefab": "Swarm", "set": {".": {"newrocketContrlr.gM": "/GameManager"}}},
+  {"prefab": "EndZone", "set": {".": {"endPart.rC": "/Swarm", "endPart.gM": "/GameManager"}}}
+]})";
+
+void Load(TestWorld& w) {
+  auto r = w.Load(kScene, "end_zone.json");
+  ASSERT_TRUE(r) << r.error();
+  w.Frames(1);
+}
+
+endPart& End(TestWorld& w) { return *w.Find("/EndZone")->GetComponent<endPart>(); }
+newrocketContrlr& Swarm(TestWorld& w) { return *w.Find("/Swarm")->GetComponent<newrocketContrlr>(); }
+
+TEST(EndZone, TheRowReachesEveryCameraStage) {
+  TestWorld w;
+  Load(w);
+  endPart& e = End(w);
+  const int row = e.PartsParent->childCount();
+  ASSERT_GE(row, 14);
+  ASSERT_EQ(static_cast<int>(e.endBuildings.size()), row);
+  int standing = 0;
+  for (int i = 0; i < row; ++i) {
+    partsDestroyer& b = *e.endBuildings[i];
+    EXPECT_EQ(b.transform().GetSiblingIndex(), i) << "the target order is the row order";
+    EXPECT_EQ(b.isBoss, i == row - 1) << "only the last building is the jackpot boss";
+    EXPECT_FALSE(b.multiplier.empty());
+    if (!b.isBoss) {
+      ++standing;
+      EXPECT_GE(b.rbs.size(), 8u) << b.gameObject().path();
+    } else {
+      EXPECT_GE(b.Anims.size(), 2u);
+      EXPECT_EQ(b.BossAudio.size(), b.Anims.size());
+    }
+    if (i > 0 && !b.isBoss) {
+      EXPECT_GT(b.totalHealth, e.endBuildings[i - 1]->totalHealth) << "the row grows tougher";
+    }
+  }
+  EXPECT_GE(standing, endPart::kBossStage) << "the boss camera needs thirteen broken buildings";
+  EXPECT_FALSE(e.bossNames.empty());
+  EXPECT_TRUE(e.endBigCam);
+  EXPECT_TRUE(e.bossCam);
+}
+
+struct Arrival {
+  const char* name;
+  sg::Vector3 start;
+  sg::Vector3 rotation;
+  bool isForward;
+};
+
+class EndZoneRun : public ::testing::TestWithParam<Arrival> {};
+
+// A strong swarm breaks the whole row up to the boss, sees the boss camera and ends the run.
+TEST_P(EndZoneRun, AStrongSwarmReachesTheBossAndEndsTheRun) {
+  const Arrival& a = GetParam();
+  TestWorld w;
+  Load(w);
+  newrocketContrlr& s = Swarm(w);
+  s.transform().SetPosition(a.start);
+  s.transform().SetEulerAngles(a.rotation);
+  s.isForward = a.isForward;
+  s.StartRocket();
+  s.AddRocket(59, s.transform().position(), true);
+  s.powerLevel = 40000;
+  s.moveSpeed = 30;
+  endPart& e = End(w);
+  gamemanager& gm = *w.Find("/GameManager")->GetComponent<gamemanager>();
+  for (int f = 0; f < 60 * 40 && !gm.checkedWin; ++f) w.Frames(1, 1.0f / 30);
+  EXPECT_TRUE(e.entered()) << a.name;
+  EXPECT_GE(s.partDestroyed, endPart::kBossStage) << a.name;
+  EXPECT_TRUE(gm.checkedWin) << a.name << ": the run ends";
+  EXPECT_GE(w->prefs().GetInt("HighscoreBoardNoPref", -1), endPart::kBossStage - 1);
+  w.Seconds(1);
+  EXPECT_TRUE(e.bossCam->activeSelf()) << a.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, EndZoneRun,
+                         ::testing::Values(Arrival{"diving", {0, 14, 0}, {45, 0, 0}, true},
+                                           Arrival{"ahead", {0, 0, -20}, {-45, 0, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace game::test
