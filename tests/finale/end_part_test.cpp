@@ -13,20 +13,6 @@ namespace {
 using sg::test::kFrame;
 using sg::test::TestWorld;
 
-// The end sequence has taken the swarm over and the row stands revealed.
-void Begin(TestWorld& w, int rockets, int power) {
-  SetSwarm(w, rockets, power);
-  End(w).StartEndDestroy();
-  RevealRow(w);
-}
-
-int InFlight(TestWorld& w) {
-  int n = 0;
-  for (auto& m : End(w).pRocket)
-    if (m && m->canmove) ++n;
-  return n;
-}
-
 TEST(EndPart, MissilePowerIsSwarmPowerOverItsRockets) {
   struct Case {
     int rockets, power, expect;
@@ -74,10 +60,7 @@ TEST(EndPart, ThirtyHealthLeftTakesTwoMissilesThenTheRestOfTheShare) {
 
 TEST(EndPart, FreshBuildingWeakerThanOneMissileTakesOnlyItsHealth) {
   TestWorld w;
-  LoadFinale(w, {.healths = {5, 100}});
-  Begin(w, 10, 140);
-  endPart& e = End(w);
-  e.StartShoot();
+  endPart& e = StartFiring(w, {.healths = {5, 100}}, 10, 140);
   w.Frames(1);
   EXPECT_EQ(InFlight(w), 1);
   EXPECT_EQ(Swarm(w).powerLevel, 135) << "power drops by 5, not 14";
@@ -319,10 +302,7 @@ TEST(EndPart, EnteringTheEndZoneRevealsTheRowOnceInTurn) {
 
 TEST(EndPart, RowExhaustedWithRocketsLeftStillEndsTheRun) {
   TestWorld w;
-  LoadFinale(w, {.healths = {20}});
-  Begin(w, 10, 1000);
-  endPart& e = End(w);
-  e.StartShoot();
+  endPart& e = StartFiring(w, {.healths = {20}}, 10, 1000);
   w.Frames(1);
   EXPECT_TRUE(e.gameOver());
   EXPECT_EQ(Swarm(w).activeRocketList.size(), 9u);
@@ -340,10 +320,7 @@ TEST(EndPart, RowExhaustedWithRocketsLeftStillEndsTheRun) {
 
 TEST(EndPart, FiringGoesOnWhenTheSwarmIsAlreadyInsideTheNextBuilding) {
   TestWorld w;
-  LoadFinale(w, {.healths = {28, 100}});
-  Begin(w, 10, 140);
-  endPart& e = End(w);
-  e.StartShoot();
+  endPart& e = StartFiring(w, {.healths = {28, 100}}, 10, 140);
   w.Frames(1);
   Building(w, 1).OnTriggerEnter(PlayerVolume(w));  // flew on into the next volume meanwhile
   w.Frames(2);
@@ -355,10 +332,7 @@ TEST(EndPart, FiringGoesOnWhenTheSwarmIsAlreadyInsideTheNextBuilding) {
 
 TEST(EndPart, ASwarmStoppedShortOfTheNextBuildingFiresFromWhereItStands) {
   TestWorld w;
-  LoadFinale(w, {.healths = {5, 100}});
-  Begin(w, 10, 140);
-  endPart& e = End(w);
-  e.StartShoot();
+  endPart& e = StartFiring(w, {.healths = {5, 100}}, 10, 140);
   w.Frames(1);
   ASSERT_FALSE(e.canShoot);
   e.SwitchBossCam();  // the boss stage stops the swarm

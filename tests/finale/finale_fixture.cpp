@@ -198,6 +198,10 @@ Json FinaleScene(const FinaleOptions& o) {
             {"components", Json::array({end, Json{{"type", "BoxCollider"}, {"isTrigger", true}}})},
             {"children", Json::array({Json{{"name", "Row"}, {"children", row}}, Effect("Smoke"),
                                       Json{{"name", "Board"}, {"active", false}}})}}});
+  if (o.ui) {
+    objects[0]["components"][0]["UI"] = "/UI";
+    objects.push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "IngameUI"}, {"gM", "/GM"}}})}});
+  }
   if (o.analytics)
     objects.push_back(Json{{"name", "Analytics"}, {"components", Json::array({Json{{"type", "pluginScript"}}})}});
   return Json{{"assets", Json::parse(kAssets)}, {"objects", objects}};
@@ -228,6 +232,26 @@ void RevealRow(sg::test::TestWorld& w) {
   sg::Transform& row = w.Find("/End/Row")->transform();
   for (int i = 0; i < row.childCount(); ++i) row.GetChild(i)->gameObject().SetActive(true);
   w.Frames(1);
+}
+
+void Begin(sg::test::TestWorld& w, int rockets, int power) {
+  SetSwarm(w, rockets, power);
+  End(w).StartEndDestroy();
+  RevealRow(w);
+}
+
+endPart& StartFiring(sg::test::TestWorld& w, const FinaleOptions& o, int rockets, int power) {
+  LoadFinale(w, o);
+  Begin(w, rockets, power);
+  End(w).StartShoot();
+  return End(w);
+}
+
+int InFlight(sg::test::TestWorld& w) {
+  int n = 0;
+  for (auto& m : End(w).pRocket)
+    if (m && m->canmove) ++n;
+  return n;
 }
 
 sg::Collider& PlayerVolume(sg::test::TestWorld& w) {

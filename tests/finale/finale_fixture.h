@@ -30,6 +30,7 @@ struct FinaleOptions {
   float spacing = 10;                  // distance between buildings along z
   std::vector<std::string> bossNames{"Grumblo", "Megamaw", "Titanox", "Brutusk"};
   bool analytics = false;              // an analytics component in the scene
+  bool ui = false;                     // an in-game interface (without panels) linked both ways
 };
 
 Json FinaleScene(const FinaleOptions& o);
@@ -46,6 +47,12 @@ explosionParent& Blasts(sg::test::TestWorld& w);
 void SetSwarm(sg::test::TestWorld& w, int rockets, int power);
 // Activates every building of the row and runs a frame, so their start-up has run.
 void RevealRow(sg::test::TestWorld& w);
+// The end sequence has taken over a swarm of this many rockets and this power; the row stands.
+void Begin(sg::test::TestWorld& w, int rockets, int power);
+// Loads the scene, begins and sets off the firing at the first building.
+endPart& StartFiring(sg::test::TestWorld& w, const FinaleOptions& o, int rockets, int power);
+// Missiles in flight.
+int InFlight(sg::test::TestWorld& w);
 // A "Player" volume standing in for the swarm's, for calling trigger handlers directly.
 sg::Collider& PlayerVolume(sg::test::TestWorld& w);
 // Runs frames until every missile has landed (at most the given seconds).

@@ -5,17 +5,12 @@
 #include "finale_fixture.h"
 #include "platform/ads_service.h"
 #include "platform/prefs.h"
+#include "session/ingame_ui.h"
 
 namespace game::test {
 namespace {
 
 using sg::test::TestWorld;
-
-void Begin(TestWorld& w, int rockets, int power) {
-  SetSwarm(w, rockets, power);
-  End(w).StartEndDestroy();
-  RevealRow(w);
-}
 
 // The analytics events sent so far with this name.
 std::vector<sg::AdsCall> Events(TestWorld& w, const std::string& name) {
@@ -99,9 +94,7 @@ TEST(PartsDestroyer, OutcomeCallsForEachCase) {
 
 TEST(PartsDestroyer, TheMissileMarkedToDestroyBreaksTheBuildingEarly) {
   TestWorld w;
-  LoadFinale(w, {.healths = {30, 100}});
-  Begin(w, 10, 140);
-  End(w).StartShoot();
+  StartFiring(w, {.healths = {30, 100}}, 10, 140);
   w.Frames(3);  // 30 -> 16 -> 2, then the rest of the share without a missile
   LandAll(w);
   partsDestroyer& b = Building(w, 0);
@@ -165,7 +158,7 @@ TEST(PartsDestroyer, ASurvivingBossLaughsOnceAndEndsWithoutSlowMotion) {
 TEST(PartsDestroyer, ADeadBossEndsTheLevelAtOnceAndPaysOnce) {
   TestWorld w;
   ASSERT_TRUE(sg::InstallLocalAds(*w));
-  LoadFinale(w, {.healths = {10, 50}, .lastIsBoss = true, .analytics = true});
+  LoadFinale(w, {.healths = {10, 50}, .lastIsBoss = true, .analytics = true, .ui = true});
   RevealRow(w);
   partsDestroyer& boss = Building(w, 1);
   boss.ReduceHealth(20);
@@ -187,6 +180,11 @@ TEST(PartsDestroyer, ADeadBossEndsTheLevelAtOnceAndPaysOnce) {
   EXPECT_EQ(std::get<float>(done[0].params[1].second), 0.0f);
   EXPECT_EQ(std::get<int>(done[0].params[2].second), 1) << "reported after the kill is counted";
   EXPECT_TRUE(Events(w, "JackPotBossFailed").empty());
+
+  boss.DestroyParts(boss.transform().position(), false, false);
+  w.Seconds(4);
+  EXPECT_EQ(w.Find("/UI")->GetComponent<IngameUI>()->cashPref, 2000) << "the jackpot is paid once";
+  EXPECT_EQ(Events(w, "money transaction").size(), 1u);
 }
 
 TEST(PartsDestroyer, BossModelPastTheModelsFallsBackToTheFirst) {
