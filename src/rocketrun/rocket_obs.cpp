@@ -5,6 +5,7 @@
 #include "platform/field_traits.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "plane/ai_plane.h"
 #include "rocketrun/rings_parent.h"
 #include "session/ingame_ui.h"
 #include "session/scene_calls.h"
@@ -38,11 +39,10 @@ void rocketObs::OnEnable() {
 
 void rocketObs::Arm() {
   // Launch from the row's launch point, then fly free of the row (rows move on without it).
-  if (Parent) {
-    transform().SetParent(Parent.get(), false);
-    transform().SetLocalPosition(sg::Vector3::zero());
-    transform().SetParent(nullptr, true);
-  }
+  // Placing it there directly rather than through the launch point: that may sit in a row that
+  // is hidden until the swarm turns, and a parent switch would switch this object off and on.
+  if (Parent) transform().SetPositionAndRotation(Parent->position(), Parent->rotation());
+  if (transform().parent()) transform().SetParent(nullptr, true);
   canmove = true;
   isDone = false;
   if (moveFront) ReleaseRocket();
@@ -108,13 +108,14 @@ void rocketObs::OnTriggerEnter(sg::Collider& other) {
   if (other.CompareTag("Player")) {
     if (isDone) return;
     isDone = true;
-    CallOn(aP, "Kill");
+    if (aP) aP->Kill();
   } else if (other.CompareTag("bullet")) {
+    // The plane plays the hit and counts a rocket shot down in flight against its wave.
     if (health != 0) {
       health -= 1;
-      CallOn(aP, "RocetHit", sg::MethodArg::Bool(false));
+      if (aP) aP->RocetHit(transform().position(), false, canmove);
     } else {
-      CallOn(aP, "RocetHit", sg::MethodArg::Bool(true));
+      if (aP) aP->RocetHit(transform().position(), true, canmove);
       gameObject().SetActive(false);
     }
   }

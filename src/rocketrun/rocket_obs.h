@@ -8,6 +8,7 @@
 #include "platform/game_object.h"
 #include "platform/object.h"
 #include "platform/offscreen_indicator.h"
+#include "plane/fwd.h"
 #include "rocketrun/fwd.h"
 
 namespace sg {
@@ -40,7 +41,7 @@ class rocketObs : public sg::Component {
   float moveSpeed = 3;
   sg::Ref<sg::GameObject> FirePart;
   sg::Ref<sg::OffscreenIndicator> tr;
-  sg::Ref<sg::GameObject> aP;  // the enemy plane that fired it, reached by its operation names
+  sg::Ref<AIPlane> aP;  // the enemy plane that fired it
 
   void OnEnable() override;
   void Start() override;
