@@ -11,6 +11,7 @@
 #include "platform/camera_rig.h"
 #include "platform/event_system.h"
 #include "platform/input.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/render_data.h"
 #include "platform/scripted_input.h"
@@ -48,6 +49,7 @@ Result<void> InstallServices(World& world, const Options& o) {
   Tweens::Of(world);
   AnimatorSystem::Of(world);
   Physics::Of(world);
+  Navigation::Of(world);
   CameraRig::Of(world);
 
   if (o.autoplay) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "finale/end_part.h"
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "platform/field_traits.h"
@@ -144,11 +145,9 @@ void IngameUI::Awake() {
 void IngameUI::Start() {
   pS = pluginScript::Instance;
   if (LevelText) LevelText->text = "Level " + std::to_string(levelNoPref + 1);
-  if (sg::Component* end = ComponentNamed(eP.get(), "endPart")) {
-    sg::Json no = ReadField(end, "jackpotbossHealthMultiPref");
-    sg::Json name = ReadField(end, "currentBossName");
-    if (no.is_number_integer()) jackPotBossNo = no.get<int>();
-    if (name.is_string()) jackPotBossName = name.get<std::string>();
+  if (eP) {
+    jackPotBossNo = eP->jackpotbossHealthMultiPref;
+    jackPotBossName = eP->currentBossName;
   }
   if (pS) pS->MissionStarted(levelNoPref + 1, ToString(startType()), jackPotBossNo, jackPotBossName);
   if (sP) {
@@ -379,13 +378,19 @@ void IngameUI::SkipNextLevel() {
   LoadNewLevel();
 }
 
-void IngameUI::RvSkipButton() {
+// A rewarded ad for the placement; grant runs only when the reward was earned and this
+// interface is still there. Without the ad wrapper nothing is requested.
+void IngameUI::RequestReward(const std::string& placement, std::function<void(IngameUI&)> grant) {
   admanager* ads = admanager::Instance.get();
   if (!ads) return;
   sg::Ref<IngameUI> self(this);
-  ads->OnRewardButtonClicked("level Fail _ Skip", [self](bool ok) {
-    if (ok && self) self->SkipNextLevel();
+  ads->OnRewardButtonClicked(placement, [self, grant = std::move(grant)](bool ok) {
+    if (ok && self) grant(*self);
   });
+}
+
+void IngameUI::RvSkipButton() {
+  RequestReward("level Fail _ Skip", [](IngameUI& ui) { ui.SkipNextLevel(); });
 }
 
 void IngameUI::ReplayLevel() {
@@ -395,21 +400,11 @@ void IngameUI::ReplayLevel() {
 }
 
 void IngameUI::RvReplayButton() {
-  admanager* ads = admanager::Instance.get();
-  if (!ads) return;
-  sg::Ref<IngameUI> self(this);
-  ads->OnRewardButtonClicked("level Win_Retry", [self](bool ok) {
-    if (ok && self) self->ReloadLevel(true);
-  });
+  RequestReward("level Win_Retry", [](IngameUI& ui) { ui.ReloadLevel(true); });
 }
 
 void IngameUI::RvDefendSkipButton() {
-  admanager* ads = admanager::Instance.get();
-  if (!ads) return;
-  sg::Ref<IngameUI> self(this);
-  ads->OnRewardButtonClicked("level Fail _ Skip", [self](bool ok) {
-    if (ok && self) self->ReloadLevel(true);
-  });
+  RequestReward("level Fail _ Skip", [](IngameUI& ui) { ui.ReloadLevel(true); });
 }
 
 void IngameUI::ReloadLevel(bool yes) {
@@ -421,12 +416,7 @@ void IngameUI::ReloadLevel(bool yes) {
 }
 
 void IngameUI::RvDefendPlayButton() {
-  admanager* ads = admanager::Instance.get();
-  if (!ads) return;
-  sg::Ref<IngameUI> self(this);
-  ads->OnRewardButtonClicked("Base Defend Level", [self](bool ok) {
-    if (ok && self) self->PlayDefendLevel();
-  });
+  RequestReward("Base Defend Level", [](IngameUI& ui) { ui.PlayDefendLevel(); });
 }
 
 void IngameUI::PlayDefendLevel() {

@@ -5,6 +5,7 @@
 // AddCash and ReduceCash.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class Text;
 
 namespace game {
 
+class endPart;
 class gamemanager;
 class levelprogress;
 class newrocketContrlr;
@@ -110,7 +112,7 @@ class IngameUI : public sg::Component {
   sg::Ref<sg::GameObject> dM;   // defend level manager
   sg::Ref<sg::GameObject> gSm;  // gun shop
   sg::Ref<sg::GameObject> eM;   // upgrade economy
-  sg::Ref<sg::GameObject> eP;   // end sequence
+  sg::Ref<endPart> eP;
   sg::Ref<Settingspanel> sP;
   sg::Ref<pluginScript> pS;     // taken from its instance when the level begins
 
@@ -168,6 +170,7 @@ class IngameUI : public sg::Component {
   void FailMethod();
   void ClearLevelFlags();
   void AdvanceLevel();
+  void RequestReward(const std::string& placement, std::function<void(IngameUI&)> grant);
   sg::Sequence SwipeHint();
   sg::Sequence StarShow();
   sg::Sequence JackpotSequence();

@@ -89,12 +89,28 @@ class AppTest : public ::testing::Test {
     return p->GetInt(key, def);
   }
 
+  // The shipped data with the two level scenes of the cycle as bare placeholders (the session
+  // manager and the interface with its development buttons), so these runs test the flow of
+  // the game and not how well the bot plays a level kind.
+  std::string SpineContent() {
+    fs::path content = dir_ / "content";
+    fs::copy(sg::test::DataDir(), content, fs::copy_options::recursive);
+    for (auto [file, flag] : {std::pair{"rocket_run.json", "isRocketGame"}, std::pair{"base_level.json", "isBaseLevel"}}) {
+      std::ofstream(content / "scenes" / file) << R"({"objects": [
+        {"prefab": "Services"}, {"prefab": "Haptics"}, {"prefab": "Environment"}, {"prefab": "Cameras"},
+        {"prefab": "GameManager", "set": {".": {"gamemanager.)" << flag << R"(": true, "gamemanager.UI": "/LevelUI",
+          "gamemanager.cameras": ["/Cameras/StartCam", "/Cameras/RunCam", "/Cameras/EndCam"]}}},
+        {"prefab": "LevelUI", "set": {".": {"IngameUI.gM": "/GameManager"}, "Gameplay/DevButtons": {"active": true}}}]})";
+    }
+    return content.string();
+  }
+
   fs::path dir_;
 };
 
 TEST_F(AppTest, TheBotWinsTenLevelsFromAnEmptyStore) {
   int code = Run({"--headless", "--autoplay", "--levels", "10", "--events", Path("ev.jsonl"), "--data-dir", Path("d"),
-                  "--ad-seconds", "0.2", "--dump-state", Path("state.json")});
+                  "--ad-seconds", "0.2", "--dump-state", Path("state.json"), "--content", SpineContent()});
   ASSERT_EQ(code, 0);
   EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 10);
   EXPECT_EQ(SavedInt("d", "levelprogressNo", -1), 0);
@@ -138,9 +154,10 @@ TEST_F(AppTest, TheBotWinsTenLevelsFromAnEmptyStore) {
 
 TEST_F(AppTest, TheFifthAndTenthStepsAreBaseLevels) {
   // Each run stops once its levels are done and the next scene is loaded: step 5, then 10.
+  std::string content = SpineContent();
   for (const char* levels : {"4", "5"}) {
     ASSERT_EQ(Run({"--headless", "--autoplay", "--levels", levels, "--data-dir", Path("d"), "--ad-seconds", "0.1",
-                   "--dump-state", Path("state.json")}),
+                   "--dump-state", Path("state.json"), "--content", content}),
               0);
     std::ifstream in(Path("state.json"));
     Json state = Json::parse(in);
@@ -154,7 +171,7 @@ TEST_F(AppTest, TheFifthAndTenthStepsAreBaseLevels) {
 
 TEST_F(AppTest, APoorBotFailsAndTheReplayIsARetry) {
   ASSERT_EQ(Run({"--headless", "--autoplay=poor", "--levels", "2", "--events", Path("ev.jsonl"), "--data-dir",
-                 Path("d")}),
+                 Path("d"), "--content", SpineContent()}),
             0);
   auto lines = Lines("ev.jsonl");
   std::vector<std::string> missions;

@@ -43,27 +43,29 @@ TEST_F(GamemanagerTest, CheckWinDecidesOnceWhateverTheStars) {
   }
 }
 
-TEST_F(GamemanagerTest, NoStarsFailAfterTwoSecondsWithoutSlowMotion) {
-  Load("RocketRun");
-  ui().starVal = 0;
-  gm().CheckWin(5.5f, false);
-  EXPECT_EQ(world->time().timeScale, 1);
-  Seconds(1.95);
-  EXPECT_FALSE(FailShown());
-  Seconds(0.1);
-  EXPECT_TRUE(FailShown());
-  EXPECT_FALSE(WinShown());
-}
-
-TEST_F(GamemanagerTest, RocketWinWithoutSlowMotionShowsTheWinAfterItsDelay) {
-  Load("RocketRun");
-  ui().starVal = 1;
-  gm().CheckWin(3, true);
-  EXPECT_EQ(world->time().timeScale, 1);
-  Seconds(2.95);
-  EXPECT_FALSE(WinShown());
-  Seconds(0.1);
-  EXPECT_TRUE(WinShown());
+TEST_F(GamemanagerTest, TheOutcomeShowsAfterItsDelayAtFullSpeed) {
+  struct Case {
+    int stars;
+    float delay;
+    bool slowMoOff;
+    double showsAt;
+    bool win;
+  } cases[] = {
+      {0, 5.5f, false, 2, false},  // no stars: a fail after 2 s and no slow motion, whatever was passed
+      {0, 1.5f, true, 2, false},
+      {1, 3, true, 3, true},
+  };
+  for (const Case& c : cases) {
+    Load("RocketRun");
+    ui().starVal = c.stars;
+    gm().CheckWin(c.delay, c.slowMoOff);
+    EXPECT_EQ(world->time().timeScale, 1);
+    Seconds(c.showsAt - 0.05);
+    EXPECT_FALSE(WinShown() || FailShown()) << c.stars << " stars, delay " << c.delay;
+    Seconds(0.1);
+    EXPECT_EQ(WinShown(), c.win) << c.stars << " stars, delay " << c.delay;
+    EXPECT_EQ(FailShown(), !c.win) << c.stars << " stars, delay " << c.delay;
+  }
 }
 
 TEST_F(GamemanagerTest, RocketWinSlowMotionTakesARealSecondAndAHalfFirst) {

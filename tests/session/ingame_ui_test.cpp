@@ -28,6 +28,14 @@ TEST(IngameUIStars, ThresholdsOfThePowerTarget) {
 
 class IngameUITest : public LevelFixture {
  protected:
+  // Ends the level and replays it (the scene loads again).
+  void EndAndReplay(bool won) {
+    if (won) ui().Win(0);
+    else ui().Fail(0);
+    Frames(2);
+    ui().ReplayLevel();
+    Frames(3);
+  }
   // A swarm that only holds its power (its object stays inactive, so it never sets itself up).
   newrocketContrlr& Swarm() {
     auto* go = world->CreateGameObject("Swarm");
@@ -142,18 +150,9 @@ TEST_F(IngameUITest, TheDevelopmentKeyNWins) {
 TEST_F(IngameUITest, StartTypesFollowFailsWinsAndReplays) {
   // Fail twice, win, then replay after the win: every level scene reports on its own.
   Load("RocketRun");
-  ui().Fail(0);
-  Frames(2);
-  ui().ReplayLevel();
-  Frames(3);
-  ui().Fail(0);
-  Frames(2);
-  ui().ReplayLevel();
-  Frames(3);
-  ui().Win(0);
-  Frames(2);
-  ui().ReplayLevel();
-  Frames(3);
+  EndAndReplay(false);
+  EndAndReplay(false);
+  EndAndReplay(true);
   ui().Fail(0);
   Frames(2);
   EXPECT_THAT(Missions(), ElementsAre("missionStarted new", "missionFailed new", "missionStarted retry",
@@ -164,10 +163,7 @@ TEST_F(IngameUITest, StartTypesFollowFailsWinsAndReplays) {
 
 TEST_F(IngameUITest, NextLevelClearsTheFlagsCountsTheLevelAndAdvancesTheCycle) {
   Load("RocketRun");
-  ui().Fail(0);
-  Frames(2);
-  ui().ReplayLevel();
-  Frames(3);
+  EndAndReplay(false);
   ui().Win(0);
   Frames(2);
   ui().NextLevel();
