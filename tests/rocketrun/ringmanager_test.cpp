@@ -175,6 +175,37 @@ TEST_F(CourseTest, ARowAfterAMarkerShowsItsMissileFlyingStraightAhead) {
   EXPECT_LT(m.Rocket->position().z, z0);
 }
 
+TEST_F(CourseTest, StartMissileBehindACurveArmsWhenItsRowShows) {
+  Json missileRow = Row();
+  missileRow["count"][0]["isRocket"] = true;
+  Load(WithCourse(Design(Json::array({Row(), Marker("curveLevel"), missileRow, Row()}))), 4);
+  ASSERT_EQ(Course(w).startRocket.get(), &row(2));
+  rocketObs& m = *row(2).RocketObj;
+  EXPECT_FALSE(row(2).gameObject().activeSelf()) << "hidden until the swarm turns";
+  Course(w).SpawnFirstRocket();
+  EXPECT_TRUE(m.gameObject().activeSelf());
+  EXPECT_FALSE(m.canmove) << "it arms when its row shows";
+  Pass(0);
+  Pass(1);
+  w.Seconds(2.1f);
+  ASSERT_TRUE(row(2).gameObject().activeSelf());
+  EXPECT_TRUE(m.canmove);
+  EXPECT_EQ(m.transform().parent(), nullptr);
+}
+
+TEST_F(CourseTest, AFreeMissileShownWhileItsRowIsHiddenStandsAtItsLaunchPoint) {
+  Json missileRow = Row();
+  missileRow["count"][0]["isRocket"] = true;
+  Load(WithCourse(Design(Json::array({Row(), Marker("curveLevel"), missileRow, Row()}))), 4);
+  rocketObs& m = *row(2).RocketObj;
+  // A missile that has flown before is a free object; its launch point is in a hidden row.
+  m.transform().SetParent(nullptr, true);
+  Course(w).SpawnFirstRocket();
+  EXPECT_TRUE(m.canmove);
+  EXPECT_EQ(m.transform().parent(), nullptr);
+  EXPECT_NEAR(m.transform().position().y, m.Parent->position().y, 1e-4f);
+}
+
 TEST_F(CourseTest, RecyclingPlacesTheNextDesignOneSecondAfterPassingThenSwitchesRowsOff) {
   Load(Courses(12, 5), 3);
   Pass(0);
