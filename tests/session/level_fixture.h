@@ -83,9 +83,11 @@ class LevelFixture : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  static std::string Level(const std::string& kind) {
+  // The level scene with its kind and, optionally, more root objects (JSON objects, comma-separated).
+  static std::string Level(const std::string& kind, const std::string& extra = "") {
     std::string s = kLevelTemplate;
     s.replace(s.find("%KIND%"), 6, kind);
+    if (!extra.empty()) s.insert(s.rfind(']'), ",\n" + extra + "\n");
     return s;
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }

@@ -1,0 +1,82 @@
+#include "app/autoplay.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "session/level_fixture.h"
+
+namespace sg::app {
+namespace {
+
+// A strategy for scenes that carry an object named "BotProbe"; it counts its frames.
+class ProbeBot : public BotStrategy {
+ public:
+  static inline int plays = 0, resets = 0;
+  const char* name() const override { return "probe"; }
+  int Fits(const World& world) const override { return world.Find("BotProbe") ? 5 : 0; }
+  void Play(Bot&) override { ++plays; }
+  void Reset() override { ++resets; }
+};
+SG_REGISTER_BOT_STRATEGY(ProbeBot)
+
+// A start button on a canvas, bound to the interface as a scene would bind it.
+constexpr const char* kStartButton = R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  {"name": "Start", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]}, {"type": "Image"},
+     {"type": "Button", "onClick": [{"target": "/UI", "component": "IngameUI", "method": "StartGame"}]}]}]})";
+
+class AutoplayTest : public game::test::LevelFixture {
+ protected:
+  void Play(double seconds) {
+    double end = world->time().unscaledTime + seconds;
+    while (world->time().unscaledTime < end) {
+      bot->Frame();
+      world->Step(game::test::kFrame);
+    }
+  }
+  Bot* bot = nullptr;
+};
+
+TEST_F(AutoplayTest, PressesStartLikeAPlayerThenEndsAPlaceholderLevel) {
+  Write("scenes/level.json", Level("\"isRocketGame\": true", kStartButton));
+  Load("RocketRun");
+  bot = &InstallBot(*world, {});
+  Play(0.2);
+  EXPECT_FALSE(gm().isDone());  // a player's moment of reaction first
+  Play(0.4);
+  EXPECT_TRUE(gm().isDone());
+  EXPECT_STREQ(bot->strategyName(), "placeholder");
+  EXPECT_FALSE(ui().isEnd());
+  Play(1.2);
+  EXPECT_TRUE(ui().isEnd());
+  EXPECT_TRUE(Find("/UI/Win")->activeSelf());
+}
+
+TEST_F(AutoplayTest, AStrategyThatFitsTheScenePlaysIt) {
+  Write("scenes/level.json", Level("\"isRocketGame\": true", R"({"name": "BotProbe"})"));
+  Load("RocketRun");
+  bot = &InstallBot(*world, {});
+  ProbeBot::plays = ProbeBot::resets = 0;
+  Play(1.5);
+  EXPECT_STREQ(bot->strategyName(), "probe");
+  EXPECT_EQ(ProbeBot::resets, 1);
+  EXPECT_GT(ProbeBot::plays, 30);
+  EXPECT_FALSE(ui().isEnd());  // the placeholder did not step in
+}
+
+TEST_F(AutoplayTest, APoorPlayerLosesAPlaceholderLevelByItsFailButton) {
+  Write("scenes/level.json",
+        Level("\"isRocketGame\": true",
+              R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                   {"name": "Lose", "components": [{"type": "RectTransform", "sizeDelta": [300, 100]}, {"type": "Image"},
+                     {"type": "Button", "onClick": [{"target": "/UI", "method": "Fail", "arg": 0.0}]}]}]})"));
+  Load("RocketRun");
+  BotOptions poor;
+  poor.poor = true;
+  bot = &InstallBot(*world, poor);
+  Play(2.0);
+  EXPECT_TRUE(Find("/UI/Fail")->activeSelf());
+  EXPECT_FALSE(Find("/UI/Win")->activeSelf());
+}
+
+}  // namespace
+}  // namespace sg::app
