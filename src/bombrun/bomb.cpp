@@ -1,0 +1,223 @@
+#include "bombrun/bomb.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "defend/enemyscript.h"
+#include "finale/explosion_parent.h"
+#include "platform/collider.h"
+#include "platform/field_traits.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/rigidbody.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "services/vibration_manager.h"
+#include "session/gamemanager.h"
+
+namespace game {
+
+void bomb::Reflect(sg::TypeBuilder<bomb>& r) {
+  r.Field("isDefendLevel", &bomb::isDefendLevel);
+  r.Field("isBonusLevel", &bomb::isBonusLevel);
+  r.Field("rocketParent", &bomb::rocketParent);
+  r.Field("rocketNo", &bomb::rocketNo).Min(0);
+  r.Field("isFirst", &bomb::isFirst);
+  r.Field("rocketPower", &bomb::rocketPower);
+  r.Field("rocketRange", &bomb::rocketRange);
+  r.Field("rocketRadius", &bomb::rocketRadius).Min(0);
+  r.Field("movePoints", &bomb::movePoints);
+  r.Field("moveSpeed", &bomb::moveSpeed).Min(0);
+  r.Field("canMove", &bomb::canMove);
+  r.Field("BombRadius", &bomb::BombRadius).Min(0);
+  r.Field("BombUpPower", &bomb::BombUpPower);
+  r.Field("BombPower", &bomb::BombPower);
+  r.Field("BombHitRadius", &bomb::BombHitRadius).Min(0);
+  r.Field("bC", &bomb::bC);
+  r.Field("bM", &bomb::bM);
+  r.Field("eP", &bomb::eP);
+  r.Field("gM", &bomb::gM);
+  r.Field("vM", &bomb::vM);
+  r.Method("StartdefendRocket", &bomb::StartdefendRocket);
+  r.Method("DefendExplode", &bomb::DefendExplode);
+  r.Method("Explode", &bomb::Explode);
+  r.Method("UpgradeRocket", &bomb::UpgradeRocket);
+  r.Method("Dead", &bomb::Dead);
+  r.Validate([](bomb& b, sg::Validator& v) {
+    if (b.isDefendLevel && !b.isBonusLevel && b.BombRadius.empty())
+      v.Error("BombRadius", "a defend missile needs a blast radius for at least one rocket model");
+  });
+}
+
+gamemanager* bomb::Session() {
+  if (!gM) gM = gamemanager::Instance;
+  return gM.get();
+}
+
+float bomb::ByModel(const std::vector<float>& table, int no) {
+  if (table.empty()) return 0;
+  return table[static_cast<std::size_t>(std::clamp(no, 0, static_cast<int>(table.size()) - 1))];
+}
+
+void bomb::ShowModel(int no, bool on) {
+  if (!rocketParent) return;
+  if (sg::Transform* child = rocketParent->GetChild(no)) child->gameObject().SetActive(on);
+}
+
+void bomb::OnEnable() {
+  gamemanager* session = Session();
+  if (isDefendLevel && !isBonusLevel) return;  // the launch picks the model
+  if (isFirst && session) rocketNo = session->rocketNoPref;
+  ShowModel(rocketNo, true);
+  // Seam (bomb run): a bomb of the carrier's cluster takes the carrier's rocketPower,
+  // rocketRange and rocketRadius for its model here.
+}
+
+void bomb::OnDisable() {
+  ShowModel(rocketNo, false);
+  rocketNo = 0;
+}
+
+void bomb::Start() {
+  if (!vM) vM = VibrationManager::instance;
+}
+
+void bomb::OnTriggerEnter(sg::Collider& other) {
+  (void)other;
+  // A defend missile ignores contacts; a bonus rocket with the defend flag set is a bonus rocket.
+  if (isDefendLevel && !isBonusLevel) return;
+  // Seam (bonus level): an "enemy" vehicle loses a health point; BonusExplode, or
+  // DeadBonusExplode and the bonus manager's kill count when it is destroyed.
+  // Seam (bomb run): "part" starts the carrier's city break once; in air-strike mode a "part"
+  // or "airstrike" breaks the touched building; "Ground" the first time slows the carrier.
+  (void)isDone_;
+}
+
+// Defend missile -------------------------------------------------------------------------------
+
+void bomb::StartdefendRocket() {
+  gamemanager* session = Session();
+  if (movePoints.empty()) {
+    sg::log::Warn("{}: a defend missile was launched without a path", gameObject().path());
+    return;
+  }
+  canMove = true;
+  moveCount_ = 0;
+  sg::Transform& t = transform();
+  sg::Tweens& tw = sg::Tweens::Of(world());
+  // A missile restarted in flight drops its old scale and spin.
+  tw.KillTarget(t);
+  t.SetLocalScale(sg::Vector3::one() * kLaunchScale);
+  tw.Scale(t, kFlightScale, kGrowSeconds);
+  t.SetRotation(sg::Quaternion::Euler(-90, 90, 90));
+  t.SetPosition(movePoints[0]);
+  currentPos_ = movePoints[0];
+  ShowModel(rocketNo, false);
+  rocketNo = session ? session->rocketNoPref : 0;
+  ShowModel(rocketNo, true);
+  rocketRadius = ByModel(BombRadius, rocketNo);
+  if (rocketNo < kFirstSteeredModel) {
+    sg::Random& rnd = world().random();
+    float x = static_cast<float>(rnd.Range(0, 180));
+    float y = static_cast<float>(rnd.Range(0, 180));
+    tw.Rotate(t, sg::Vector3(x, y, 0), kSpinSeconds).SetEase(sg::Ease::Linear);
+  }
+  isExploded_ = false;
+}
+
+void bomb::Update() {
+  if (!canMove || movePoints.empty()) return;
+  sg::Transform& t = transform();
+  const float dt = world().time().deltaTime;
+  sg::Vector3 pos = t.position();
+  if (sg::Vector3::Distance(pos, currentPos_) < kWaypointReach) {
+    const int last = static_cast<int>(movePoints.size()) - 1;
+    if (moveCount_ < last) {
+      ++moveCount_;
+      currentPos_ = movePoints[static_cast<std::size_t>(moveCount_)];
+    } else {
+      moveCount_ = 0;
+      canMove = false;
+      if (gamemanager* session = Session()) session->DefendShake(pos);
+      DefendExplode();
+      currentPos_ = movePoints[0];
+    }
+    return;
+  }
+  t.SetPosition(sg::Vector3::MoveTowards(pos, currentPos_, moveSpeed * dt));
+  if (rocketNo >= kFirstSteeredModel && moveCount_ > 2) {
+    sg::Vector3 to = currentPos_ - t.position();
+    if (to.sqrMagnitude() > 1e-8f) {
+      sg::Quaternion aim = sg::Quaternion::LookRotation(to.normalized(), sg::Vector3::up());
+      t.SetRotation(sg::Quaternion::Slerp(t.rotation(), aim, kSteerRate * dt));
+    }
+  }
+}
+
+void bomb::DefendExplode() {
+  if (isExploded_) return;
+  isExploded_ = true;
+  sg::Vector3 pos = transform().position();
+  if (eP) eP->PlayFx(pos, rocketNo, false);
+  sg::Physics& physics = sg::Physics::Of(world());
+  // Enemies walk in the frame's update; the blast must see where they are now.
+  physics.SyncTransforms();
+  const float up = ByModel(BombUpPower, rocketNo);
+  const float power = ByModel(BombPower, rocketNo);
+  const float radius = ByModel(BombHitRadius, rocketNo);
+  // One blast counts once for each enemy, however many of its volumes it reaches.
+  std::unordered_set<const enemyscript*> hit;
+  std::vector<sg::Ref<enemyscript>> victims;
+  for (sg::Collider* c : physics.OverlapSphere(pos, rocketRadius)) {
+    if (!c->gameObject().CompareTag("enemy")) continue;
+    enemyscript* e = c->GetComponentInParent<enemyscript>();
+    if (e && hit.insert(e).second) victims.emplace_back(e);
+  }
+  for (auto& e : victims)
+    if (e) e->DefendKill(pos, up, power, radius);
+  if (!vM) vM = VibrationManager::instance;
+  if (vM) vM->VibrateCollect();
+  gameObject().SetActive(false);
+}
+
+// Bomb run -------------------------------------------------------------------------------------
+
+void bomb::Explode() {
+  if (isExploded_) return;
+  isExploded_ = true;
+  sg::Vector3 pos = transform().position();
+  if (eP) eP->PlayFx(pos, rocketNo, false);
+  sg::Physics& physics = sg::Physics::Of(world());
+  physics.SyncTransforms();
+  for (sg::Collider* c : physics.OverlapSphere(pos, rocketRadius)) {
+    if (!c->gameObject().CompareTag("pieces")) continue;
+    c->gameObject().SetTag("Untagged");
+    if (sg::Rigidbody* body = c->attachedRigidbody()) {
+      body->isKinematic = false;
+      body->AddForce(sg::Vector3::up() * static_cast<float>(rocketNo), sg::ForceMode::Impulse);
+      body->AddExplosionForce(rocketPower * 10, pos, rocketRange * 10);
+    }
+  }
+  if (gamemanager* session = Session()) session->Shake(pos);
+  gameObject().SetActive(false);
+}
+
+void bomb::UpgradeRocket() {
+  if (!rocketParent) return;
+  for (int i = 0; i < rocketParent->childCount(); ++i) ShowModel(i, false);
+  gamemanager* session = Session();
+  int pref = session ? session->rocketNoPref : 0;
+  if (rocketNo < rocketParent->childCount() - 1 && rocketNo < pref) ++rocketNo;
+  ShowModel(rocketNo, true);
+}
+
+void bomb::Dead(bool noparticle) {
+  (void)noparticle;  // kept for the scene's controls; it changes nothing
+  if (!eP) return;
+  eP->transform().SetLocalScale(sg::Vector3::one() * 0.75f);
+  eP->PlayFx(transform().position(), rocketNo, false);
+}
+
+SG_REGISTER_COMPONENT(bomb)
+
+}  // namespace game

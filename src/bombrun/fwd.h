@@ -1,0 +1,11 @@
+// Forward declarations of the bomb run's components: the bombs (also the defend missiles and
+// the bonus rockets) and the breakables of the shooting levels.
+#pragma once
+
+namespace game {
+
+class bomb;
+class barrel;
+class AIBuilding;
+
+}  // namespace game
