@@ -413,6 +413,15 @@ Bounds MeshRenderer::bounds() const {
 
 SG_REGISTER_COMPONENT(MeshRenderer)
 
+// ParticleSystemRenderer -------------------------------------------------------------------------
+
+void ParticleSystemRenderer::Reflect(TypeBuilder<ParticleSystemRenderer>& r) {
+  r.Field("sprite", &ParticleSystemRenderer::sprite);
+  r.Field("additive", &ParticleSystemRenderer::additive);
+}
+
+SG_REGISTER_COMPONENT(ParticleSystemRenderer)
+
 // Light ----------------------------------------------------------------------------------------
 
 void Light::Reflect(TypeBuilder<Light>& r) {
@@ -429,7 +438,8 @@ SG_REGISTER_COMPONENT(Light)
 std::string RenderSettings::Parse(const Json& render, const std::string& file, AssetStore& assets, RenderSettings& out) {
   const std::string where = file + ": settings.render";
   if (!render.is_object()) return where + ": expected an object";
-  static const char* keys[] = {"skybox", "fog", "fogColor", "fogStartDistance", "fogEndDistance", "ambientLight", "comment"};
+  static const char* keys[] = {"skybox",       "fog",         "fogColor",       "fogStartDistance", "fogEndDistance",
+                               "ambientLight", "shadowDistance", "shadowStrength", "comment"};
   for (auto it = render.begin(); it != render.end(); ++it)
     if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return it.key() == k; }))
       return where + ": unknown key \"" + it.key() + "\"";
@@ -451,6 +461,8 @@ std::string RenderSettings::Parse(const Json& render, const std::string& file, A
   if (auto err = ReadFloat(render, "fogStartDistance", s.fogStartDistance, 0, kFar); !err.empty()) return where + "." + err;
   if (auto err = ReadFloat(render, "fogEndDistance", s.fogEndDistance, 0, kFar); !err.empty()) return where + "." + err;
   if (s.fogEndDistance <= s.fogStartDistance) return where + ".fogEndDistance: must be greater than fogStartDistance";
+  if (auto err = ReadFloat(render, "shadowDistance", s.shadowDistance, 0, 1000); !err.empty()) return where + "." + err;
+  if (auto err = ReadFloat(render, "shadowStrength", s.shadowStrength, 0, 1); !err.empty()) return where + "." + err;
   out = std::move(s);
   return {};
 }

@@ -94,6 +94,17 @@ class MeshRenderer : public Component {
   mutable bool warned_ = false;
 };
 
+// How the particles of the ParticleSystem on the same object are drawn: camera-facing sprites
+// of this name ("softdot" when there is no ParticleSystemRenderer), blended over the scene or
+// added to it (glows, sparks, fire).
+class ParticleSystemRenderer : public Component {
+ public:
+  static void Reflect(TypeBuilder<ParticleSystemRenderer>& r);
+
+  std::string sprite = "softdot";
+  bool additive = false;
+};
+
 // The scene's sun: a directional light shining along its object's forward axis.
 class Light : public Component {
  public:
@@ -104,10 +115,10 @@ class Light : public Component {
   Vector3 direction() const;
 };
 
-// Sky, fog and ambient light of the loaded scene; a world service. Each scene sets them in
-// "settings": {"render": {"skybox": "SkyDay", "fog": true, "fogColor": [..],
-// "fogStartDistance": 40, "fogEndDistance": 160, "ambientLight": [..]}}; a scene without a
-// render section gets the defaults below.
+// Sky, fog, ambient light and shadows of the loaded scene; a world service. Each scene sets
+// them in "settings": {"render": {"skybox": "SkyDay", "fog": true, "fogColor": [..],
+// "fogStartDistance": 40, "fogEndDistance": 160, "ambientLight": [..], "shadowDistance": 60,
+// "shadowStrength": 0.75}}; a scene without a render section gets the defaults below.
 class RenderSettings {
  public:
   std::shared_ptr<Material> skybox;  // shader "sky": color at the top, color2 at the horizon
@@ -116,6 +127,10 @@ class RenderSettings {
   float fogStartDistance = 0;
   float fogEndDistance = 300;
   Color ambientLight = Color(0.5f, 0.52f, 0.58f);
+  // Renderers with castShadows throw shadows this far in front of the main camera; a shadow
+  // takes this share of the sunlight away (0: no shadows).
+  float shadowDistance = 60;
+  float shadowStrength = 0.75f;
 
   // Reads a scene's render section into out; returns "file: settings.render.key: problem".
   static std::string Parse(const Json& render, const std::string& file, AssetStore& assets, RenderSettings& out);

@@ -1,10 +1,12 @@
 #include "render/effects.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/game_object.h"
 #include "platform/line_renderer.h"
 #include "platform/particles.h"
+#include "platform/render_data.h"
 #include "render/batch.h"
 #include "render/renderer.h"
 #include "render/scene_walk.h"
@@ -34,7 +36,36 @@ void Strip(Batch& batch, const std::vector<Vector3>& pts, const std::vector<floa
   }
 }
 
+// Camera-facing sprites of each system, in its ParticleSystemRenderer's look. On screen
+// canvases a particle's size is in the canvas's units, so it grows with the canvas's scale.
+void DrawParticles(Batch& batch, SpriteCache& sprites, const std::vector<ParticleSystem*>& systems, Vector3 right, Vector3 up,
+                   bool scaled) {
+  const SpriteCache::Entry* dot = sprites.Get("softdot");
+  for (ParticleSystem* ps : systems) {
+    if (ps->particles().empty()) continue;
+    const auto* look = ps->gameObject().GetComponent<ParticleSystemRenderer>();
+    bool styled = look && look->enabled();
+    const SpriteCache::Entry* sprite = styled && look->sprite != "softdot" ? sprites.Get(look->sprite) : dot;
+    batch.SetTexture(sprite ? sprite->texture.id() : 0);
+    batch.SetAdditive(styled && look->additive);
+    float scale = scaled ? std::fabs(ps->transform().lossyScale().x) : 1.0f;
+    for (const Particle& p : ps->particles()) {
+      Vector3 c = ps->WorldPosition(p);
+      float h = ps->CurrentSize(p) * 0.5f * scale;
+      Color col = ps->CurrentColor(p);
+      Vector3 r = right * h, u = up * h;
+      batch.Quad({c - r - u, {0, 0}, col}, {c + r - u, {1, 0}, col}, {c + r + u, {1, 1}, col}, {c - r + u, {0, 1}, col});
+    }
+  }
+  batch.Flush();
+  batch.SetAdditive(false);
+}
+
 }  // namespace
+
+void DrawScreenParticles(Batch& batch, SpriteCache& sprites, const SceneItems& items) {
+  DrawParticles(batch, sprites, items.uiParticles, Vector3::right(), Vector3::up(), true);
+}
 
 void DrawEffects(Batch& batch, SpriteCache& sprites, const SceneItems& items, const View& view) {
   const Vector3 right = view.rotation * Vector3::right(), up = view.rotation * Vector3::up();
@@ -42,7 +73,8 @@ void DrawEffects(Batch& batch, SpriteCache& sprites, const SceneItems& items, co
   std::vector<float> widths;
   std::vector<Color> colors;
 
-  batch.SetTexture(0);
+  const SpriteCache::Entry* soft = sprites.Get("softline");
+  batch.SetTexture(soft ? soft->texture.id() : 0);
   for (LineRenderer* l : items.lines) {
     pts = l->WorldPositions();
     if (l->loop && pts.size() > 2) pts.push_back(pts.front());
@@ -77,18 +109,8 @@ void DrawEffects(Batch& batch, SpriteCache& sprites, const SceneItems& items, co
     Strip(batch, pts, widths, colors, view.position);
   }
 
-  const SpriteCache::Entry* dot = sprites.Get("softdot");
-  batch.SetTexture(dot ? dot->texture.id() : 0);
-  for (ParticleSystem* ps : items.particles) {
-    for (const Particle& p : ps->particles()) {
-      Vector3 c = ps->WorldPosition(p);
-      float h = ps->CurrentSize(p) * 0.5f;
-      Color col = ps->CurrentColor(p);
-      Vector3 r = right * h, u = up * h;
-      batch.Quad({c - r - u, {0, 0}, col}, {c + r - u, {1, 0}, col}, {c + r + u, {1, 1}, col}, {c - r + u, {0, 1}, col});
-    }
-  }
   batch.Flush();
+  DrawParticles(batch, sprites, items.particles, right, up, false);
 }
 
 }  // namespace sg::render

@@ -9,5 +9,8 @@ struct SceneItems;
 struct View;
 
 void DrawEffects(Batch& batch, SpriteCache& sprites, const SceneItems& items, const View& view);
+// Particles of systems inside screen canvases (confetti, star bursts), in pixels, over the
+// interface.
+void DrawScreenParticles(Batch& batch, SpriteCache& sprites, const SceneItems& items);
 
 }  // namespace sg::render

@@ -36,10 +36,13 @@ layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uView;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
 out float vDepth;
+out vec4 vShadow;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
   gl_Position = uViewProj * w;
@@ -47,6 +50,8 @@ void main() {
   vColor = aColor * iColor;
   vWorld = w.xyz;
   vDepth = -(uView * w).z;
+  // Looked up a little off the surface, so that a face does not shadow itself.
+  vShadow = uShadowMatrix * vec4(w.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
 }
 )";
 
@@ -57,6 +62,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
 in float vDepth;
+in vec4 vShadow;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -67,7 +73,32 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uEye;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
 out vec4 outColor;
+// How much of the sun reaches this point: four filtered taps soften the edge, and the shadow
+// fades out towards the border of the shadowed area instead of ending in a line.
+float Sunlit() {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w;
+  float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
+  if (edge <= 0.0 || p.z >= 1.0) return 1.0;
+  vec2 t = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.7) * t, p.z)) +
+            texture(uShadowMap, vec3(p.xy + vec2(0.7, -0.7) * t, p.z)) +
+            texture(uShadowMap, vec3(p.xy + vec2(-0.7, 0.7) * t, p.z)) +
+            texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.7) * t, p.z));
+  return mix(1.0, s * 0.25, smoothstep(0.0, 0.06, edge));
+}
+// Bright lit colours roll off softly instead of clipping, by their brightest channel so that
+// a lit blue stays blue rather than turning cyan.
+vec3 Shoulder(vec3 c) {
+  float m = max(max(c.r, c.g), c.b);
+  if (m <= 0.8) return c;
+  float k = 0.8 + 0.2 * (1.0 - exp(-(m - 0.8) / 0.2));
+  return c * (k / m);
+}
 void main() {
   vec4 base = vColor * uMatColor;
   vec3 c;
@@ -75,13 +106,15 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 l = -uLightDir;
-    float wrap = max((dot(n, l) + 0.35) / 1.35, 0.0);
-    vec3 amb = uAmbient * (0.85 + 0.25 * n.y);
+    // In shadow the sun is (mostly) gone and the open sky a little less.
+    float shade = uShadowStrength * (1.0 - Sunlit());
+    float wrap = max((dot(n, l) + 0.35) / 1.35, 0.0) * (1.0 - shade) * 0.75;
+    vec3 amb = uAmbient * (0.75 + 0.25 * n.y) * (1.0 - 0.25 * shade);
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(v + l);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.18;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-    c = base.rgb * (amb + uLightColor * wrap) + uLightColor * spec + vec3(rim);
+    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.15 * (1.0 - shade);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.1;
+    c = Shoulder(base.rgb * (amb + uLightColor * wrap) + uLightColor * spec + vec3(rim));
   } else {
     c = base.rgb;
   }
@@ -92,6 +125,20 @@ void main() {
   }
   outColor = vec4(c, base.a);
 }
+)";
+
+// Depth from the sun for the shadow map: positions only.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* kSkyVertex = R"(#version 330 core
@@ -140,6 +187,13 @@ struct GpuMesh {
 struct Group {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
+  GpuMesh* gpu = nullptr;
+  std::vector<Instance> instances;
+  bool transparent = false;
+};
+
+// What the sun sees: every shadow caster of one mesh, whatever its material.
+struct CasterGroup {
   GpuMesh* gpu = nullptr;
   std::vector<Instance> instances;
 };
@@ -196,7 +250,7 @@ View MakeView(Vector3 position, Quaternion rotation, float fovYDeg, float aspect
 }
 
 struct Renderer::Impl {
-  Program mesh, sky;
+  Program mesh, sky, depth;
   Batch batch;
   SpriteCache sprites;
   TextCache texts;
@@ -208,20 +262,50 @@ struct Renderer::Impl {
   std::optional<View> override;
   std::unordered_map<const Mesh*, GpuMesh> gpuMeshes;
   std::unordered_map<GroupKey, Group, GroupKeyHash> groups;
+  std::unordered_map<const Mesh*, CasterGroup> casters;
   std::vector<Instance> packed;
   std::unordered_set<std::string> warnedMeshes;
   SceneItems items;
+  // The sun's shadow map: one square depth texture around the main camera's near view.
+  static constexpr int kShadowSize = 2048;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  bool shadowOk = false;
+  bool shadowThisFrame = false;
+  Matrix4x4 shadowMatrix;
+  float shadowTexel = 0;
 
   ~Impl() {
     for (auto& [m, g] : gpuMeshes) Release(g);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
   }
 
   static void Release(GpuMesh& g) {
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     g.vbo = g.vao = 0;
+  }
+
+  void InitShadows() {
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!shadowOk) log::Warn("no shadow map on this driver; drawing without shadows");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   GpuMesh* Upload(const MeshRenderer& r, const Mesh* m) {
@@ -310,6 +394,14 @@ struct Renderer::Impl {
       mesh.Set("uFogColor", Vector3{rs->fogColor.r, rs->fogColor.g, rs->fogColor.b});
       mesh.Set("uFogRange", Vector2{rs->fogStartDistance, rs->fogEndDistance});
     }
+    mesh.Set("uShadows", shadowThisFrame ? 1 : 0);
+    mesh.Set("uShadowMap", 1);
+    mesh.Set("uShadowMatrix", shadowMatrix);
+    mesh.Set("uShadowNormalOffset", shadowTexel * 1.5f);
+    mesh.Set("uShadowStrength", rs ? rs->shadowStrength : RenderSettings{}.shadowStrength);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
   }
 
   void SetMaterial(const Material* m) {
@@ -321,17 +413,27 @@ struct Renderer::Impl {
     mesh.Set("uLit", lit ? 1 : 0);
   }
 
-  // Uploads the packed instances and issues one instanced draw per group.
-  void DrawGroups(std::vector<Group*>& list) {
+  // Packs the instances of the listed groups into the instance buffer, in list order; returns
+  // each group's first instance.
+  template <typename G>
+  std::vector<std::size_t> Pack(const std::vector<G*>& list) {
     packed.clear();
     std::vector<std::size_t> offsets;
-    for (Group* g : list) {
+    for (G* g : list) {
       offsets.push_back(packed.size());
       packed.insert(packed.end(), g->instances.begin(), g->instances.end());
     }
+    if (!packed.empty()) {
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(Instance)), packed.data(), GL_STREAM_DRAW);
+    }
+    return offsets;
+  }
+
+  // Uploads the packed instances and issues one instanced draw per group.
+  void DrawGroups(const std::vector<Group*>& list) {
+    std::vector<std::size_t> offsets = Pack(list);
     if (packed.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(Instance)), packed.data(), GL_STREAM_DRAW);
     for (std::size_t i = 0; i < list.size(); ++i) {
       Group* g = list[i];
       SetMaterial(g->material);
@@ -345,14 +447,13 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
-  void DrawMeshes(World& world, const View& v, const RenderSettings* rs) {
-    for (auto& [k, g] : groups) g.instances.clear();
-    struct Clear {
-      GroupKey key;
-      float depth;
-    };
-    std::vector<Clear> transparentOrder;
-    Vector3 fwd = v.rotation * Vector3::forward();
+  // Sorts this frame's renderers into groups by mesh and material, once for all cameras.
+  void BuildGroups() {
+    for (auto& [k, g] : groups) {
+      g.instances.clear();
+      g.transparent = false;
+    }
+    for (auto& [m, c] : casters) c.instances.clear();
     for (MeshRenderer* r : items.meshes) {
       const Mesh* m = r->ResolveMesh();
       if (!m) {
@@ -362,22 +463,103 @@ struct Renderer::Impl {
       }
       if (m->vertices.empty()) continue;
       const Material* mat = r->sharedMaterial.get();
-      GroupKey key{m, mat};
-      Group& g = groups[key];
+      Group& g = groups[GroupKey{m, mat}];
       if (!g.gpu) {
         g.mesh = m;
         g.material = mat;
       }
       g.gpu = Upload(*r, m);
-      Instance in;
+      Instance& in = g.instances.emplace_back();
       FillInstance(in, r->transform().localToWorldMatrix(), r->color);
-      g.instances.push_back(in);
-      (void)fwd;
+      bool clear = IsTransparent(mat, r->color);
+      g.transparent = g.transparent || clear;
+      if (r->castShadows && !clear) {
+        CasterGroup& c = casters[m];
+        c.gpu = g.gpu;
+        c.instances.push_back(in);
+      }
     }
+    // Meshes unused for a while (a scene that went) give their buffers back.
+    for (auto it = gpuMeshes.begin(); it != gpuMeshes.end();) {
+      if (++it->second.unusedFrames > 600 || it->second.source.expired()) {
+        Release(it->second);
+        for (auto g = groups.begin(); g != groups.end();) g = g->first.mesh == it->first ? groups.erase(g) : std::next(g);
+        casters.erase(it->first);
+        it = gpuMeshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // The sun's depth of every caster near the main view. The shadowed area is a box around
+  // the part of the view within the shadow distance, moved in whole texels so that shadow
+  // edges do not crawl as the camera travels.
+  void ShadowPass(const View& v, const RenderSettings* rs) {
+    shadowThisFrame = false;
+    const Light* light = items.light;
+    if (!shadowOk || !light || light->intensity <= 0) return;
+    std::vector<CasterGroup*> list;
+    for (auto& [m, c] : casters)
+      if (!c.instances.empty()) list.push_back(&c);
+    if (list.empty()) return;
+    const RenderSettings defaults;
+    float distance = std::min(rs ? rs->shadowDistance : defaults.shadowDistance, v.farClip);
+    if (distance <= 0 || (rs && rs->shadowStrength <= 0)) return;
+    Vector3 fwd = v.rotation * Vector3::forward();
+    Vector3 centre = v.position + fwd * (distance * 0.5f);
+    float radius = distance * 0.85f;
+    Vector3 dir = light->direction().normalized();
+    Quaternion rot = Quaternion::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    shadowTexel = 2 * radius / static_cast<float>(kShadowSize);
+    Vector3 local = Quaternion::Inverse(rot) * centre;
+    local.x = std::round(local.x / shadowTexel) * shadowTexel;
+    local.y = std::round(local.y / shadowTexel) * shadowTexel;
+    centre = rot * local;
+    const float back = radius + 150;  // casters behind the box (tall buildings) still count
+    Matrix4x4 flip;
+    flip.m[2][2] = -1;
+    Matrix4x4 lightView = flip * Matrix4x4::TRS(centre - dir * back, rot, Vector3::one()).inverse();
+    Matrix4x4 lightProj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.1f, back + radius + 50);
+    Matrix4x4 lightViewProj = lightProj * lightView;
+    Matrix4x4 bias;
+    for (int i = 0; i < 3; ++i) {
+      bias.m[i][i] = 0.5f;
+      bias.m[3][i] = 0.5f;
+    }
+    shadowMatrix = bias * lightViewProj;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // thin parts (fins, panels) cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth.Use();
+    depth.Set("uLightViewProj", lightViewProj);
+    std::vector<std::size_t> offsets = Pack(list);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      glBindVertexArray(list[i]->gpu->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+      BindInstanceAttribs(offsets[i] * sizeof(Instance));
+      counter.ArraysInstanced(GL_TRIANGLES, 0, list[i]->gpu->count, static_cast<GLsizei>(list[i]->instances.size()));
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    shadowThisFrame = true;
+  }
+  GLuint target = 0;  // the framebuffer the frame is drawn into
+
+  void DrawMeshes(const View& v, const RenderSettings* rs) {
     std::vector<Group*> opaque, clear;
     for (auto& [k, g] : groups) {
       if (g.instances.empty()) continue;
-      (IsTransparent(g.material, Color(1, 1, 1, g.instances[0].color[3])) ? clear : opaque).push_back(&g);
+      (g.transparent || IsTransparent(g.material, Color::white()) ? clear : opaque).push_back(&g);
     }
     // Opaque groups by mesh keep vertex state changes down; order does not change the picture.
     std::sort(opaque.begin(), opaque.end(), [](Group* a, Group* b) { return a->mesh < b->mesh; });
@@ -387,8 +569,9 @@ struct Renderer::Impl {
     glDepthMask(GL_TRUE);
     DrawGroups(opaque);
     if (!clear.empty()) {
-      // Far groups first, by their nearest... farthest instance, so see-through things blend
-      // over what is behind them.
+      // Far groups first, by their farthest instance, so see-through things blend over what
+      // is behind them.
+      Vector3 fwd = v.rotation * Vector3::forward();
       auto depthOf = [&](Group* g) {
         float d = 0;
         for (auto& in : g->instances) {
@@ -405,18 +588,6 @@ struct Renderer::Impl {
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
-    // Meshes unused for a while (a scene that went) give their buffers back.
-    for (auto it = gpuMeshes.begin(); it != gpuMeshes.end();) {
-      if (++it->second.unusedFrames > 600 || it->second.source.expired()) {
-        Release(it->second);
-        for (auto g = groups.begin(); g != groups.end();)
-          g = g->first.mesh == it->first ? groups.erase(g) : std::next(g);
-        it = gpuMeshes.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    (void)world;
   }
 
   // Blended things in the world: effects, then world-space texts over them.
@@ -444,11 +615,13 @@ Result<void> Renderer::Init() {
   Impl& s = *impl_;
   if (auto r = s.mesh.Build("mesh", kMeshVertex, kMeshFragment); !r) return r;
   if (auto r = s.sky.Build("sky", kSkyVertex, kSkyFragment); !r) return r;
+  if (auto r = s.depth.Build("shadow depth", kDepthVertex, kDepthFragment); !r) return r;
   if (auto r = s.batch.Init(); !r) return r;
   s.batch.counter = &s.counter;
   s.texts.Init();  // without fonts the game still draws, minus its texts
   glGenBuffers(1, &s.instanceVbo);
   glGenVertexArrays(1, &s.emptyVao);
+  s.InitShadows();
   return {};
 }
 
@@ -462,6 +635,20 @@ void Renderer::Draw(World& world, int width, int height) {
   s.stats = {};
   s.width = width;
   s.height = height;
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  s.target = static_cast<GLuint>(bound);
+  CollectScene(world, s.items);
+  s.BuildGroups();
+  const RenderSettings* rs = world.TryGet<RenderSettings>();
+  std::vector<View> views;
+  if (s.override) views.push_back(*s.override);
+  else views = SceneViews(world);
+  // Shadows are cast for the camera the player looks through (the others share them).
+  auto main = std::find_if(views.begin(), views.end(), [](const View& v) { return v.main; });
+  if (main == views.end() && !views.empty()) main = views.begin();
+  if (main != views.end()) s.ShadowPass(*main, rs);
+  else s.shadowThisFrame = false;
   glViewport(0, 0, width, height);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -469,11 +656,6 @@ void Renderer::Draw(World& world, int width, int height) {
   glCullFace(GL_BACK);
   // The game's axes are left-handed; after the z flip of the view, outward faces wind clockwise.
   glFrontFace(GL_CW);
-  CollectScene(world, s.items);
-  const RenderSettings* rs = world.TryGet<RenderSettings>();
-  std::vector<View> views;
-  if (s.override) views.push_back(*s.override);
-  else views = SceneViews(world);
   if (views.empty()) {
     View none;
     none.clear = View::Clear::Color;
@@ -482,7 +664,7 @@ void Renderer::Draw(World& world, int width, int height) {
   }
   for (std::size_t i = 0; i < views.size(); ++i) {
     s.DrawSky(views[i], rs, i == 0);
-    s.DrawMeshes(world, views[i], rs);
+    s.DrawMeshes(views[i], rs);
     s.DrawWorldOverlays(views[i], rs);
   }
   // The interface over everything, in pixels.
@@ -493,6 +675,7 @@ void Renderer::Draw(World& world, int width, int height) {
                 0, 1);
   UiContext ui{s.batch, s.sprites, s.texts, width, height};
   DrawScreenCanvases(s.items, ui);
+  DrawScreenParticles(s.batch, s.sprites, s.items);
   DrawAdsOverlay(world, ui);
   s.batch.End();
   glDisable(GL_BLEND);
@@ -501,6 +684,9 @@ void Renderer::Draw(World& world, int width, int height) {
   glDisable(GL_CULL_FACE);
   s.stats.drawCalls = s.counter.drawCalls;
   s.stats.triangles = s.counter.triangles;
+  s.stats.shadowCasters = 0;
+  if (s.shadowThisFrame)
+    for (auto& [m, c] : s.casters) s.stats.shadowCasters += static_cast<int>(c.instances.size());
 }
 
 }  // namespace sg::render

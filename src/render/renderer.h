@@ -1,4 +1,5 @@
-// The forward renderer: sky, instanced meshes under one directional light with linear fog,
+// The forward renderer: sky, instanced meshes under one directional light (with a shadow map
+// for the renderers that cast shadows) and linear fog,
 // effects (particles, trails, lines), world-space texts, then the UI on top. It reads the
 // world and never changes game state. Needs a current OpenGL 3.3 core context.
 #pragma once
@@ -26,6 +27,7 @@ struct View {
   enum class Clear { Sky, Color, Depth, Nothing } clear = Clear::Sky;
   float nearClip = 0.3f, farClip = 1000;
   bool orthographic = false;
+  bool main = false;  // the camera the player looks through (shadows are fitted to it)
 };
 // A perspective view from a pose (the game's axes: +z forward, +y up).
 View MakeView(Vector3 position, Quaternion rotation, float fovYDeg, float aspect, float nearClip, float farClip);
@@ -35,6 +37,7 @@ struct FrameStats {
   long triangles = 0;
   int meshInstances = 0;
   int meshGroups = 0;
+  int shadowCasters = 0;  // instances drawn into the shadow map
 };
 
 class Renderer {

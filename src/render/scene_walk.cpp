@@ -24,24 +24,28 @@ struct Types {
   const TypeInfo* textMesh = &TypeOf<TextMesh>();
 };
 
-void Walk(GameObject& go, SceneItems& out, const Types& types) {
+// onScreen: inside a screen-space canvas, where positions are pixels.
+void Walk(GameObject& go, SceneItems& out, const Types& types, bool onScreen) {
   if (!go.activeSelf()) return;
   for (auto& c : go.components()) {
     if (!c->enabled() || !c->alive()) continue;
     const TypeInfo* t = &c->type();
     // Exact type matches: far cheaper than a cast per component in a walk over thousands.
     if (t == types.mesh) out.meshes.push_back(static_cast<MeshRenderer*>(c.get()));
-    else if (t == types.particles) out.particles.push_back(static_cast<ParticleSystem*>(c.get()));
+    else if (t == types.particles) (onScreen ? out.uiParticles : out.particles).push_back(static_cast<ParticleSystem*>(c.get()));
     else if (t == types.trail) out.trails.push_back(static_cast<TrailRenderer*>(c.get()));
     else if (t == types.line) out.lines.push_back(static_cast<LineRenderer*>(c.get()));
     else if (t == types.textMesh) out.textMeshes.push_back(static_cast<TextMesh*>(c.get()));
     else if (t == types.canvas) {
       auto* cv = static_cast<Canvas*>(c.get());
-      if (cv->isRootCanvas()) out.canvases.push_back(cv);
+      if (cv->isRootCanvas()) {
+        out.canvases.push_back(cv);
+        onScreen = cv->isScreenSpace();
+      }
     } else if (t == types.light && !out.light) out.light = static_cast<Light*>(c.get());
   }
   Transform& tr = go.transform();
-  for (int i = 0; i < tr.childCount(); ++i) Walk(tr.GetChild(i)->gameObject(), out, types);
+  for (int i = 0; i < tr.childCount(); ++i) Walk(tr.GetChild(i)->gameObject(), out, types, onScreen);
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ void CollectScene(World& world, SceneItems& out) {
   out.Clear();
   static const Types types;
   for (auto& r : world.roots())
-    if (!r->isAsset()) Walk(*r, out, types);
+    if (!r->isAsset()) Walk(*r, out, types, false);
 }
 
 std::vector<View> SceneViews(World& world) {
@@ -60,8 +64,10 @@ std::vector<View> SceneViews(World& world) {
   // The camera looks along +z; the renderer's eye space looks along -z, as GL's does.
   Matrix4x4 flip;
   flip.m[2][2] = -1;
+  Camera* mainCam = Camera::main(world);
   for (Camera* c : cams) {
     View v;
+    v.main = c == mainCam;
     v.view = flip * c->worldToCameraMatrix();
     v.projection = c->projectionMatrix() * flip;
     v.position = c->transform().position();

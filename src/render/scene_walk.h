@@ -24,6 +24,7 @@ struct SceneItems {
   std::vector<MeshRenderer*> meshes;
   Light* light = nullptr;
   std::vector<ParticleSystem*> particles;
+  std::vector<ParticleSystem*> uiParticles;  // inside screen canvases: positions in pixels
   std::vector<LineRenderer*> lines;
   std::vector<TrailRenderer*> trails;
   std::vector<Canvas*> canvases;  // root canvases
@@ -34,6 +35,7 @@ struct SceneItems {
     meshes.clear();
     light = nullptr;
     particles.clear();
+    uiParticles.clear();
     lines.clear();
     trails.clear();
   }

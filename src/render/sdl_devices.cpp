@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/vibration.h"
 #include "platform/world.h"
+#include "render/ui_draw.h"
 #include "render/window_app.h"
 
 namespace sg::render {
@@ -126,6 +127,11 @@ struct SdlDevices::Impl {
   std::shared_ptr<Controllers> pads = std::make_shared<Controllers>();
   // SDL finger ids are large numbers; the game numbers fingers from 0, reusing freed ones.
   std::vector<SDL_FingerID> fingers;
+  // Pointers pressed on an ads screen: their moves and release stay off the game too.
+  std::vector<int> swallowed;  // mouse buttons as 0..2, finger slots as 100 + slot
+
+  bool Swallowed(int key) const { return std::find(swallowed.begin(), swallowed.end(), key) != swallowed.end(); }
+  void Release(int key) { swallowed.erase(std::remove(swallowed.begin(), swallowed.end(), key), swallowed.end()); }
 
   int FingerSlot(SDL_FingerID id, bool add) {
     auto it = std::find(fingers.begin(), fingers.end(), id);
@@ -192,6 +198,8 @@ void SdlDevices::OpenControllers() {
 
 void SdlDevices::Attach(World& world, Window&) {
   Impl& s = *impl_;
+  if (s.world == &world) return;
+  if (s.world) Detach();
   s.world = &world;
   s.input = &Input::Of(world).Add<SdlInputSource>();
   if (s.audio) {
@@ -205,6 +213,20 @@ void SdlDevices::Attach(World& world, Window&) {
     Vibration* inner = world.TryGet<Vibration>();
     world.Install<Vibration>(std::make_unique<ControllerVibration>(s.pads, inner));
   }
+}
+
+void SdlDevices::Detach() {
+  Impl& s = *impl_;
+  if (!s.world) return;
+  if (s.input) Input::Of(*s.world).RemoveSource(s.input);
+  // The device was handed to this world's mixer; it goes with it, later worlds stay silent.
+  if (s.audioHanded)
+    if (Audio* a = s.world->TryGet<Audio>()) a->SetBackend(nullptr);
+  s.audioHanded = false;
+  s.input = nullptr;
+  s.world = nullptr;
+  s.fingers.clear();
+  s.swallowed.clear();
 }
 
 void SdlDevices::Handle(const SDL_Event& e, Window& window) {
@@ -226,6 +248,8 @@ void SdlDevices::Handle(const SDL_Event& e, Window& window) {
     float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
     return fromDrawable(static_cast<float>(x) * sx, static_cast<float>(y) * sy);
   };
+  // A press on an open ads screen goes to the screen, never to the game under it.
+  auto overlay = [&](Vector2 p) { return s.world && AdsOverlayPress(*s.world, p, pic.w, pic.h); };
   auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1; };
   auto& out = s.input->pending;
   switch (e.type) {
@@ -234,8 +258,17 @@ void SdlDevices::Handle(const SDL_Event& e, Window& window) {
       if (e.button.which == SDL_TOUCH_MOUSEID) return;  // SDL's copy of a touch
       int b = button(e.button.button);
       if (b < 0) return;
-      out.push_back(InputEvent::Mouse(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, b,
-                                      fromWindow(e.button.x, e.button.y)));
+      Vector2 p = fromWindow(e.button.x, e.button.y);
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (overlay(p)) {
+          s.swallowed.push_back(b);
+          return;
+        }
+      } else if (s.Swallowed(b)) {
+        s.Release(b);
+        return;
+      }
+      out.push_back(InputEvent::Mouse(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, b, p));
       return;
     }
     case SDL_MOUSEMOTION:
@@ -249,6 +282,15 @@ void SdlDevices::Handle(const SDL_Event& e, Window& window) {
       Vector2 p = fromDrawable(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
       int slot = s.FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (slot < 0) return;
+      const int key = 100 + slot;
+      if (e.type == SDL_FINGERDOWN && overlay(p)) s.swallowed.push_back(key);
+      if (s.Swallowed(key)) {
+        if (e.type == SDL_FINGERUP) {
+          s.Release(key);
+          s.fingers[static_cast<std::size_t>(slot)] = SDL_FingerID(-1);
+        }
+        return;
+      }
       InputEvent::Kind k = e.type == SDL_FINGERDOWN ? InputEvent::Kind::TouchDown
                            : e.type == SDL_FINGERUP ? InputEvent::Kind::TouchUp
                                                     : InputEvent::Kind::TouchMove;
@@ -283,16 +325,8 @@ void SdlDevices::Handle(const SDL_Event& e, Window& window) {
 
 void SdlDevices::Close() {
   Impl& s = *impl_;
-  if (s.world) {
-    if (s.input) Input::Of(*s.world).RemoveSource(s.input);
-    // The device goes with the window; the game goes on silent.
-    if (s.audioHanded)
-      if (Audio* a = s.world->TryGet<Audio>()) a->SetBackend(nullptr);
-  }
-  s.input = nullptr;
-  s.world = nullptr;
+  Detach();  // the device goes with the window; the game goes on silent
   s.audio.reset();
-  s.audioHanded = false;
   for (SDL_GameController* p : s.pads->pads) SDL_GameControllerClose(p);
   s.pads->pads.clear();
   if (s.controllersOpen) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

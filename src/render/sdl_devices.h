@@ -24,7 +24,10 @@ class SdlDevices {
   // Opens the default sound device; without one the game stays silent.
   void OpenAudio();
   void OpenControllers();
+  // Feeds the world's services; a world attached before is detached first.
   void Attach(World& world, Window& window);
+  // Stops feeding the attached world (before it goes).
+  void Detach();
   void Handle(const SDL_Event& e, Window& window);
   void Close();
 

@@ -105,8 +105,8 @@ const Color kGoldLight{1.0f, 0.9f, 0.45f};
 }  // namespace
 
 const std::vector<std::string>& SpriteNames() {
-  static const std::vector<std::string> names = {"rounded", "circle", "ring",  "star", "coin",  "arrow",   "heart",
-                                                 "lock",    "check",  "close", "play", "gem",   "softdot", "square"};
+  static const std::vector<std::string> names = {"rounded", "circle", "ring", "star", "coin",    "arrow",    "heart", "lock",
+                                                 "check",   "close",  "play", "gem",  "softdot", "softline", "spark", "square"};
   return names;
 }
 
@@ -132,6 +132,31 @@ bool MakeSprite(std::string_view name, SpriteImage& out) {
         float d = std::sqrt(dx * dx + dy * dy);
         float a = std::clamp(1.0f - d, 0.0f, 1.0f);
         a = a * a * (3 - 2 * a);
+        out.rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255));
+      }
+    return true;
+  } else if (name == "softline") {
+    // Trails and lines: solid along the middle, fading at both sides (across u).
+    out.size = kSize;
+    out.rgba.assign(static_cast<std::size_t>(kSize) * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float u = (static_cast<float>(x) + 0.5f) / kSize;
+        float a = std::clamp(std::min(u, 1 - u) / 0.22f, 0.0f, 1.0f);
+        a = a * a * (3 - 2 * a);
+        out.rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255));
+      }
+    return true;
+  } else if (name == "spark") {
+    // A four-pointed glint with a soft core: sparks, hits, sparkles on rewards.
+    out.size = kSize;
+    out.rgba.assign(static_cast<std::size_t>(kSize) * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float dx = std::fabs((static_cast<float>(x) + 0.5f) / kSize * 2 - 1), dy = std::fabs((static_cast<float>(y) + 0.5f) / kSize * 2 - 1);
+        float core = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy) * 2.2f, 0.0f, 1.0f);
+        float rays = std::clamp(1.0f - (dx * dy) * 40.0f - std::max(dx, dy) * 0.9f, 0.0f, 1.0f);
+        float a = std::min(1.0f, core + rays);
         out.rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255));
       }
     return true;

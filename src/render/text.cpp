@@ -138,18 +138,21 @@ const TextCache::Entry* TextCache::Get(const std::string& text, const TextStyle&
                              : style.align == TextStyle::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                       : TTF_WRAPPED_ALIGN_CENTER);
   const SDL_Color white{255, 255, 255, 255};
-  auto render = [&]() {
-    return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(std::max(0, style.wrapWidth)));
+  // The outlined glyphs are wider by the outline on each side: give them that much more room,
+  // so both passes break their lines at the same places.
+  auto render = [&](int outline) {
+    int wrap = style.wrapWidth > 0 ? style.wrapWidth + 2 * outline : 0;
+    return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrap));
   };
   TTF_SetFontOutline(f, 0);
-  SDL_Surface* fill = render();
+  SDL_Surface* fill = render(0);
   if (!fill) return nullptr;
   Entry e;
   e.lastUsed = frame_;
   const int o = std::max(0, style.outline);
   if (o > 0) {
     TTF_SetFontOutline(f, o);
-    SDL_Surface* line = render();
+    SDL_Surface* line = render(o);
     TTF_SetFontOutline(f, 0);
     if (line) {
       // The outline surface is larger by o on every side; centre the fill in one of its size.

@@ -108,12 +108,30 @@ void RadialFill(Batch& b, const Corners& q, const Image& img, Vector2 uv0, Vecto
   }
 }
 
+// Text sizes a world text is rasterised at: a text that changes size on screen is redrawn
+// only when it crosses a step.
+int RasterStep(float px) {
+  static const int steps[] = {8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 200};
+  for (int s : steps)
+    if (px <= static_cast<float>(s)) return s;
+  return 200;
+}
+
 struct Drawer {
   UiContext& ui;
   std::unordered_map<const Graphic*, Color> tints;
+  const View* view = nullptr;  // world canvases: the camera they are seen from
 
   float PxPerUnit(const Corners& q, const Rect& r) const {
     return r.width > 0 ? q.width() / r.width : (r.height > 0 ? q.height() / r.height : 1.0f);
+  }
+
+  // Texture pixels per unit of a box: a screen canvas's boxes are in pixels already; a world
+  // canvas's are in world units, drawn at about the size they show on screen.
+  float PxPerBoxUnit(const Corners& box) const {
+    if (!view) return 1;
+    float dist = std::max(0.5f, Vector3::Dot(box.At(0.5f, 0.5f) - view->position, view->rotation * Vector3::forward()));
+    return static_cast<float>(ui.height) * std::fabs(view->projection.m[1][1]) * 0.5f / (view->orthographic ? 1.0f : dist);
   }
 
   void DrawImage(const Image& img, const Corners& box, const Rect& local, Color col) {
@@ -154,32 +172,40 @@ struct Drawer {
   void DrawTextIn(const std::string& s, const Corners& box, const Rect& local, int fontSize, bool bold, TextAnchor anchor,
                   bool wrap, bool bestFit, int minSize, int maxSize, Color col, bool outline, Color outlineCol) {
     if (s.empty() || col.a <= 0.002f) return;
-    float ppu = PxPerUnit(box, local);
+    const float ppu = PxPerUnit(box, local);  // box units per layout unit
+    float k = PxPerBoxUnit(box);             // texture pixels per box unit
+    auto pixels = [&](int size) { return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * ppu * k))); };
     TextStyle st;
     st.bold = bold;
     int a = static_cast<int>(anchor);
     int col3 = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     st.align = col3 == 0 ? TextStyle::Align::Left : col3 == 1 ? TextStyle::Align::Center : TextStyle::Align::Right;
-    st.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.width()))) : 0;
-    st.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * ppu)));
+    int size = fontSize;
     if (bestFit) {
       // The largest size in range whose text fits the box.
       int lo = std::max(1, minSize), hi = std::max(lo, maxSize), best = lo;
       while (lo <= hi) {
         int mid = (lo + hi) / 2;
         TextStyle t = st;
-        t.pixelSize = std::max(1, static_cast<int>(std::lround(mid * ppu)));
+        t.pixelSize = pixels(mid);
+        t.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.width() * k))) : 0;
         int w = 0, h = 0;
         ui.texts.Measure(s, t, w, h);
-        if (w <= box.width() + 1 && h <= box.height() + 1) best = mid, lo = mid + 1;
+        if (w <= box.width() * k + 1 && h <= box.height() * k + 1) best = mid, lo = mid + 1;
         else hi = mid - 1;
       }
-      st.pixelSize = std::max(1, static_cast<int>(std::lround(best * ppu)));
+      size = best;
     }
+    st.pixelSize = pixels(size);
+    if (view && size > 0) {
+      st.pixelSize = RasterStep(static_cast<float>(st.pixelSize));
+      k = static_cast<float>(st.pixelSize) / (static_cast<float>(size) * ppu);
+    }
+    st.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.width() * k))) : 0;
     if (outline) st.outline = std::max(1, static_cast<int>(std::lround(st.pixelSize * 0.07f)));
     const TextCache::Entry* e = ui.texts.Get(s, st);
     if (!e) return;
-    float bw = std::max(box.width(), 1e-3f), bh = std::max(box.height(), 1e-3f);
+    float bw = std::max(box.width(), 1e-3f) * k, bh = std::max(box.height(), 1e-3f) * k;
     float tw = static_cast<float>(e->width) / bw, th = static_cast<float>(e->height) / bh;  // shares of the box
     float ax = col3 * 0.5f, ay = 1.0f - row * 0.5f;
     float s0 = ax * (1 - tw), t0 = ay * (1 - th);
@@ -278,6 +304,11 @@ void DrawTextMesh(UiContext& ui, const TextMesh& tm, const View& view) {
   st.align = tm.alignment == TextMesh::Alignment::Left    ? TextStyle::Align::Left
              : tm.alignment == TextMesh::Alignment::Right ? TextStyle::Align::Right
                                                           : TextStyle::Align::Center;
+  // World texts stand over busy scenery: a soft dark rim keeps them readable on any ground
+  // (an Outline on the object picks its colour).
+  st.outline = std::max(1, size / 14);
+  Color rim(0, 0, 0, 0.4f);
+  if (auto* ol = tm.gameObject().GetComponent<Outline>(); ol && ol->enabled()) rim = ol->effectColor;
   const TextCache::Entry* e = ui.texts.Get(tm.text, st);
   if (!e) return;
   // The texture's pixels to the text's own units.
@@ -289,6 +320,10 @@ void DrawTextMesh(UiContext& ui, const TextMesh& tm, const View& view) {
   const Matrix4x4& m = tm.transform().localToWorldMatrix();
   Corners q{{m.MultiplyPoint3x4({x0, y0, 0}), m.MultiplyPoint3x4({x0, y0 + h, 0}), m.MultiplyPoint3x4({x0 + w, y0 + h, 0}),
              m.MultiplyPoint3x4({x0 + w, y0, 0})}};
+  if (e->outline.id()) {
+    ui.batch.SetTexture(e->outline.id());
+    SubQuad(ui.batch, q, 0, 0, 1, 1, {0, 0}, {1, 1}, Color(rim.r, rim.g, rim.b, rim.a * tm.color.a));
+  }
   ui.batch.SetTexture(e->fill.id());
   SubQuad(ui.batch, q, 0, 0, 1, 1, {0, 0}, {1, 1}, tm.color);
 }
@@ -305,7 +340,7 @@ void DrawScreenCanvases(const SceneItems& items, UiContext& ui) {
 void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view) {
   for (TextMesh* tm : items.textMeshes) DrawTextMesh(ui, *tm, view);
   for (Canvas* c : Sorted(items.canvases, false)) {
-    Drawer d{ui, {}};
+    Drawer d{ui, {}, &view};
     d.Visit(c->gameObject());
   }
 }
@@ -322,6 +357,10 @@ AdsOverlayLayout LayoutAdsOverlay(int width, int height) {
   l.closeSize = std::max(28.0f, l.panelW * 0.12f);
   l.closeX = l.panelX + l.panelW - l.closeSize * 0.75f;
   l.closeY = l.panelY + l.panelH - l.closeSize * 0.75f;
+  l.starSize = l.panelW * 0.14f;
+  l.starGap = l.starSize * 0.15f;
+  l.starX = l.panelX + (l.panelW - 5 * l.starSize - 4 * l.starGap) / 2;
+  l.starY = l.panelY + l.panelH * 0.14f;
   return l;
 }
 
@@ -332,9 +371,14 @@ bool AdsOverlayOpen(World& world) {
 
 bool AdsOverlayPress(World& world, Vector2 p, int width, int height) {
   auto* ads = world.TryGet<LocalAdsService>();
-  if (!ads || ads->currentScreen() == AdsScreen::None) return false;
-  if (!LayoutAdsOverlay(width, height).CloseContains(p)) return false;
-  ads->CloseScreen();
+  if (!ads) return false;
+  if (ads->currentScreen() == AdsScreen::None) return ads->showing().has_value();  // an ad covers the game
+  AdsOverlayLayout l = LayoutAdsOverlay(width, height);
+  if (l.CloseContains(p)) {
+    ads->CloseScreen();
+  } else if (ads->currentScreen() == AdsScreen::RateUs && l.StarsContain(p)) {
+    ads->RateUsPressed();  // closes the screen
+  }
   return true;
 }
 
@@ -408,10 +452,8 @@ void DrawAdsOverlay(World& world, UiContext& ui) {
   text(title, l.panelX, l.panelY + l.panelH * 0.72f, l.panelW, l.panelH * 0.2f, 32, ink);
   text(body, l.panelX + l.panelW * 0.08f, l.panelY + l.panelH * 0.32f, l.panelW * 0.84f, l.panelH * 0.34f, 20,
        Color(0.3f, 0.35f, 0.45f), false);
-  if (screen == AdsScreen::RateUs) {
-    float s = l.panelW * 0.14f, gap = s * 0.15f, x = l.panelX + (l.panelW - 5 * s - 4 * gap) / 2;
-    for (int i = 0; i < 5; ++i) rect(x + i * (s + gap), l.panelY + l.panelH * 0.14f, s, s, "star", Color(1, 1, 1));
-  }
+  if (screen == AdsScreen::RateUs)
+    for (int i = 0; i < 5; ++i) rect(l.starX + i * (l.starSize + l.starGap), l.starY, l.starSize, l.starSize, "star", Color(1, 1, 1));
   rect(l.closeX, l.closeY, l.closeSize, l.closeSize, "circle", Color(0.93f, 0.3f, 0.32f));
   float inset = l.closeSize * 0.28f;
   rect(l.closeX + inset, l.closeY + inset, l.closeSize - 2 * inset, l.closeSize - 2 * inset, "close", Color(1, 1, 1));

@@ -38,14 +38,20 @@ void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view);
 struct AdsOverlayLayout {
   float panelX, panelY, panelW, panelH;
   float closeX, closeY, closeSize;
+  // The rate-us screen's five stars in a row: the first at starX, each starSize wide.
+  float starX, starY, starSize, starGap;
   bool CloseContains(Vector2 p) const {
     return p.x >= closeX && p.y >= closeY && p.x <= closeX + closeSize && p.y <= closeY + closeSize;
+  }
+  bool StarsContain(Vector2 p) const {
+    return p.x >= starX && p.y >= starY && p.x <= starX + 5 * starSize + 4 * starGap && p.y <= starY + starSize;
   }
 };
 AdsOverlayLayout LayoutAdsOverlay(int width, int height);
 void DrawAdsOverlay(World& world, UiContext& ui);
-// A press at p (pixels) on an open screen's close button closes it; true when it did, so the
-// press is not passed on to the game.
+// A press at p (pixels) while an ads screen is open: the close button closes it, a star of the
+// rate-us screen rates and closes it. True when a screen covers the game, so that the press
+// is not passed on to the game (presses beside the buttons do nothing).
 bool AdsOverlayPress(World& world, Vector2 p, int width, int height);
 // Whether an ads screen covers the game now (presses then do not reach the game).
 bool AdsOverlayOpen(World& world);

@@ -182,6 +182,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& opts) {
 }
 
 void Window::Attach(World& world) { impl_->devices.Attach(world, *this); }
+void Window::Detach() { impl_->devices.Detach(); }
 
 bool Window::PumpEvents() {
   Impl& s = *impl_;
@@ -287,6 +288,13 @@ int RunWindowed(World& world, const WindowOptions& opts, const std::function<boo
     if (opts.stats) glFinish();  // so the time counts the drawing, not just issuing it
     win.RecordFrame(std::chrono::duration<float>(Clock::now() - work).count());
     win.Present();
+    // Without a display's vsync (or with it refused) a fast machine would spin; hold the
+    // frame rate down so the game does not burn a core for frames no one sees.
+    if (opts.maxFps > 0) {
+      auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / opts.maxFps));
+      if (auto left = next - Clock::now(); left > std::chrono::milliseconds(1))
+        SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    }
     last = now;
     ++frames;
   }

@@ -22,6 +22,7 @@ struct WindowOptions {
   std::string title = "swarmgate";
   bool hidden = false;            // no window on screen (tests, benchmarks)
   bool vsync = true;
+  int maxFps = 60;                // the loop sleeps to stay under this (0: as fast as it goes)
   int msaa = 4;                   // samples; 0 or 1 for none
   bool audio = true;              // open the sound device (silence when there is none)
   // Fixed frame step for reproducible runs; 0 steps by the real time between frames.
@@ -51,7 +52,10 @@ class Window {
   static Result<std::unique_ptr<Window>> Open(const WindowOptions& opts);
 
   // Hooks the window's input, audio and rumble into the world's services (those present).
+  // One world at a time: attaching another detaches the first. Detach (or close the window)
+  // before an attached world goes.
   void Attach(World& world);
+  void Detach();
   // Handles pending events; false once the player closed the window.
   bool PumpEvents();
   // Draws the world into the letterboxed picture.

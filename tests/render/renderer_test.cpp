@@ -100,6 +100,32 @@ TEST_F(RenderTest, InstancesOfOneMeshAreOneDrawCall) {
   EXPECT_EQ(window()->renderer().lastFrame().meshInstances, 998);
 }
 
+TEST_F(RenderTest, ShadowCastersDarkenTheGroundBesideThem) {
+  // Seen from straight above; the sun comes from -x, so the block's shadow falls towards +x.
+  auto scene = [](bool cast) {
+    return std::string(R"({"assets": {"meshes": {
+        "Floor": {"parts": [{"shape": "plane", "scale": [30, 1, 30], "color": [0.8, 0.8, 0.8]}]},
+        "Block": {"parts": [{"shape": "cube", "color": [0.2, 0.3, 0.9]}]}}},
+      "objects": [
+        {"name": "Camera", "tag": "MainCamera", "position": [0, 14, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Sun", "rotation": [60, 90, 0], "components": [{"type": "Light"}]},
+        {"name": "Floor", "components": [{"type": "MeshRenderer", "mesh": "Floor"}]},
+        {"name": "Block", "position": [2, 1.5, 0], "components": [{"type": "MeshRenderer", "mesh": "Block", "castShadows": )") +
+           (cast ? "true" : "false") + "}]}]}";
+  };
+  LoadAndDraw(scene(false));
+  Pixel open = AtFraction(0.85f, 0.5f);
+  EXPECT_EQ(window()->renderer().lastFrame().shadowCasters, 0);
+  w = std::make_unique<TestWorld>();
+  InstallRenderData(**w);
+  LoadAndDraw(scene(true));
+  Keep("shadow");
+  Pixel shade = AtFraction(0.85f, 0.5f), away = AtFraction(0.15f, 0.5f);
+  EXPECT_LT(shade.r, open.r * 0.8) << shade.r << " vs " << open.r;
+  EXPECT_GT(away.r, open.r * 0.9) << "only the ground beside the block is shaded";
+  EXPECT_EQ(window()->renderer().lastFrame().shadowCasters, 1);
+}
+
 TEST_F(RenderTest, UiPanelTextAndFilledImage) {
   LoadAndDraw(Scene(R"({"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [90, 160]}],
       "children": [
@@ -157,6 +183,45 @@ TEST_F(RenderTest, WorldTextAndParticlesDrawOverTheScene) {
   EXPECT_LT(smoke.b, 120);
 }
 
+TEST_F(RenderTest, ParticlesInsideAScreenCanvasAreDrawnInItsPixels) {
+  // Confetti of a panel: the canvas doubles its layout units (180 by 320 on a 90 by 160 picture
+  // gives a scale of one half), so a particle of size 40 covers 20 pixels at the centre.
+  LoadAndDraw(Scene(R"({"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [180, 320]}],
+                        "children": [{"name": "Burst", "components": [
+                          {"type": "RectTransform", "sizeDelta": [10, 10]},
+                          {"type": "ParticleSystem", "startSpeed": 0, "startSize": 40, "startColor": [1, 0, 0, 1],
+                           "startLifetime": 10, "playOnAwake": false, "shape": {"enabled": false}},
+                          {"type": "ParticleSystemRenderer", "sprite": "square"}]}]})"));
+  w->Find("/Canvas/Burst")->GetComponent<ParticleSystem>()->Emit(1);
+  Draw();
+  Keep("ui_particles");
+  EXPECT_TRUE(Reddish(AtFraction(0.5f, 0.5f)));
+  EXPECT_TRUE(Reddish(At(width() / 2 + 8, height() / 2 - 8)));
+  EXPECT_FALSE(Reddish(At(width() / 2 + 13, height() / 2)));
+}
+
+TEST_F(RenderTest, WorldCanvasTextStaysInsideItsBox) {
+  // A label board as the swarm carries one: 300 by 150 layout units at 0.01 world units each,
+  // six units in front of the camera.
+  LoadAndDraw(Scene(R"({"name": "Board", "position": [0, 0, 6], "scale": [0.01, 0.01, 0.01], "components": [
+                          {"type": "Canvas", "renderMode": "WorldSpace"}, {"type": "RectTransform", "sizeDelta": [300, 150]}],
+                        "children": [{"name": "Number", "components": [
+                          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                          {"type": "Text", "text": "88", "fontSize": 100, "bold": true, "color": [1, 1, 0, 1]}]}]})"));
+  Keep("world_canvas");
+  // The board covers x from 11 % to 89 % of the picture and y from 39 % to 61 %.
+  int inside = 0, outside = 0;
+  for (int y = 0; y < height(); ++y)
+    for (int x = 0; x < width(); ++x) {
+      Pixel p = At(x, y);
+      if (!(p.r > 200 && p.g > 200 && p.b < 80)) continue;
+      float fx = static_cast<float>(x) / width(), fy = static_cast<float>(y) / height();
+      (fx > 0.1f && fx < 0.9f && fy > 0.38f && fy < 0.62f ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 30);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(RenderTest, AdsScreenIsAPanelThatItsCloseButtonCloses) {
   auto ads = InstallLocalAds(**w);
   ASSERT_TRUE(ads) << ads.error();
@@ -170,15 +235,24 @@ TEST_F(RenderTest, AdsScreenIsAPanelThatItsCloseButtonCloses) {
   EXPECT_GT(panel.g, 230);
   EXPECT_TRUE(render::AdsOverlayOpen(**w));
   auto layout = render::LayoutAdsOverlay(width(), height());
-  EXPECT_FALSE(render::AdsOverlayPress(**w, {2, 2}, width(), height()));
+  // A press beside the buttons is kept from the game and changes nothing.
+  EXPECT_TRUE(render::AdsOverlayPress(**w, {2, 2}, width(), height()));
   EXPECT_EQ((*ads)->currentScreen(), AdsScreen::RateUs);
   Vector2 close{layout.closeX + layout.closeSize / 2, layout.closeY + layout.closeSize / 2};
   EXPECT_TRUE(render::AdsOverlayPress(**w, close, width(), height()));
   EXPECT_EQ((*ads)->currentScreen(), AdsScreen::None);
+  EXPECT_FALSE(render::AdsOverlayOpen(**w));
+  EXPECT_FALSE(render::AdsOverlayPress(**w, close, width(), height()));  // closed: the game gets presses again
   Draw();
   Pixel after = AtFraction(0.5f, 0.5f);
   EXPECT_EQ(after.r, before.r);
   EXPECT_EQ(after.b, before.b);
+  // A star of the rate-us screen rates and closes it.
+  (*ads)->ShowRateUs();
+  Vector2 star{layout.starX + layout.starSize * 2.5f, layout.starY + layout.starSize / 2};
+  EXPECT_TRUE(render::AdsOverlayPress(**w, star, width(), height()));
+  EXPECT_EQ((*ads)->currentScreen(), AdsScreen::None);
+  EXPECT_EQ((*ads)->history().back().kind, AdsCall::Kind::RateUsPressed);
 }
 
 TEST_F(RenderTest, ScreenshotWritesAPng) {

@@ -1,0 +1,107 @@
+// Windowed frame cost on this machine's software GL: a swarm of rockets over the run's track
+// under the sky, fog and a little interface, drawn into the 540x960 portrait picture. The draw
+// calls must not grow with the number of rockets.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/render_data.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "render/window_app.h"
+
+namespace {
+
+// Camera, sun, sky, fog, the track and one interface text; rockets are added in code.
+constexpr const char* kScene = R"({
+  "settings": {"render": {"skybox": "BenchSky", "fog": true, "fogColor": [0.8, 0.9, 1, 1],
+                          "fogStartDistance": 40, "fogEndDistance": 160}},
+  "assets": {"materials": {"BenchSky": {"shader": "sky", "color": "#4a90e2", "color2": "#cfe8ff"}}},
+  "objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 9, -12], "rotation": [28, 0, 0],
+     "components": [{"type": "Camera", "fieldOfView": 60}]},
+    {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+    {"name": "Track0", "position": [0, 0, 0], "components": [{"type": "MeshRenderer", "mesh": "Track"}]},
+    {"name": "Track1", "position": [0, 0, 20], "components": [{"type": "MeshRenderer", "mesh": "Track"}]},
+    {"name": "Track2", "position": [0, 0, 40], "components": [{"type": "MeshRenderer", "mesh": "Track"}]},
+    {"name": "Ground", "position": [0, -0.05, 40], "scale": [12, 1, 12], "components": [{"type": "MeshRenderer", "mesh": "GroundTile"}]},
+    {"name": "Gate", "position": [-1.6, 0, 14], "components": [{"type": "MeshRenderer", "mesh": "GateGain"}]},
+    {"name": "Gate2", "position": [1.6, 0, 14], "components": [{"type": "MeshRenderer", "mesh": "GateLoss"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1080, 1920]}],
+     "children": [{"name": "Cash", "components": [
+       {"type": "RectTransform", "anchorMin": [0.6, 0.92], "anchorMax": [0.98, 0.99], "sizeDelta": [0, 0]},
+       {"type": "Image", "sprite": "rounded", "color": [0, 0, 0, 0.3]},
+       {"type": "Text", "text": "1250", "fontSize": 60, "color": [1, 1, 1, 1]}]}]}
+  ]})";
+
+std::string DataDir() {
+  const char* env = std::getenv("SG_DATA_DIR");
+  if (env && *env) return env;
+#ifdef SWARMGATE_BENCH_DATA_DIR
+  return SWARMGATE_BENCH_DATA_DIR;
+#else
+  return "data";
+#endif
+}
+
+void BM_SwarmFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  sg::render::WindowOptions o;
+  o.hidden = true;
+  o.vsync = false;
+  o.audio = false;
+  auto win = sg::render::Window::Open(o);
+  if (!win) {
+    state.SkipWithError(win.error().c_str());
+    return;
+  }
+  sg::World world(sg::WorldOptions{1, DataDir()});
+  sg::InstallRenderData(world);
+  if (auto r = world.scenes().LoadText(kScene, "bench.json", "bench.json", -1); !r) {
+    state.SkipWithError(r.error().c_str());
+    return;
+  }
+  // The swarm as the game lays it out: rings of rockets around a centre, a few models mixed.
+  const int count = static_cast<int>(state.range(0));
+  sg::GameObject* swarm = world.CreateGameObject("Swarm");
+  swarm->transform().SetPosition({0, 1, 4});
+  for (int i = 0; i < count; ++i) {
+    sg::GameObject* go = world.CreateGameObject("Rocket", &swarm->transform());
+    go->AddComponent<sg::MeshRenderer>()->mesh = "Rocket" + std::to_string(1 + i % 3);
+    float ring = std::floor(std::sqrt(static_cast<float>(i)));
+    float angle = static_cast<float>(i) * 2.39996f;  // golden angle: an even disc
+    float radius = 0.12f * std::sqrt(static_cast<float>(i)) + 0.02f * ring;
+    go->transform().SetLocalPosition({radius * std::cos(angle), 0.3f * std::sin(angle * 0.5f), radius * std::sin(angle)});
+    go->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
+  }
+  world.Step(1.0f / 60.0f);
+  (*win)->Draw(world);
+  glFinish();
+  for (auto _ : state) {
+    world.Step(1.0f / 60.0f);
+    swarm->transform().SetPosition({std::sin(static_cast<float>(world.time().time)) * 1.5f, 1, 4});
+    (*win)->Draw(world);
+    glFinish();  // the frame is done when the picture is, not when its calls are queued
+  }
+  const auto& f = (*win)->renderer().lastFrame();
+  state.counters["draw_calls"] = f.drawCalls;
+  state.counters["mesh_groups"] = f.meshGroups;
+  state.counters["instances"] = f.meshInstances;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SwarmFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sg::log::Logger()->set_level(spdlog::level::warn);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

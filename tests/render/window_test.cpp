@@ -1,0 +1,206 @@
+// The window's side of play: SDL's pointer events reach the game as one touch 0 in the game's
+// screen pixels, ads screens keep presses from the game, and the windowed loop writes its
+// screenshot and statistics.
+#include "render/window_app.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/ads_service.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/render_data.h"
+#include "render/ui_draw.h"
+#include "render_fixture.h"
+
+namespace sg::test {
+namespace {
+
+class WindowInput : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    window()->Attach(**w);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override { window()->Detach(); }
+
+  Input& in() { return Input::Of(**w); }
+  // SDL events as the window system would send them, then one game frame.
+  void Frame() {
+    window()->PumpEvents();
+    w->Frames(1);
+  }
+  static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.which = which;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.which = which;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  static void Finger(Uint32 type, float x, float y, SDL_TouchID touch = 7, SDL_FingerID finger = 12345) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = touch;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST_F(WindowInput, MousePressIsTouchZeroInScreenPixelsFromTheBottomLeft) {
+  // The 90x160 window holds the picture without bars: window y 40 from the top is 120 up.
+  Mouse(SDL_MOUSEBUTTONDOWN, 30, 40);
+  Frame();
+  ASSERT_EQ(in().touchCount(), 1);
+  Touch t = in().GetTouch(0);
+  EXPECT_EQ(t.fingerId, 0);
+  EXPECT_EQ(t.phase, TouchPhase::Began);
+  EXPECT_NEAR(t.position.x, 30, 1e-3f);
+  EXPECT_NEAR(t.position.y, 120, 1e-3f);
+  EXPECT_TRUE(in().primaryPointerDown());
+  Mouse(SDL_MOUSEMOTION, 50, 40);
+  Frame();
+  EXPECT_NEAR(in().GetTouch(0).deltaPosition.x, 20, 1e-3f);
+  Mouse(SDL_MOUSEBUTTONUP, 50, 40);
+  Frame();
+  EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(in().primaryPointerUp());
+}
+
+TEST_F(WindowInput, SdlsCopiesOfTouchesAndOfTheMouseAreNotSeenTwice) {
+  // A finger at a quarter across and a quarter down, with the mouse press SDL makes of it.
+  Finger(SDL_FINGERDOWN, 0.25f, 0.25f);
+  Mouse(SDL_MOUSEBUTTONDOWN, 22, 40, SDL_TOUCH_MOUSEID);
+  Frame();
+  ASSERT_EQ(in().touchCount(), 1);
+  Touch t = in().GetTouch(0);
+  EXPECT_EQ(t.phase, TouchPhase::Began);
+  EXPECT_NEAR(t.position.x, 0.25f * 90, 1e-3f);
+  EXPECT_NEAR(t.position.y, 0.75f * 160, 1e-3f);
+  Finger(SDL_FINGERUP, 0.25f, 0.25f);
+  Mouse(SDL_MOUSEBUTTONUP, 22, 40, SDL_TOUCH_MOUSEID);
+  Frame();
+  Frame();
+  EXPECT_EQ(in().touchCount(), 0);
+  // A mouse press with the touch SDL makes of it: one touch again.
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  Finger(SDL_FINGERDOWN, 10 / 90.0f, 10 / 160.0f, SDL_MOUSE_TOUCHID, 0);
+  Frame();
+  EXPECT_EQ(in().touchCount(), 1);
+  EXPECT_TRUE(in().primaryPointerDown());
+}
+
+TEST_F(WindowInput, SecondFingerIsTouchOneAndItsSlotIsReused) {
+  Finger(SDL_FINGERDOWN, 0.2f, 0.5f, 7, 1001);
+  Finger(SDL_FINGERDOWN, 0.8f, 0.5f, 7, 2002);
+  Frame();
+  ASSERT_EQ(in().touchCount(), 2);
+  EXPECT_EQ(in().GetTouch(1).fingerId, 1);
+  Finger(SDL_FINGERUP, 0.8f, 0.5f, 7, 2002);
+  Frame();
+  Frame();
+  ASSERT_EQ(in().touchCount(), 1);
+  Finger(SDL_FINGERDOWN, 0.6f, 0.5f, 7, 3003);
+  Frame();
+  ASSERT_EQ(in().touchCount(), 2);
+  EXPECT_EQ(in().GetTouch(1).fingerId, 1);
+}
+
+TEST_F(WindowInput, PressesOnAnAdsScreenStayOffTheGame) {
+  auto ads = InstallLocalAds(**w);
+  ASSERT_TRUE(ads) << ads.error();
+  (*ads)->ShowPrivacyPolicy();
+  Draw();  // the window knows its picture once it has drawn
+  Mouse(SDL_MOUSEBUTTONDOWN, 45, 80);
+  Frame();
+  EXPECT_EQ(in().touchCount(), 0);
+  EXPECT_FALSE(in().primaryPointerHeld());
+  Mouse(SDL_MOUSEBUTTONUP, 45, 80);
+  Frame();
+  EXPECT_FALSE(in().primaryPointerUp());
+  // The close button, in window points (top-left origin).
+  auto l = render::LayoutAdsOverlay(width(), height());
+  int cx = static_cast<int>(l.closeX + l.closeSize / 2), cy = height() - static_cast<int>(l.closeY + l.closeSize / 2);
+  Finger(SDL_FINGERDOWN, static_cast<float>(cx) / 90.0f, static_cast<float>(cy) / 160.0f);
+  Frame();
+  EXPECT_EQ((*ads)->currentScreen(), AdsScreen::None);
+  EXPECT_EQ(in().touchCount(), 0);
+  Finger(SDL_FINGERUP, static_cast<float>(cx) / 90.0f, static_cast<float>(cy) / 160.0f);
+  Frame();
+  EXPECT_EQ(in().touchCount(), 0) << "the release of a press the screen took is not the game's";
+  Mouse(SDL_MOUSEBUTTONDOWN, 45, 80);
+  Frame();
+  EXPECT_EQ(in().touchCount(), 1);
+}
+
+TEST_F(WindowInput, DrawingSetsTheScreenToThePicture) {
+  Screen::Of(**w).width = 540;
+  window()->Draw(**w);
+  EXPECT_EQ(Screen::Of(**w).width, 90);
+  EXPECT_EQ(Screen::Of(**w).height, 160);
+}
+
+TEST(RunStats, MeanPercentileAndReport) {
+  render::RunStats s;
+  EXPECT_EQ(s.MeanFrameMs(), 0);
+  EXPECT_EQ(s.PercentileFrameMs(99), 0);
+  for (int i = 1; i <= 100; ++i) {
+    s.frameSeconds.push_back(static_cast<float>(i) / 1000.0f);
+    s.drawCalls.push_back(i % 2 ? 10 : 12);
+  }
+  EXPECT_NEAR(s.MeanFrameMs(), 50.5, 1e-3);
+  EXPECT_NEAR(s.PercentileFrameMs(99), 99, 1e-3);
+  EXPECT_NEAR(s.PercentileFrameMs(100), 100, 1e-3);
+  EXPECT_NEAR(s.PercentileFrameMs(0), 1, 1e-3);
+  EXPECT_NEAR(s.MeanDrawCalls(), 11, 1e-9);
+  EXPECT_EQ(s.Report(), "frames 100, frame time mean 50.50 ms, p99 99.00 ms, draw calls per frame 11.0");
+}
+
+TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TestWorld w;
+  InstallRenderData(*w);
+  ASSERT_TRUE(w.Load(R"({"objects": [{"name": "Camera", "components": [
+      {"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0.5, 0, 1]}]}]})"));
+  auto shot = std::filesystem::temp_directory_path() / "sg_run_windowed.png";
+  std::filesystem::remove(shot);
+  render::WindowOptions o;
+  o.width = 60;
+  o.height = 100;
+  o.hidden = true;
+  o.audio = false;
+  o.vsync = false;
+  o.maxFps = 0;
+  o.fixedStep = 0.25f;
+  o.screenshot = shot.string();
+  o.stats = true;
+  long before = 0;
+  testing::internal::CaptureStdout();
+  int code = render::RunWindowed(*w, o, [](long frames) { return frames >= 4; }, [&] { ++before; });
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(before, 4);
+  EXPECT_NEAR(w->time().time, 1.0, 1e-6);
+  EXPECT_NE(out.find("frames 4, frame time mean"), std::string::npos) << out;
+  EXPECT_GT(std::filesystem::file_size(shot), 50u);
+  std::filesystem::remove(shot);
+  // A screenshot that cannot be written fails the run.
+  o.screenshot = (std::filesystem::temp_directory_path() / "no-such-dir" / "x.png").string();
+  o.stats = false;
+  EXPECT_EQ(render::RunWindowed(*w, o, [](long frames) { return frames >= 1; }), 1);
+}
+
+}  // namespace
+}  // namespace sg::test
