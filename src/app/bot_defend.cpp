@@ -1,0 +1,134 @@
+// The autoplay bot's defend levels: it holds a finger down and swipes the launcher's marker
+// onto the densest group of enemies, aiming a little ahead of them for the missile's flight.
+// A level offered through its rewarded ad is started with the play button. The poor player
+// (--autoplay=poor) keeps its finger off the screen, so the gate falls.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "defend/defendmanager.h"
+#include "defend/enemyscript.h"
+#include "defend/trajectory_script.h"
+#include "platform/game_object.h"
+#include "platform/navigation.h"
+#include "platform/vecmath.h"
+#include "session/gamemanager.h"
+
+namespace sg::app {
+namespace {
+
+using game::enemyscript;
+using game::TrajectoryScript;
+
+// How far a finger moves in one frame at most, and how close to the screen's edge it may go
+// before the bot lifts it and puts it down again in the middle.
+constexpr float kMaxDragPerFrame = 30;
+constexpr float kEdgeMargin = 40;
+// Seconds from a launch decision to the blast: the gun's 0.5 s and a typical flight.
+constexpr float kLeadSeconds = 1.1f;
+// A group counts the enemies this share of the blast radius around one of them.
+constexpr float kGroupShare = 0.9f;
+constexpr float kBlastRadiusGuess = 4;
+
+class DefendBot : public BotStrategy {
+ public:
+  const char* name() const override { return "defend"; }
+
+  int Fits(const World& world) const override { return world.FindObjectOfType<game::defendmanager>(true) ? 10 : 0; }
+
+  void Reset() override { regrip_ = false; }
+
+  void Play(Bot& bot) override {
+    World& world = bot.world();
+    // A level offered through its ad starts with its play button.
+    if (bot.FindButton("RvDefendPlayButton")) {
+      if (bot.playSeconds() > bot.options().reactionSeconds) bot.Press("RvDefendPlayButton");
+      return;
+    }
+    TrajectoryScript* launcher = TrajectoryScript::Instance.get();
+    game::gamemanager* session = game::gamemanager::Instance.get();
+    if (bot.poor() || !launcher || !launcher->endPoint || !session || !session->canStart) {
+      bot.Release();
+      return;
+    }
+    if (regrip_) {
+      // Lifted at the edge last frame: put the finger down again in the middle.
+      regrip_ = false;
+      bot.Hold(bot.screenCentre());
+      return;
+    }
+    if (!bot.holding()) {
+      bot.Hold(bot.screenCentre());
+      return;
+    }
+    Vector2 want = AimFor(world, *launcher);
+    float k = launcher->swipeToMarker();
+    if (k <= 0) return;
+    Vector2 delta{(want.x - launcher->motionValueX) / k, (want.y - launcher->motionValueY) / k};
+    float len = delta.magnitude();
+    if (len > kMaxDragPerFrame) delta = delta * (kMaxDragPerFrame / len);
+    Vector2 next = bot.fingerPosition() + delta;
+    Vector2 screen = bot.screenSize();
+    if (next.x < kEdgeMargin || next.y < kEdgeMargin || next.x > screen.x - kEdgeMargin ||
+        next.y > screen.y - kEdgeMargin) {
+      bot.Release();
+      regrip_ = true;
+      return;
+    }
+    bot.MoveTo(next);
+  }
+
+ private:
+  // The marker's local x and z that cover the most enemies, led by their walk.
+  static Vector2 AimFor(World& world, const TrajectoryScript& launcher) {
+    struct Foe {
+      Vector3 at;
+    };
+    std::vector<Foe> foes;
+    for (enemyscript* e : world.FindObjectsOfType<enemyscript>()) {
+      if (e->isDead || !e->gameObject().CompareTag("enemy")) continue;
+      Vector3 at = e->transform().position();
+      if (e->Ai && e->Ai->isActiveAndEnabled()) at = at + e->Ai->velocity() * kLeadSeconds;
+      foes.push_back({at});
+    }
+    Transform* frame = launcher.endPoint->parent();
+    Vector2 current{launcher.motionValueX, launcher.motionValueY};
+    if (foes.empty()) return current;
+    float reach = kBlastRadiusGuess * kGroupShare;
+    if (const Transform& m = *launcher.endPoint; m.localScale().x > 0) reach = m.localScale().x * 0.5f * kGroupShare;
+    // The densest group; among equals the one nearest the gate (the lowest local z).
+    int best = -1, bestCount = 0;
+    float bestZ = 0;
+    for (std::size_t i = 0; i < foes.size(); ++i) {
+      int n = 0;
+      for (const Foe& o : foes)
+        if (Vector3::Distance(Vector3(foes[i].at.x, 0, foes[i].at.z), Vector3(o.at.x, 0, o.at.z)) <= reach) ++n;
+      Vector3 local = frame ? frame->InverseTransformPoint(foes[i].at) : foes[i].at;
+      if (n > bestCount || (n == bestCount && local.z < bestZ)) {
+        best = static_cast<int>(i);
+        bestCount = n;
+        bestZ = local.z;
+      }
+    }
+    // Aim at the middle of that group.
+    Vector3 sum;
+    int n = 0;
+    for (const Foe& o : foes)
+      if (Vector3::Distance(Vector3(foes[best].at.x, 0, foes[best].at.z), Vector3(o.at.x, 0, o.at.z)) <= reach) {
+        sum = sum + o.at;
+        ++n;
+      }
+    Vector3 centre = sum * (1.0f / static_cast<float>(std::max(n, 1)));
+    Vector3 local = frame ? frame->InverseTransformPoint(centre) : centre;
+    return {Mathf::Clamp(local.x, launcher.minXclamp, launcher.maxXClamp),
+            Mathf::Clamp(local.z, launcher.minYclamp, launcher.maxYClamp)};
+  }
+
+  bool regrip_ = false;
+};
+
+SG_REGISTER_BOT_STRATEGY(DefendBot)
+
+}  // namespace
+}  // namespace sg::app

@@ -1,0 +1,85 @@
+#include "defend/defend_fixture.h"
+
+#include "platform/prefs.h"
+#include "platform/world.h"
+
+namespace game::test {
+
+std::string DefendScene(const DefendLevel& level) {
+  std::string pool, poolLinks;
+  for (int i = 0; i < level.pool; ++i) {
+    std::string name = "Enemy" + std::to_string(i);
+    if (level.bareEnemies) {
+      pool += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "active": false, "components": [
+        {"type": "enemyscript", "isDefend": true, "isOff": true, "reachpos": "Reach", "dF": "/DefendManager",
+         "health": [1], "damages": [1]}], "children": [{"name": "Reach"}]})";
+      poolLinks += std::string(i ? "," : "") + "\"/Pool/" + name + "\"";
+      continue;
+    }
+    pool += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "active": false, "position": [)" +
+            std::to_string(i * 3) + R"(, 0, 40], "components": [
+        {"type": "enemyscript", "isDefend": true, "isOff": true, "reachpos": "Reach", "dF": "/DefendManager",
+         "mesh": "Body", "rb": ["Body"], "health": )" + level.enemyHealth + R"(, "damages": )" + level.enemyDamages + R"(},
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+        {"type": "CapsuleCollider", "isTrigger": true, "center": [0, 1, 0]}],
+      "children": [{"name": "Reach"},
+                   {"name": "Body", "components": [{"type": "MeshRenderer", "mesh": "Cube"},
+                      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]}]})";
+    poolLinks += std::string(i ? "," : "") + "\"/Pool/" + name + "\"";
+  }
+  return R"({"assets": {"materials": {"SkyDay": {"shader": "sky"}, "SkyDusk": {"shader": "sky", "color": "#5b4a9e"}}},
+ "objects": [
+  {"name": "Services", "components": [{"type": "admanager"}, {"type": "AudioManager", "sounds": [{"name": "cash"}]}]},
+  {"name": "Haptics", "components": [{"type": "VibrationManager"}]},
+  {"name": "GameManager", "components": [{"type": "gamemanager", "isDefendgame": true, "UI": "/UI",
+     "gameplayPanel": "/UI/Play", "gunObj": "/Gun"}]},
+  {"name": "Gun"},
+  {"name": "UI", "components": [{"type": "IngameUI", "gM": "/GameManager", "winPanel": "/UI/Win", "failPanel": "/UI/Fail",
+     "loadingPanel": "/UI/Loading", "commonPanel": "/UI/Common", "dM": "/DefendManager"}],
+   "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false}, {"name": "Loading", "active": false},
+                {"name": "Common"}, {"name": "Play"}]},
+  {"name": "Menus", "children": [{"name": "Normal"}, {"name": "Rv", "active": false}]},
+  {"name": "Bar", "children": [{"name": "Back", "components": [{"type": "Image"}]},
+                               {"name": "Fill", "components": [{"type": "Image", "imageType": "Filled"}]}]},
+  {"name": "Gate", "tag": "wall", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 2]}]},
+  {"name": "GatePieces", "children": [
+     {"name": "P0", "active": false, "position": [-2, 1, 0], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]},
+     {"name": "P1", "active": false, "position": [2, 1, 0], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]}]},
+  {"name": "Start", "children": [{"name": "S0", "position": [-5, 0, 50]}, {"name": "S1", "position": [5, 0, 50]}]},
+  {"name": "BgLib", "active": false, "children": [{"name": "Bg0"}, {"name": "Bg1"}]},
+  {"name": "Backdrop"},
+  {"name": "Hud", "children": [{"name": "Kills", "components": [{"type": "Text"}]}, {"name": "KillsToo", "components": [{"type": "Text"}]},
+                               {"name": "ComboParent", "children": [{"name": "Combo", "components": [{"type": "Text"}]}]}]},
+  {"name": "Pool", "children": [)" + pool + R"(]},
+  {"name": "DefendManager", "components": [{"type": "defendmanager",
+     "eS": [)" + poolLinks + R"(], "startPos": ["/Start/S0", "/Start/S1"],
+     "minPeople": )" + std::to_string(level.minPeople) + R"(, "maxPeople": )" + std::to_string(level.maxPeople) + R"(,
+     "minSpawnTimer": 1, "maxSpawnTimer": 2,
+     "killcountText": "/Hud/Kills", "killcountCanvasText": "/Hud/KillsToo", "CombocountText": "/Hud/ComboParent/Combo",
+     "ComboTextParent": "/Hud/ComboParent", "bonusColors": [[1, 1, 1, 1], [1, 1, 0, 1], [1, 0.5, 0, 1], [1, 0, 0, 1]],
+     "healthFiller": "/Bar/Fill", "bgFiller": "/Bar/Back", "dangerColr": [1, 0, 0, 1], "dangerColr1": [0.4, 0, 0, 1],
+     "spawns": )" + level.spawns + R"(, "enemyVar": )" + level.enemyVar + R"(, "health": )" + level.health + R"(,
+     "skies": ["SkyDay", "SkyDusk"], "fogColor": [[1, 1, 1, 1], [1, 0.5, 0.5, 1]],
+     "Bgs": ["/BgLib/Bg0", "/BgLib/Bg1"], "BgParent": "/Backdrop",
+     "gate": "/Gate", "gatePieces": "/GatePieces", "gM": "/GameManager",
+     "gunNames": ["ONE", "TWO"], "guns": ["gem", "star"],
+     "NormalMenuPanel": "/Menus/Normal", "RvMenuPanel": "/Menus/Rv")" + level.managerExtra + R"(}]}
+]})";
+}
+
+void DefendFixture::Load(const DefendLevel& level, int levelNo) {
+  if (levelNo >= 0) tw->prefs().SetInt("defendLevelNoPref", levelNo);
+  sg::Input::Of(*tw).Add<sg::ManualInput>();
+  auto r = tw.Load(DefendScene(level));
+  ASSERT_TRUE(r) << r.error();
+  tw.Frames(1);
+}
+
+defendmanager& DefendFixture::manager() { return *tw->FindObjectOfType<defendmanager>(true); }
+enemyscript& DefendFixture::enemy(int i) {
+  return *tw.Find("/Pool/Enemy" + std::to_string(i))->GetComponent<enemyscript>();
+}
+IngameUI& DefendFixture::ui() { return *tw->FindObjectOfType<IngameUI>(true); }
+gamemanager& DefendFixture::session() { return *tw->FindObjectOfType<gamemanager>(true); }
+
+}  // namespace game::test

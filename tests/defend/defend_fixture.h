@@ -1,0 +1,58 @@
+// A tiny defend level for tests: the session manager and interface, the gate with its bar and
+// two debris pieces, two start points, a pool of plain enemies and the defend manager, with the
+// level's tables given by each test. Helpers step the clock by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/test_world.h"
+#include "defend/defendmanager.h"
+#include "defend/enemyscript.h"
+#include "platform/input.h"
+#include "platform/scripted_input.h"
+#include "session/gamemanager.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+
+struct DefendLevel {
+  int pool = 3;
+  std::string spawns = "[12, 6]";
+  std::string enemyVar = "[0, 1]";
+  std::string health = "[100, 60]";
+  std::string enemyHealth = "[1, 3, 2]";
+  std::string enemyDamages = "[30, 30, 30]";
+  int minPeople = 1, maxPeople = 4;
+  // Enemies without bodies (for tests that start hundreds of them).
+  bool bareEnemies = false;
+  // Extra members of the defend manager (",\"gsM\": ...").
+  std::string managerExtra;
+};
+
+// The scene as JSON text.
+std::string DefendScene(const DefendLevel& level);
+
+class DefendFixture : public ::testing::Test {
+ protected:
+  explicit DefendFixture(std::uint64_t seed = 3) : tw(seed) {}
+
+  // Loads the level with "defendLevelNoPref" stored as levelNo (none when negative) and runs
+  // its first frame (the manager settles its panels and switches itself off).
+  void Load(const DefendLevel& level = {}, int levelNo = -1);
+  // Switches the manager on, as the level start does.
+  void Play() { manager().gameObject().SetActive(true); }
+  void Frames(int n) { tw.Frames(n); }
+  void Seconds(float s) { tw.Seconds(s); }
+
+  defendmanager& manager();
+  enemyscript& enemy(int i);
+  IngameUI& ui();
+  gamemanager& session();
+  sg::GameObject* Find(std::string_view path) { return tw.Find(path); }
+
+  sg::test::TestWorld tw;
+};
+
+}  // namespace game::test

@@ -1,0 +1,128 @@
+// The shipped "DefendLevel" scene: its tables cover every designed level and rocket model,
+// the autoplay bot wins the first defend level, and a player who never fires loses it.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/services.h"
+#include "bombrun/bomb.h"
+#include "common/test_world.h"
+#include "defend/defendmanager.h"
+#include "defend/enemyscript.h"
+#include "defend/trajectory_script.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+namespace {
+
+enum class Ending { None, Won, Lost };
+
+struct Run {
+  Ending ending = Ending::None;
+  int stored = -1;
+  int kills = 0;
+  double seconds = 0;
+};
+
+class ShippedDefendLevel : public ::testing::Test {
+ protected:
+  void SetUp() override { sg::log::Logger()->set_level(spdlog::level::err); }
+  void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
+
+  // Plays the scene with the bot until the win or fail panel shows, at most limit seconds.
+  Run Play(bool poor, int defendLevel, float limit = 150) {
+    sg::World world(sg::WorldOptions{11, sg::test::DataDir()});
+    auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+    EXPECT_TRUE(build) << build.error();
+    sg::app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.autoplayStyle = poor ? "poor" : "good";
+    auto services = sg::app::InstallServices(world, o);
+    EXPECT_TRUE(services) << services.error();
+    world.prefs().SetInt("defendLevelNoPref", defendLevel);
+    auto loaded = world.scenes().LoadNow("DefendLevel");
+    EXPECT_TRUE(loaded) << loaded.error();
+    Run out;
+    if (!loaded) return out;
+    const float dt = 1.0f / 60;
+    for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
+      sg::app::BeforeFrame(world, o);
+      world.Step(dt);
+      IngameUI* ui = IngameUI::Instance.get();
+      if (ui && ui->winPanel && ui->winPanel->activeSelf()) out.ending = Ending::Won;
+      if (ui && ui->failPanel && ui->failPanel->activeSelf()) out.ending = Ending::Lost;
+      if (out.ending != Ending::None) break;
+    }
+    EXPECT_FALSE(world.failed()) << world.failure();
+    if (auto* m = world.FindObjectOfType<defendmanager>(true)) out.kills = m->killCount;
+    out.stored = world.prefs().GetInt("defendLevelNoPref", -1);
+    out.seconds = world.time().time;
+    return out;
+  }
+};
+
+TEST_F(ShippedDefendLevel, HasATableEntryForEveryDesignedLevelAndRocketModel) {
+  sg::World world(sg::WorldOptions{1, sg::test::DataDir()});
+  ASSERT_TRUE(world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json"));
+  sg::app::Options o;
+  o.headless = true;
+  ASSERT_TRUE(sg::app::InstallServices(world, o));
+  auto loaded = world.scenes().LoadNow("DefendLevel");
+  ASSERT_TRUE(loaded) << loaded.error();
+  defendmanager* m = world.FindObjectOfType<defendmanager>(true);
+  ASSERT_NE(m, nullptr);
+  EXPECT_GE(m->Bgs.size(), 5u);
+  EXPECT_EQ(m->spawns.size(), m->Bgs.size());
+  EXPECT_EQ(m->health.size(), m->Bgs.size());
+  EXPECT_EQ(m->enemyVar.size(), m->Bgs.size());
+  EXPECT_GE(m->skies.size(), m->Bgs.size());
+  EXPECT_GE(m->gunNames.size(), m->guns.size());
+  ASSERT_FALSE(m->eS.empty());
+  for (auto& e : m->eS) {
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->health.size(), 3u);
+    EXPECT_EQ(e->damages.size(), 3u);
+    EXPECT_EQ(e->varMat.size(), 2u);
+    EXPECT_EQ(e->controller.size(), 2u);
+    EXPECT_EQ(e->helmet.size(), 3u);
+  }
+  TrajectoryScript* t = world.FindObjectOfType<TrajectoryScript>(true);
+  ASSERT_NE(t, nullptr);
+  ASSERT_FALSE(t->bombList.empty());
+  const int models = t->bombList[0]->rocketParent ? t->bombList[0]->rocketParent->childCount() : 0;
+  EXPECT_GE(models, 6);
+  EXPECT_GE(static_cast<int>(t->radius.size()), models);
+  for (auto& b : t->bombList) {
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->isDefendLevel);
+    EXPECT_GE(static_cast<int>(b->BombRadius.size()), models);
+    EXPECT_GE(static_cast<int>(b->BombPower.size()), models);
+  }
+}
+
+TEST_F(ShippedDefendLevel, TheBotWinsTheFirstDefendLevelAndRaisesItsCounter) {
+  Run r = Play(false, 0);
+  ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
+  EXPECT_EQ(r.stored, 1);
+  EXPECT_GE(r.kills, 12);
+}
+
+TEST_F(ShippedDefendLevel, APlayerWhoNeverFiresLosesWhenTheGateFalls) {
+  Run r = Play(true, 0);
+  ASSERT_EQ(r.ending, Ending::Lost) << "after " << r.seconds << " s";
+  EXPECT_EQ(r.stored, 0);
+  EXPECT_EQ(r.kills, 0);
+}
+
+TEST_F(ShippedDefendLevel, ALaterLevelIsStartedThroughItsAdAndWon) {
+  Run r = Play(false, 1);
+  ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
+  EXPECT_EQ(r.stored, 2);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,218 @@
+// The defend level manager: its setting by the saved counter, the spawn batches, the gate's
+// bar, kills and the outcome.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+
+#include "defend/defend_fixture.h"
+#include "platform/render_data.h"
+#include "platform/rigidbody.h"
+#include "platform/prefs.h"
+#include "platform/ui_widgets.h"
+
+namespace game::test {
+namespace {
+
+bool SameColor(sg::Color a, sg::Color b) {
+  return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f &&
+         std::abs(a.a - b.a) < 1e-4f;
+}
+
+using Defendmanager = DefendFixture;
+
+TEST_F(Defendmanager, PunchesOfThirtyOnAGateOfHundredShowTheBarThenTheFallLeavesIt) {
+  Load();
+  defendmanager& m = manager();
+  sg::Image* fill = Find("/Bar/Fill")->GetComponent<sg::Image>();
+  sg::Image* back = Find("/Bar/Back")->GetComponent<sg::Image>();
+  Play();
+  struct Step {
+    float fill;
+    bool danger;
+  };
+  for (Step s : {Step{0.7f, false}, Step{0.4f, true}, Step{0.1f, true}}) {
+    m.ReduceHealth(30);
+    Seconds(0.6f);
+    EXPECT_NEAR(fill->fillAmount(), s.fill, 1e-4f);
+    EXPECT_EQ(m.changeClr(), s.danger);
+    EXPECT_EQ(SameColor(fill->color, m.dangerColr), s.danger);
+    EXPECT_EQ(SameColor(back->color, m.dangerColr1), s.danger);
+    EXPECT_FALSE(m.gameEnd);
+  }
+  m.ReduceHealth(30);
+  EXPECT_TRUE(m.gameEnd);
+  EXPECT_FALSE(session().canStart);
+  EXPECT_FALSE(Find("/UI/Play")->activeSelf());
+  EXPECT_FALSE(Find("/Gate")->activeSelf());
+  for (const char* p : {"/GatePieces/P0", "/GatePieces/P1"}) {
+    EXPECT_TRUE(Find(p)->activeSelf());
+    EXPECT_FALSE(Find(p)->GetComponent<sg::Rigidbody>()->isKinematic);
+  }
+  Seconds(1.9f);
+  EXPECT_FALSE(Find("/UI/Fail")->activeSelf());
+  Seconds(0.2f);
+  EXPECT_TRUE(Find("/UI/Fail")->activeSelf());
+  EXPECT_NEAR(fill->fillAmount(), 0.1f, 1e-4f);
+  EXPECT_FLOAT_EQ(m.damage(), 10);
+  // Punches after the fall refresh the bar and change nothing else.
+  m.ReduceHealth(30);
+  EXPECT_FLOAT_EQ(m.damage(), 10);
+}
+
+TEST_F(Defendmanager, EachStepOfABatchDrawsAFreshCount) {
+  DefendLevel level;
+  level.pool = 1500;
+  level.bareEnemies = true;
+  Load(level);
+  defendmanager& m = manager();
+  m.totalPeople = 1 << 20;
+  std::array<int, 5> sizes{};
+  const int batches = 700;
+  for (int b = 0; b < batches; ++b) {
+    int before = m.totalPeople;
+    m.SPawnPeople();
+    ASSERT_FALSE(m.isRespawn);
+    int n = before - m.totalPeople;
+    ASSERT_GE(n, 1);
+    ASSERT_LE(n, 3);
+    ++sizes[static_cast<std::size_t>(n)];
+  }
+  // A single draw would give a third each.
+  EXPECT_NEAR(sizes[1] / double(batches), 1.0 / 3, 0.05);
+  EXPECT_NEAR(sizes[2] / double(batches), 4.0 / 9, 0.05);
+  EXPECT_NEAR(sizes[3] / double(batches), 2.0 / 9, 0.05);
+}
+
+TEST_F(Defendmanager, APoolOfFiveStartsEachOnceThenRevivalsBringTheRestAndTheTwelfthKillWins) {
+  DefendLevel level;
+  level.pool = 5;
+  level.spawns = "[12]";
+  level.enemyVar = "[0]";
+  level.health = "[100]";
+  Load(level, 0);
+  defendmanager& m = manager();
+  Play();
+  for (int f = 0; f < 60 * 30 && !m.isRespawn; ++f) Frames(1);
+  ASSERT_TRUE(m.isRespawn);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(enemy(i).isRepeat()) << i;
+    EXPECT_TRUE(enemy(i).gameObject().activeSelf()) << i;
+  }
+  EXPECT_EQ(m.totalPeople, 7);
+  int kills = 0;
+  std::set<const enemyscript*> destroyed;
+  while (!m.gameEnd && kills < 20) {
+    for (int i = 0; i < 5; ++i) {
+      sg::GameObject* go = Find("/Pool/Enemy" + std::to_string(i));
+      if (!go || go->destroyPending()) continue;
+      enemyscript* e = go->GetComponent<enemyscript>();
+      if (e->isDead || !go->activeSelf()) continue;
+      e->DefendKill(e->transform().position(), 1, 1, 1);
+      ++kills;
+      if (m.gameEnd) break;
+    }
+    Seconds(2.1f);
+  }
+  EXPECT_EQ(kills, 12);
+  EXPECT_EQ(m.totalPeople, 0);
+  EXPECT_EQ(m.spawnCount, 0);
+  EXPECT_EQ(tw->prefs().GetInt("defendLevelNoPref", -1), 1);
+  EXPECT_FALSE(session().canStart);
+  Seconds(1.1f);
+  EXPECT_TRUE(Find("/UI/Win")->activeSelf());
+  // With none left to send, the dead are gone instead of revived.
+  Seconds(2.1f);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Find("/Pool/Enemy" + std::to_string(i)), nullptr) << i;
+}
+
+TEST_F(Defendmanager, AKillAfterTheGateFellDoesNotWin) {
+  DefendLevel level;
+  level.spawns = "[1, 1]";
+  Load(level, 0);
+  defendmanager& m = manager();
+  Play();
+  m.ReduceHealth(1000);
+  ASSERT_TRUE(m.gameEnd);
+  m.CheckWin();
+  EXPECT_EQ(m.spawnCount, 1);
+  EXPECT_EQ(tw->prefs().GetInt("defendLevelNoPref", -1), 0);
+  Seconds(3);
+  EXPECT_TRUE(Find("/UI/Fail")->activeSelf());
+  EXPECT_FALSE(Find("/UI/Win")->activeSelf());
+}
+
+TEST_F(Defendmanager, TheFirstDefendLevelKeepsTheNormalPanelLaterOnesOfferTheAd) {
+  struct Case {
+    int stored;
+    bool normal, rv;
+  };
+  for (Case c : {Case{0, true, false}, Case{1, false, true}, Case{7, false, true}}) {
+    DefendFixture f;
+    f.Load({}, c.stored);
+    EXPECT_EQ(f.Find("/Menus/Normal")->activeSelf(), c.normal) << c.stored;
+    EXPECT_EQ(f.Find("/Menus/Rv")->activeSelf(), c.rv) << c.stored;
+    // The manager waits, switched off, for the level start.
+    EXPECT_FALSE(f.manager().gameObject().activeSelf());
+  }
+}
+
+TEST_F(Defendmanager, EachDesignedLevelTakesItsOwnSettingThenTheyComeAtRandom) {
+  {
+    DefendFixture f;
+    f.Load({}, 1);
+    defendmanager& m = f.manager();
+    EXPECT_FALSE(m.isRandom);
+    EXPECT_FLOAT_EQ(m.baseHealth, 60);
+    EXPECT_EQ(m.spawnCount, 6);
+    EXPECT_EQ(m.totalPeople, 6);
+    sg::Transform& backdrop = f.Find("/Backdrop")->transform();
+    ASSERT_EQ(backdrop.childCount(), 1);
+    EXPECT_EQ(backdrop.GetChild(0)->gameObject().name(), "Bg1");
+    EXPECT_EQ(f.tw->Get<sg::RenderSettings>().skybox->name, "SkyDusk");
+    std::set<int> variants;
+    for (int i = 0; i < 200; ++i) variants.insert(m.SetVar());
+    EXPECT_EQ(variants, (std::set<int>{0, 1}));
+  }
+  DefendFixture f;
+  DefendLevel level;
+  level.health = "[100, 60, 45]";
+  level.spawns = "[12, 6, 9]";
+  level.enemyVar = "[0, 1, 1]";
+  f.Load(level, 2);  // past the two designed backgrounds
+  defendmanager& m = f.manager();
+  EXPECT_TRUE(m.isRandom);
+  EXPECT_GE(m.defendLevelNoPref, 0);
+  EXPECT_LE(m.defendLevelNoPref, 1);
+  EXPECT_FLOAT_EQ(m.baseHealth, 45);
+  EXPECT_EQ(m.spawnCount, 9);
+  EXPECT_EQ(f.Find("/Backdrop")->transform().childCount(), 1);
+  std::set<int> variants;
+  for (int i = 0; i < 200; ++i) variants.insert(m.SetVar());
+  EXPECT_EQ(variants, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(Defendmanager, KillsAddUpAndBlastCombosShowTheirColourUntilAPauseOfThreeSeconds) {
+  Load();
+  defendmanager& m = manager();
+  Play();
+  m.AddKillWholeCount(1);
+  m.AddKillWholeCount(2);
+  EXPECT_EQ(Find("/Hud/Kills")->GetComponent<sg::Text>()->text, "3");
+  EXPECT_EQ(Find("/Hud/KillsToo")->GetComponent<sg::Text>()->text, "3");
+  sg::Text* combo = Find("/Hud/ComboParent/Combo")->GetComponent<sg::Text>();
+  m.ShowBonusBlastKill(6, {0, 0, 10});
+  EXPECT_EQ(combo->text, "x6");
+  EXPECT_EQ(m.bonusColorNo, 1);
+  EXPECT_TRUE(SameColor(combo->color, m.bonusColors[1]));
+  Seconds(2.9f);
+  EXPECT_EQ(m.comboNo, 6);
+  Seconds(0.2f);
+  EXPECT_EQ(m.comboNo, 0);
+  m.ShowBonusBlastKill(1, {0, 0, 10});
+  EXPECT_EQ(combo->text, "x1");
+  EXPECT_EQ(m.bonusColorNo, 0);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,171 @@
+// The missile launcher: the marker within its clamps, the arc, the fire rate and the missiles
+// used in turn.
+#include <gtest/gtest.h>
+
+#include "bombrun/bomb.h"
+#include "common/test_world.h"
+#include "defend/trajectory_script.h"
+#include "platform/input.h"
+#include "platform/scripted_input.h"
+#include "platform/world.h"
+#include "session/gamemanager.h"
+
+namespace game::test {
+namespace {
+
+constexpr const char* kLauncher = R"({"objects": [
+  {"name": "GameManager", "components": [{"type": "gamemanager", "isDefendgame": true}]},
+  {"name": "Frame", "position": [0, 0, -10], "children": [
+    {"name": "Launcher", "position": [0, 2, 0], "components": [{"type": "TrajectoryScript",
+       "endPoint": "../Marker", "startPoint": "Gun/Muzzle", "lineRenderer": "../Arc", "trajectoryMaxHeight": 8,
+       "speedofSwipe": 1, "motionValueX": 0, "motionValueY": 30, "minXclamp": -10, "maxXClamp": 10,
+       "minYclamp": 15, "maxYClamp": 50, "xClamp": [-5, 10], "yClamp": [-20, 20], "GunObj": "Gun",
+       "bombList": ["../Missiles/M0", "../Missiles/M1"], "fireRate": 0.5, "radius": [4, 6, 8], "rocketSpeed": 0.01,
+       "gM": "/GameManager"}],
+     "children": [{"name": "Gun", "position": [0, 1, 0], "children": [{"name": "Muzzle", "position": [0, 0, 1]}]}]},
+    {"name": "Marker", "active": false, "position": [0, 0.05, 30]},
+    {"name": "Arc", "components": [{"type": "LineRenderer", "enabled": false}]},
+    {"name": "Missiles", "children": [
+      {"name": "M0", "active": false, "components": [{"type": "bomb", "isDefendLevel": true, "BombRadius": [3]}]},
+      {"name": "M1", "active": false, "components": [{"type": "bomb", "isDefendLevel": true, "BombRadius": [3]}]}]}]}
+]})";
+
+class Launcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    input = &sg::Input::Of(*tw).Add<sg::ManualInput>();
+    ASSERT_TRUE(tw.Load(kLauncher));
+    session = tw->FindObjectOfType<gamemanager>();
+    launcher = tw->FindObjectOfType<TrajectoryScript>();
+    marker = &tw.Find("/Frame/Marker")->transform();
+  }
+  void Begin(int rocketModel = 0) {
+    session->rocketNoPref = rocketModel;
+    tw.Frames(1);
+    session->canStart = true;
+  }
+  bomb& missile(int i) { return *tw.Find("/Frame/Missiles/M" + std::to_string(i))->GetComponent<bomb>(); }
+
+  sg::test::TestWorld tw;
+  sg::ManualInput* input = nullptr;
+  gamemanager* session = nullptr;
+  TrajectoryScript* launcher = nullptr;
+  sg::Transform* marker = nullptr;
+};
+
+TEST_F(Launcher, NothingHappensBeforeTheLevelStarts) {
+  tw.Frames(1);
+  input->Down({270, 400});
+  tw.Frames(30);
+  EXPECT_FALSE(marker->gameObject().activeSelf());
+  EXPECT_FALSE(missile(0).gameObject().activeSelf());
+}
+
+TEST_F(Launcher, TheMarkerNeverLeavesItsClamps) {
+  Begin();
+  sg::Vector2 finger{270, 480};
+  input->Down(finger);
+  tw.Frames(1);
+  sg::Random swipes(9);
+  for (int f = 0; f < 400; ++f) {
+    finger = finger + sg::Vector2(swipes.Range(-400.0f, 400.0f), swipes.Range(-400.0f, 400.0f));
+    input->Move(finger);
+    tw.Frames(1);
+    sg::Vector3 p = marker->localPosition();
+    ASSERT_GE(p.x, launcher->minXclamp);
+    ASSERT_LE(p.x, launcher->maxXClamp);
+    ASSERT_GE(p.z, launcher->minYclamp);
+    ASSERT_LE(p.z, launcher->maxYClamp);
+    sg::Vector3 e = launcher->transform().localEulerAngles();
+    float pitch = e.x > 180 ? e.x - 360 : e.x, yaw = e.y > 180 ? e.y - 360 : e.y;
+    ASSERT_GE(pitch, -5.01f);
+    ASSERT_LE(pitch, 10.01f);
+    ASSERT_GE(yaw, -20.01f);
+    ASSERT_LE(yaw, 20.01f);
+  }
+}
+
+TEST_F(Launcher, ASwipeMovesTheMarkerBySwipeSensitivityAndTheArcFollows) {
+  Begin();
+  input->Down({270, 480});
+  tw.Frames(1);
+  input->Move({270 + 50, 480 + 20});
+  tw.Frames(1);
+  float k = 1 * 100.0f / 18 * 0.017453292f;
+  EXPECT_NEAR(marker->localPosition().x, 50 * k, 1e-4f);
+  EXPECT_NEAR(marker->localPosition().z, 30 + 20 * k, 1e-4f);
+  EXPECT_TRUE(marker->gameObject().activeSelf());
+  ASSERT_EQ(launcher->points.size(), 21u);
+  ASSERT_TRUE(launcher->lineRenderer->enabled());
+  ASSERT_EQ(launcher->lineRenderer->positionCount(), 21);
+  tw.Frames(1);
+  // The arc runs from the muzzle to where the marker stood, lifted by the arc's height.
+  sg::Vector3 muzzle = tw.Find("/Frame/Launcher/Gun/Muzzle")->transform().position();
+  EXPECT_LT(sg::Vector3::Distance(launcher->points.front(), muzzle), 1e-3f);
+  EXPECT_LT(sg::Vector3::Distance(launcher->points.back(), marker->position()), 1e-3f);
+  sg::Vector3 mid = (launcher->points.front() + launcher->points.back()) * 0.5f;
+  EXPECT_NEAR(launcher->points[10].y, mid.y + 8, 1e-3f);
+  EXPECT_EQ(launcher->lineRenderer->GetPosition(10), launcher->points[10]);
+  input->Up({320, 500});
+  tw.Frames(2);
+  EXPECT_FALSE(marker->gameObject().activeSelf());
+  EXPECT_FALSE(launcher->lineRenderer->enabled());
+}
+
+TEST_F(Launcher, ARestingFingerKeepsTheAimAndLaunchesAtTheFireRate) {
+  Begin();
+  input->Down({270, 480});
+  tw.Frames(1);
+  sg::Vector3 aim = marker->localPosition();
+  sg::Quaternion view = launcher->transform().localRotation();
+  // The first touch fires the gun at once; its missile leaves 0.5 s later.
+  EXPECT_FALSE(missile(0).gameObject().activeSelf());
+  tw.Seconds(0.45f);
+  EXPECT_FALSE(missile(0).gameObject().activeSelf());
+  tw.Seconds(0.1f);
+  EXPECT_TRUE(missile(0).gameObject().activeSelf());
+  EXPECT_EQ(launcher->bombcount, 1);
+  tw.Seconds(0.5f);
+  EXPECT_TRUE(missile(1).gameObject().activeSelf());
+  EXPECT_EQ(launcher->bombcount, 0);
+  EXPECT_EQ(marker->localPosition(), aim);
+  EXPECT_EQ(launcher->transform().localRotation(), view);
+}
+
+TEST_F(Launcher, WithEveryMissileInFlightTheOldestStartsAgainOnTheNewArc) {
+  Begin();
+  input->Down({270, 480});
+  tw.Seconds(1.1f);
+  ASSERT_TRUE(missile(0).gameObject().activeSelf());
+  ASSERT_TRUE(missile(1).gameObject().activeSelf());
+  // Both crawl along their arcs; move the aim and wait for the third launch.
+  input->Move({270 + 100, 480});
+  tw.Frames(1);
+  sg::Vector3 oldEnd = missile(0).movePoints.back();
+  tw.Seconds(0.5f);
+  bomb& oldest = missile(0);
+  EXPECT_EQ(oldest.moveCount(), 0);
+  EXPECT_NE(oldest.movePoints.back(), oldEnd);
+  EXPECT_LT(sg::Vector3::Distance(oldest.transform().position(), oldest.movePoints.front()), 0.1f);
+  EXPECT_EQ(launcher->bombcount, 1);
+}
+
+TEST_F(Launcher, TheMarkerShowsTheBlastRadiusOfTheSessionsRocketModel) {
+  Begin(2);
+  EXPECT_EQ(marker->localScale(), sg::Vector3::one() * 8);
+  EXPECT_FLOAT_EQ(launcher->shoottimer(), 0.5f);
+}
+
+TEST(TrajectoryScriptClampAngle, FollowsTheAimingRule) {
+  struct Case {
+    float angle, min, max, expect;
+  };
+  for (Case c : {Case{350, -20, 20, -10}, Case{10, -20, 20, 10}, Case{100, -20, 20, 20}, Case{300, -20, 20, -20},
+                 Case{3, 5, 25, 5}, Case{30, 5, 25, 25}, Case{15, 5, 25, 15}, Case{200, 5, 25, 5}, Case{-3, 0, 40, 0}}) {
+    EXPECT_FLOAT_EQ(TrajectoryScript::ClampAngle(c.angle, c.min, c.max), c.expect)
+        << c.angle << " in [" << c.min << ", " << c.max << "]";
+  }
+}
+
+}  // namespace
+}  // namespace game::test
