@@ -91,14 +91,6 @@ void AIManager::Reflect(sg::TypeBuilder<AIManager>& r) {
   r.Method("BuyPlane", &AIManager::BuyPlane);
   r.Method("MoveNextLevel", &AIManager::MoveNextLevel);
   r.Method("OpenShop", &AIManager::OpenShop);
-  r.Validate([](AIManager& m, sg::Validator& v) {
-    if (m.isBaseLevel) return;
-    if (m.waveCounts.empty()) v.Error("waveCounts", "a plane level needs at least one wave plan");
-    for (std::size_t i = 0; i < m.waveCounts.size(); ++i)
-      if (!m.waveCounts[i]) v.Error("waveCounts", "entry " + std::to_string(i) + " names no plan");
-    if (m.startPos.empty()) v.Error("startPos", "a plane level needs spawn points");
-    if (m.movePos.empty() || m.movePos1.empty()) v.Error("movePos", "both sides need hold positions");
-  });
 }
 
 void AIManager::Awake() {

@@ -1,0 +1,130 @@
+// The autoplay bot's plane levels: it keeps a finger on the screen and drags it so that the
+// gun's centre line rests on the nearest enemy plane or enemy rocket, and the gun fires by
+// itself. The poor player (--autoplay=poor) never aims, so the enemies reach it and it fails.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "app/autoplay.h"
+#include "plane/ai_manager.h"
+#include "plane/ai_plane.h"
+#include "plane/shooter_cntrl.h"
+#include "platform/game_object.h"
+#include "platform/vecmath.h"
+#include "rocketrun/rocket_obs.h"
+#include "session/gamemanager.h"
+
+namespace sg::app {
+namespace {
+
+using game::AIPlane;
+using game::ShooterCntrl;
+
+// A finger moves at most this far in one frame, and stays this far inside the screen's edge.
+constexpr float kMaxDragPerFrame = 40;
+constexpr float kEdgeMargin = 40;
+// The gun's drag sensitivity: degrees of turn per pixel per unit of rotationSpeed.
+constexpr float kDegreesPerPixel = 1.0f / 18.0f * 0.017453292f;
+
+float Signed(float deg) {
+  float d = std::fmod(deg + 180.0f, 360.0f);
+  if (d < 0) d += 360.0f;
+  return d - 180.0f;
+}
+float Yaw(Vector3 v) { return std::atan2(v.x, v.z) * Mathf::Rad2Deg; }
+// Positive pitch turns forward down, as the runtime's angles do.
+float Pitch(Vector3 v) { return -std::asin(std::clamp(v.y, -1.0f, 1.0f)) * Mathf::Rad2Deg; }
+
+class PlaneBot : public BotStrategy {
+ public:
+  const char* name() const override { return "plane"; }
+
+  int Fits(const World& world) const override {
+    auto* waves = world.FindObjectOfType<game::AIManager>(true);
+    return waves && !waves->isBaseLevel && world.FindObjectOfType<ShooterCntrl>(true) ? 10 : 0;
+  }
+
+  void Reset() override { jitter_ = 1; }
+
+  void Play(Bot& bot) override {
+    World& world = bot.world();
+    ShooterCntrl* gun = world.FindObjectOfType<ShooterCntrl>();
+    game::gamemanager* gm = game::gamemanager::Instance.get();
+    if (bot.poor() || !gun || !gun->StartMoving || gun->isDead() || !gun->canshoot || !gun->mainCam ||
+        (gm && !gm->canStart)) {
+      bot.Release();
+      return;
+    }
+    std::optional<Vector3> target = Nearest(world, gun->mainCam->position());
+    if (!target) {
+      bot.Release();
+      return;
+    }
+    if (!bot.holding()) {
+      bot.Hold(bot.screenCentre());
+      return;
+    }
+    Vector2 drag = DragTowards(*gun, *target);
+    // Keep the finger moving: the gun only turns on frames in which the finger moved.
+    if (std::fabs(drag.x) < 1 && std::fabs(drag.y) < 1) {
+      drag = {jitter_, 0};
+      jitter_ = -jitter_;
+    }
+    Vector2 f = bot.fingerPosition() + drag;
+    Vector2 screen = bot.screenSize();
+    if (f.x < kEdgeMargin || f.y < kEdgeMargin || f.x > screen.x - kEdgeMargin || f.y > screen.y - kEdgeMargin) {
+      // Out of room: lift the finger and put it down in the middle again.
+      bot.Release();
+      return;
+    }
+    bot.MoveTo(f);
+  }
+
+ private:
+  // The nearest enemy plane still flying, or enemy rocket in flight.
+  static std::optional<Vector3> Nearest(World& world, Vector3 from) {
+    std::optional<Vector3> best;
+    float bestDist = std::numeric_limits<float>::max();
+    auto consider = [&](Vector3 p) {
+      float d = (p - from).magnitude();
+      if (d < bestDist) {
+        bestDist = d;
+        best = p;
+      }
+    };
+    for (AIPlane* p : world.FindObjectsOfType<AIPlane>())
+      if (p->enabled() && !p->isDead() && p->CompareTag("enemy")) consider(p->transform().position());
+    for (game::rocketObs* r : world.FindObjectsOfType<game::rocketObs>())
+      if (r->isPlane && r->canmove) consider(r->Rocket ? r->Rocket->position() : r->transform().position());
+    return best;
+  }
+
+  // The drag in pixels that brings the gun's target rotation onto the target this frame.
+  static Vector2 DragTowards(const ShooterCntrl& gun, Vector3 target) {
+    const Transform& cam = *gun.mainCam;
+    const Transform* parent = gun.transform().parent();
+    Vector3 look = cam.forward();
+    Vector3 want = (target - cam.position()).normalized();
+    if (parent) {
+      look = parent->InverseTransformDirection(look);
+      want = parent->InverseTransformDirection(want);
+    }
+    Vector3 e = gun.transform().localEulerAngles();
+    float pitch = std::clamp(Signed(e.x) + Pitch(want) - Pitch(look), gun.xClamp.x, gun.xClamp.y);
+    float yaw = std::clamp(Signed(e.y) + Signed(Yaw(want) - Yaw(look)), gun.yClamp.x, gun.yClamp.y);
+    float perPixel = gun.rotationSpeed * kDegreesPerPixel;
+    if (perPixel <= 0) return {};
+    float dx = (yaw - gun.targetRotation.y) / perPixel;
+    float dy = -(pitch - gun.targetRotation.x) / perPixel;
+    return {std::round(std::clamp(dx, -kMaxDragPerFrame, kMaxDragPerFrame)),
+            std::round(std::clamp(dy, -kMaxDragPerFrame, kMaxDragPerFrame))};
+  }
+
+  float jitter_ = 1;
+};
+
+SG_REGISTER_BOT_STRATEGY(PlaneBot)
+
+}  // namespace
+}  // namespace sg::app

@@ -1,0 +1,186 @@
+// The air waves: spawning without repetition and alternating sides, the first level's
+// demonstration point, waves and the win, kills and combos.
+#include "plane/ai_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "plane/ai_plane.h"
+#include "plane/plane_fixture.h"
+#include "plane/shooter_cntrl.h"
+#include "platform/prefs.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+namespace {
+
+class WavesTest : public ::testing::Test {
+ protected:
+  // Plays plan `level` of the plans with `planes` planes in the scene and a gun.
+  void Build(const Json& plans, int planes, int level = 0) {
+    w->prefs().SetInt("planelevelNoPref", level);
+    Json objects = GunObjects(1);
+    objects.push_back(WavesObject(planes, plans));
+    objects.push_back(UiObject());
+    LoadScene(w, Scene(objects, plans));
+    waves_ = AIManager::Instance.get();
+    waves_->sC = w.Find("Gun")->GetComponent<ShooterCntrl>();
+  }
+  AIPlane& Plane(int i) { return *w.Find("Waves/Planes/P" + std::to_string(i))->GetComponent<AIPlane>(); }
+  std::string HoldOf(int i) {
+    sg::Transform* m = Plane(i).movePos.get();
+    return m ? m->gameObject().path() : "";
+  }
+  std::string Combo() { return w.Find("Combo")->GetComponent<sg::Text>()->text; }
+
+  sg::test::TestWorld w;
+  AIManager* waves_ = nullptr;
+};
+
+Json TwoLevels(Json first, Json second) {
+  return {{"Level1", {{"planescount", first}}}, {"Level2", {{"planescount", second}}}};
+}
+
+TEST_F(WavesTest, AFirstWaveOfNoPlanesSpawnsNothing) {
+  Build(TwoLevels({0, 2}, {1}), 3);
+  EXPECT_EQ(waves_->planeCount, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Plane(i).gameObject().activeSelf());
+  EXPECT_TRUE(waves_->startPlaneList.empty());
+}
+
+TEST_F(WavesTest, StartPlanesOfTheFirstLevelGatherAtTheDemonstrationPoint) {
+  Build(TwoLevels({3, 2}, {1}), 5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(HoldOf(i), "/Waves/Demo");
+    EXPECT_FALSE(Plane(i).movePlane);  // they wait to be released
+  }
+  waves_->EnableMovePlane();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Plane(i).movePlane);
+  for (int i = 0; i < 3; ++i) Plane(i).Dead();
+  EXPECT_EQ(waves_->waveNo(), 1);
+  EXPECT_EQ(waves_->planeCount, 2);
+  w.Seconds(AIManager::kNextWaveDelay + 0.05f);
+  // Wave planes of the same level hold at the normal positions and attack on arrival.
+  EXPECT_EQ(HoldOf(3).rfind("/Waves/Hold", 0), 0u);
+  EXPECT_EQ(HoldOf(4).rfind("/Waves/Hold", 0), 0u);
+  EXPECT_TRUE(Plane(3).movePlane);
+}
+
+TEST_F(WavesTest, SidesAlternateAndHoldPositionsRepeatOnlyOnceUsedUp) {
+  Build(TwoLevels({1}, {6}), 6, 1);
+  // Planes 0, 2, 4 go to the first side (two hold positions), 1, 3, 5 to the second.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(HoldOf(i).rfind(i % 2 == 0 ? "/Waves/HoldA" : "/Waves/HoldB", 0), 0u) << i;
+  EXPECT_NE(HoldOf(0), HoldOf(2));
+  EXPECT_NE(HoldOf(1), HoldOf(3));
+  EXPECT_TRUE(HoldOf(4) == HoldOf(0) || HoldOf(4) == HoldOf(2));  // reused after the refill
+  // Two spawn points: every pair of planes uses both.
+  for (int i = 0; i < 6; i += 2) EXPECT_NE(Plane(i).xPos, Plane(i + 1).xPos);
+}
+
+TEST_F(WavesTest, KillsCountAndTheLastPlaneWinsWithSlowMotion) {
+  Build(TwoLevels({1, 1}, {1}), 2);
+  Plane(0).Dead();
+  EXPECT_EQ(waves_->killCount, 1);
+  EXPECT_EQ(w.Find("Waves")->GetComponent<AIManager>()->waveNo(), 1);
+  w.Seconds(AIManager::kNextWaveDelay + 0.05f);
+  ASSERT_TRUE(Plane(1).gameObject().activeSelf());
+  Plane(1).Dead();
+  EXPECT_EQ(waves_->killCount, 2);
+  EXPECT_FALSE(waves_->sC->StartMoving);
+  EXPECT_TRUE(IngameUI::Instance->isEnd());
+  w.Seconds(0.25f);
+  EXPECT_FLOAT_EQ(w->time().timeScale, AIManager::kSlowScale);
+  w.Seconds(3);
+  EXPECT_FLOAT_EQ(w->time().timeScale, 1);
+}
+
+TEST_F(WavesTest, TheLastRocketOfTheLastWaveWinsWithoutSlowMotion) {
+  Build(TwoLevels({1}, {1}), 1);
+  ++waves_->planeCount;  // the plane's rocket is in flight
+  Plane(0).Dead();
+  EXPECT_FALSE(IngameUI::Instance->isEnd());
+  Plane(0).RocetHit({0, 5, 20}, true, true);
+  EXPECT_TRUE(IngameUI::Instance->isEnd());
+  EXPECT_TRUE(waves_->sC->StartMoving);
+  EXPECT_EQ(waves_->killCount, 1);
+  for (int i = 0; i < 40; ++i) {
+    w.Frames(1);
+    ASSERT_FLOAT_EQ(w->time().timeScale, 1);
+  }
+}
+
+TEST_F(WavesTest, CombosColourByKillsAndEndAfterThreeQuietSeconds) {
+  Build(TwoLevels({0}, {1}), 1);
+  waves_->CombocountText = w->CreateGameObject("Combo")->AddComponent<sg::Text>();
+  struct Step {
+    const char* text;
+    int colour;
+  };
+  const Step steps[] = {{"x1", 0}, {"x2", 1}, {"x3", 2}, {"x4", 2}, {"x5", 3}};
+  for (const Step& s : steps) {
+    waves_->ShowBonusKill({0, 5, 30});
+    EXPECT_EQ(Combo(), s.text);
+    EXPECT_EQ(waves_->bonusColorNo, s.colour) << s.text;
+    EXPECT_EQ(w.Find("Combo")->GetComponent<sg::Text>()->color, waves_->bonusColors[s.colour]);
+    w.Seconds(2.5f);  // kills less than 3 s apart keep the combo
+  }
+  w.Seconds(3.1f);
+  waves_->ShowBonusKill({0, 5, 30});
+  EXPECT_EQ(Combo(), "x1");
+  EXPECT_EQ(waves_->bonusColorNo, 0);
+  waves_->DisaBleCombo();
+  waves_->ShowBonusBlastKill(6, {0, 5, 30});
+  EXPECT_EQ(Combo(), "x6");
+  EXPECT_EQ(waves_->bonusColorNo, 1);
+}
+
+TEST(AIManagerCombo, ColourIndexTables) {
+  struct Case {
+    int combo, kill, blast;
+  };
+  const Case cases[] = {{1, 0, 0}, {2, 1, 0}, {4, 2, 0}, {5, 3, 1}, {9, 3, 1}, {10, 3, 2}, {14, 3, 2}, {15, 3, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(AIManager::KillComboColor(c.combo, -1), c.kill) << c.combo;
+    EXPECT_EQ(AIManager::BlastComboColor(c.combo, -1), c.blast) << c.combo;
+  }
+  // A negative combo keeps the colour in use.
+  EXPECT_EQ(AIManager::KillComboColor(-2, 2), 2);
+  EXPECT_EQ(AIManager::BlastComboColor(-2, 3), 3);
+}
+
+TEST_F(WavesTest, AfterTheLastPlaneLevelARandomPlanIsPlayed) {
+  Build(TwoLevels({1}, {2}), 3, 7);
+  EXPECT_GE(waves_->planeLevelNo, 0);
+  EXPECT_LT(waves_->planeLevelNo, 2);
+}
+
+TEST_F(WavesTest, MoveNextLevelSavesTheCounter) {
+  Build(TwoLevels({1}, {1}), 1);
+  waves_->MoveNextLevel();
+  EXPECT_EQ(w->prefs().GetInt("planelevelNoPref", 0), 1);
+  EXPECT_EQ(waves_->planelevelNoPref, 1);
+}
+
+TEST(WaveSpawner, PlansAreCheckedWhenRead) {
+  struct Case {
+    const char* json;
+    const char* problem;  // "" when it reads
+  };
+  const Case cases[] = {
+      {R"({"planescount": [3, 2], "planesUnlockNo": 1, "fillpercent": 0.5})", ""},
+      {R"({"planescount": []})", "planescount"},
+      {R"({"planescount": [1, -2]})", "planescount[1]"},
+      {R"({"planescount": [1], "planesUnlockNo": -1})", "planesUnlockNo"},
+      {R"({"planescount": [1], "waves": 2})", "unknown key"},
+  };
+  for (const Case& c : cases) {
+    waveSpawner plan;
+    std::string err = ParseWaveSpawner(Json::parse(c.json), plan);
+    if (*c.problem) EXPECT_NE(err.find(c.problem), std::string::npos) << c.json << ": " << err;
+    else EXPECT_EQ(err, "") << c.json;
+  }
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,184 @@
+// Enemy planes: type and health by the level's unlock number, the roll of the approach, the
+// health bar over bullet hits, and a carrier's rocket launches.
+#include "plane/ai_plane.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "plane/ai_manager.h"
+#include "plane/plane_fixture.h"
+#include "plane/plane_health_show.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+#include "rocketrun/rocket_obs.h"
+
+namespace game::test {
+namespace {
+
+Json Plan(Json waves, int unlock) { return {{"Level", {{"planescount", waves}, {"planesUnlockNo", unlock}}}}; }
+
+Json BarObject() {
+  return {{"name", "Bar"},
+          {"scale", {0.5, 0.5, 0.5}},
+          {"components", {{{"type", "PlaneHealthShow"}, {"Filler", "Fill"}}}},
+          {"children", {{{"name", "Fill"}, {"components", {{{"type", "Image"}, {"imageType", "Filled"}}}}}}}};
+}
+
+// Loads a level whose first wave sends `planes` planes with the given unlock number and
+// health by type, and lets them begin.
+void LoadLevel(sg::test::TestWorld& w, int planes, int unlock, Json health = {2, 2, 2, 2}) {
+  Json waves = WavesObject(planes, Plan({planes}, unlock));
+  for (auto& p : waves["children"][0]["children"]) p["components"][0]["health"] = health;
+  LoadScene(w, Scene(Json::array({waves, BarObject(), UiObject()}), Plan({planes}, unlock)));
+  w.Frames(1);  // the spawned planes begin
+}
+
+AIPlane& Plane(sg::test::TestWorld& w, int i) {
+  return *w.Find("Waves/Planes/P" + std::to_string(i))->GetComponent<AIPlane>();
+}
+
+TEST(AIPlane, UnlockNumberZeroSendsOnlyTheFirstType) {
+  sg::test::TestWorld w;
+  LoadLevel(w, 4, 0, {1, 2, 3, 4});
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Plane(w, i).planeNo(), 0);
+    EXPECT_FLOAT_EQ(Plane(w, i).totalHealth(), 1);
+    EXPECT_FLOAT_EQ(Plane(w, i).followSpeed, 3);
+  }
+}
+
+TEST(AIPlane, HighUnlockNumbersUseEveryTypeWithTheHealthOfTheLast) {
+  sg::test::TestWorld w;
+  LoadLevel(w, 8, 5, {1, 2, 3, 4});
+  std::set<int> types;
+  for (int i = 0; i < 8; ++i) {
+    AIPlane& p = Plane(w, i);
+    EXPECT_GE(p.planeNo(), 0);
+    EXPECT_LE(p.planeNo(), 3);
+    EXPECT_FLOAT_EQ(p.totalHealth(), 4);
+    EXPECT_FLOAT_EQ(p.followSpeed, 6);
+    EXPECT_TRUE(w.Find("Waves/Planes/P" + std::to_string(i) + "/Rot/Curve/Types/Type" + std::to_string(p.planeNo()) +
+                       "/Model")->activeInHierarchy());
+    types.insert(p.planeNo());
+  }
+  EXPECT_GT(types.size(), 1u);
+}
+
+TEST(AIPlane, RollsAwayFromItsSideAndBack) {
+  struct Case {
+    float x;
+    float lo, hi;
+  };
+  for (Case c : {Case{30, -60, -40}, Case{-30, 40, 60}}) {
+    SCOPED_TRACE(c.x);
+    sg::test::TestWorld w;
+    LoadScene(w, Scene(Json::array({PlaneObject("P"), {{"name", "Hold"}, {"position", {0, 5, 40}}}})));
+    AIPlane& p = *w.Find("P")->GetComponent<AIPlane>();
+    p.MovePlane({c.x, 10, 100}, &w.Find("Hold")->transform());
+    EXPECT_TRUE(p.isMoving());
+    w.Seconds(AIPlane::kRollSeconds);
+    float z = sg::Mathf::DeltaAngle(0, w.Find("P/Rot/Curve")->transform().localEulerAngles().z);
+    EXPECT_GE(z, c.lo - 1);
+    EXPECT_LE(z, c.hi + 1);
+    w.Seconds(AIPlane::kRollSeconds + 0.1f);
+    EXPECT_NEAR(sg::Mathf::DeltaAngle(0, w.Find("P/Rot/Curve")->transform().localEulerAngles().z), 0, 0.01f);
+    EXPECT_TRUE(p.moveNear());
+    EXPECT_FALSE(p.isMoving());
+    EXPECT_NEAR(p.transform().position().z, 40, 1e-3);
+  }
+}
+
+TEST(AIPlane, HealthTwoTakesThreeBulletsWithTheBarAtTwoThirdsThenOneThird) {
+  sg::test::TestWorld w;
+  LoadLevel(w, 1, 0);
+  AIPlane& p = Plane(w, 0);
+  PlaneHealthShow& bar = *w.Find("Bar")->GetComponent<PlaneHealthShow>();
+  p.phShow = &bar;
+  sg::Image& fill = *w.Find("Bar/Fill")->GetComponent<sg::Image>();
+  sg::Collider& shot = TaggedVolume(w, "bullet");
+  auto hit = [&] {
+    shot.gameObject().SetActive(true);
+    p.OnTriggerEnter(shot);
+    EXPECT_FALSE(shot.gameObject().activeSelf());  // the plane takes the bullet out
+    w.Seconds(0.3f);
+  };
+  hit();
+  EXPECT_NEAR(fill.fillAmount(), 2.0f / 3, 1e-4);
+  EXPECT_TRUE(bar.isStart);
+  EXPECT_EQ(bar.transform().parent(), &p.transform());
+  hit();
+  EXPECT_NEAR(fill.fillAmount(), 1.0f / 3, 1e-4);
+  EXPECT_FALSE(bar.isStart);
+  EXPECT_FALSE(p.isDead());
+  hit();
+  EXPECT_TRUE(p.isDead());
+  EXPECT_EQ(bar.transform().parent(), nullptr);
+  EXPECT_FLOAT_EQ(bar.transform().localScale().x, 0);
+  EXPECT_EQ(p.gameObject().tag(), "Untagged");
+  EXPECT_EQ(AIManager::Instance->killCount, 1);
+  // Debris flies and the effects ride on it; the wreck goes 3 s later.
+  EXPECT_TRUE(w.Find("Waves/Planes/P0/Rot/Curve/Types/Type0/Debris/Piece0")->activeSelf());
+  EXPECT_NE(w.Find("Fx0"), nullptr);
+  int before = static_cast<int>(w->objectCount());
+  w.Seconds(AIPlane::kDebrisSeconds);
+  EXPECT_LT(static_cast<int>(w->objectCount()), before);
+}
+
+TEST(AIPlane, ACarrierWithFourRocketsLaunchesThreeRaisingTheWaveCount) {
+  // The type is drawn when the plane begins: look for a run whose plane is a small carrier.
+  for (std::uint64_t seed = 1; seed < 64; ++seed) {
+    sg::test::TestWorld w(seed);
+    LoadLevel(w, 1, 3);
+    AIPlane& p = Plane(w, 0);
+    if (p.planeNo() != 2) continue;
+    AIManager& waves = *AIManager::Instance;
+    waves.EnableMovePlane();
+    for (int i = 0; i < 400 && !p.moveNear(); ++i) w.Frames(1);
+    ASSERT_TRUE(p.moveNear());
+    EXPECT_EQ(p.rocketCount(), 0);
+    auto launched = [&] { return p.rocketCount(); };
+    w.Frames(1);
+    EXPECT_EQ(launched(), 1);  // the first at once
+    EXPECT_EQ(waves.planeCount, 2);
+    w.Seconds(0.9f);
+    EXPECT_EQ(launched(), 1);
+    w.Seconds(0.2f);
+    EXPECT_EQ(launched(), 2);  // the second after missileDelay (1 s)
+    EXPECT_EQ(waves.planeCount, 3);
+    w.Seconds(1.4f);
+    EXPECT_EQ(launched(), 2);  // the third 1.5 to 4.1 s later
+    w.Seconds(2.8f);
+    EXPECT_EQ(launched(), 3);
+    EXPECT_EQ(waves.planeCount, 4);
+    w.Seconds(10);
+    EXPECT_EQ(launched(), 3);  // never the last one
+    EXPECT_EQ(waves.planeCount, 4);
+    return;
+  }
+  FAIL() << "no seed gave a small carrier";
+}
+
+TEST(AIPlane, RocketHitsReportThroughThePlane) {
+  sg::test::TestWorld w;
+  LoadLevel(w, 1, 0);
+  AIPlane& p = Plane(w, 0);
+  AIManager& waves = *AIManager::Instance;
+  ++waves.planeCount;  // a rocket in flight
+  sg::GameObject* rocket = w.Find("Waves/Planes/P0/Rockets/R0");
+  rocket->SetActive(true);
+  w.Frames(1);
+  rocketObs& r = *rocket->GetComponent<rocketObs>();
+  sg::Collider& shot = TaggedVolume(w, "bullet");
+  r.OnTriggerEnter(shot);  // the first bullet only dents it
+  EXPECT_TRUE(rocket->activeSelf());
+  EXPECT_EQ(waves.planeCount, 2);
+  r.OnTriggerEnter(shot);  // the second shoots it down, a target of the wave
+  EXPECT_FALSE(rocket->activeSelf());
+  EXPECT_EQ(waves.planeCount, 1);
+  EXPECT_EQ(waves.killCount, 0);  // no kill is counted for a rocket
+  (void)p;
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,120 @@
+// The shipped plane level: its data holds what the waves, planes and gun rely on, and the
+// autoplay bot wins the first plane level headless and moves the plane-level counter on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <numeric>
+
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
+#include "common/test_world.h"
+#include "plane/ai_manager.h"
+#include "plane/ai_plane.h"
+#include "plane/bullet.h"
+#include "plane/plane_cntrlr.h"
+#include "plane/shooter_cntrl.h"
+#include "plane/wave_spawner.h"
+#include "platform/prefs.h"
+#include "platform/render_data.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "session/gamemanager.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+namespace {
+
+void LoadPlaneLevel(sg::test::TestWorld& w) {
+  sg::InstallRenderData(*w);
+  auto list = w->scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+  ASSERT_TRUE(list) << list.error();
+  auto r = w->scenes().LoadNow("PlaneLevel");
+  ASSERT_TRUE(r) << r.error();
+  w.Frames(1);
+}
+
+TEST(PlaneLevel, EveryShippedWavePlanReads) {
+  std::ifstream in(sg::test::DataDir() + "/assets/waveSpawners.json");
+  ASSERT_TRUE(in);
+  nlohmann::json table = nlohmann::json::parse(in);
+  sg::test::TestWorld w;
+  int plans = 0;
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    if (it.key() == "comment") continue;
+    std::string err;
+    EXPECT_TRUE(w->assets().Find<waveSpawner>(it.key(), err)) << it.key() << ": " << err;
+    ++plans;
+  }
+  EXPECT_GE(plans, 8);
+}
+
+TEST(PlaneLevel, SceneDataHoldsWhatTheWavesPlanesAndGunNeed) {
+  sg::test::TestWorld w;
+  LoadPlaneLevel(w);
+  gamemanager* gm = gamemanager::Instance.get();
+  ASSERT_TRUE(gm);
+  EXPECT_TRUE(gm->isplaneLevel);
+  ASSERT_TRUE(gm->pC);
+  EXPECT_TRUE(gm->pC->GetComponent<planeCntrlr>());
+
+  AIManager* waves = w->FindObjectOfType<AIManager>(true);
+  ASSERT_TRUE(waves);
+  ASSERT_GE(waves->waveCounts.size(), 8u);
+  EXPECT_TRUE(waves->demoMovePos);  // the first level's demonstration point
+  for (const auto& plan : waves->waveCounts) {
+    ASSERT_TRUE(plan);
+    // A wave of no planes would never end, and every plane flies only once.
+    for (int n : plan->planescount) EXPECT_GT(n, 0) << plan->name;
+    int total = std::accumulate(plan->planescount.begin(), plan->planescount.end(), 0);
+    EXPECT_LE(total, static_cast<int>(waves->planes.size())) << plan->name;
+  }
+
+  ShooterCntrl* gun = w->FindObjectOfType<ShooterCntrl>(true);
+  ASSERT_TRUE(gun);
+  std::size_t gunNumbers = gun->guns.size();
+  EXPECT_EQ(gun->Dguns.size(), gunNumbers);
+  EXPECT_EQ(waves->gunExplodeParticle.size(), gunNumbers);
+  EXPECT_EQ(waves->gunHitParticle.size(), gunNumbers);
+  EXPECT_FALSE(gun->bullet.empty());
+  EXPECT_EQ(gun->bullet.size(), gun->bullet1.size());
+  for (auto* pool : {&gun->bullet, &gun->bullet1})
+    for (auto& b : *pool) {
+      ASSERT_TRUE(b);
+      EXPECT_EQ(b->gameObject().layer, ShooterCntrl::kBulletLayer);
+      EXPECT_GE(b->childCount(), static_cast<int>(gunNumbers));  // a look for every gun number
+      EXPECT_TRUE(b->gameObject().GetComponent<bullet>());
+    }
+
+  for (AIPlane* p : w->FindObjectsOfType<AIPlane>(true)) {
+    ASSERT_TRUE(p->planeParent);
+    for (int t = 0; t < AIPlane::kTypes; ++t) {
+      sg::Transform* kind = p->planeParent->GetChild(t);
+      ASSERT_TRUE(kind && kind->GetChild(1));
+      EXPECT_GE(kind->GetChild(1)->childCount(), static_cast<int>(p->particleseffects.size()));
+    }
+    EXPECT_GE(p->rockets.size(), 2u);
+    EXPECT_GE(p->Bigrockets.size(), 2u);
+    EXPECT_TRUE(p->Cam);
+  }
+}
+
+TEST(PlaneLevel, AutoplayWinsTheFirstPlaneLevelAndMovesTheCounterOn) {
+  sg::test::TestWorld w;
+  LoadPlaneLevel(w);
+  ASSERT_EQ(w->prefs().GetInt("planelevelNoPref", 0), 0);
+  sg::app::Bot& bot = sg::app::InstallBot(*w, {});
+  bool won = false;
+  for (int frame = 0; frame < 90 * 60 && w->prefs().GetInt("planelevelNoPref", 0) == 0; ++frame) {
+    bot.Frame();
+    if (frame == 1) EXPECT_STREQ(bot.strategyName(), "plane");
+    w->Step(sg::test::kFrame);
+    if (IngameUI* ui = IngameUI::Instance.get(); ui && ui->isLevelWin) won = true;
+  }
+  EXPECT_TRUE(won);
+  EXPECT_EQ(w->prefs().GetInt("planelevelNoPref", 0), 1);
+  EXPECT_EQ(w->prefs().GetInt("levelNoPref", 0), 1);
+}
+
+}  // namespace
+}  // namespace game::test
