@@ -217,6 +217,14 @@ void newrocketContrlr::Update() {
   if (startDisplay && levelIndiSlider) ShowBoardNumber(static_cast<int>(levelIndiSlider->value()));
 }
 
+sg::Vector3 newrocketContrlr::ParentPosition() const {
+  // Read through the controller, so that the rocket parent's own cache (and with it every
+  // rocket's) stays stale: moving it then costs nothing however many rockets it carries.
+  sg::Transform& p = *rocketParent;
+  if (p.parent() == &transform()) return transform().TransformPoint(p.localPosition());
+  return p.position();
+}
+
 void newrocketContrlr::Steer() {
   sg::Input& input = *world().TryGet<sg::Input>();
   float step = 0;
@@ -225,9 +233,11 @@ void newrocketContrlr::Steer() {
   MouseX = step;
   if (!rocketParent) return;
   sg::Transform& p = *rocketParent;
-  p.Translate({step, 0, 0});
+  // The step along the rocket parent's own x axis, then the clamp, in one move.
+  sg::Quaternion rot = p.parent() == &transform() ? transform().rotation() * p.localRotation() : p.rotation();
+  sg::Vector3 moved = ParentPosition() + rot * sg::Vector3{step, 0, 0};
   sg::Vector3 me = transform().position();
-  p.SetPosition({sg::Mathf::Clamp(p.position().x, xMin, xMax), me.y, me.z});
+  p.SetPosition({sg::Mathf::Clamp(moved.x, xMin, xMax), me.y, me.z});
 }
 
 void newrocketContrlr::Travel() {
@@ -241,7 +251,7 @@ void newrocketContrlr::Travel() {
 // Formation.
 
 void newrocketContrlr::AdjustBombPos() {
-  _radiusValue = Squeeze(rocketParent ? rocketParent->position().x : 0.0f, radiusClamp);
+  _radiusValue = Squeeze(rocketParent ? ParentPosition().x : 0.0f, radiusClamp);
   PlaceFormation(false);
 }
 
@@ -259,20 +269,33 @@ void newrocketContrlr::EnsureOffsets(int n) {
   }
 }
 
+void newrocketContrlr::EnsurePlaced() {
+  const std::size_t n = activeRocketList.size();
+  if (!placedDirty_ && placed_.size() == n &&
+      (n == 0 || (activeRocketList.front().get() && placed_.front() == &activeRocketList.front()->transform())))
+    return;
+  placed_.clear();
+  placed_.reserve(n);
+  for (auto& r : activeRocketList) placed_.push_back(r ? &r->transform() : nullptr);
+  placedDirty_ = false;
+}
+
 void newrocketContrlr::PlaceFormation(bool smooth) {
   const int n = static_cast<int>(activeRocketList.size());
   if (n < 2) return;
   EnsureOffsets(n);
+  EnsurePlaced();
   const float sx = radiusX * _radiusValue;
   const float sz = (2.0f - _radiusValue) * radiusZ;
   sg::Tweens* tw = smooth ? &sg::Tweens::Of(world()) : nullptr;
+  const sg::Vector2* off = ringOffsets_.data();
+  sg::Transform* const* rockets = placed_.data();
   for (int i = 0; i < n; ++i) {
-    sg::GameObject* rocket = activeRocketList[i].get();
-    if (!rocket) continue;
-    sg::Transform& t = rocket->transform();
-    sg::Vector3 local{sx * ringOffsets_[i].x, t.localPosition().y, sz * ringOffsets_[i].y};
-    if (tw) tw->LocalMove(t, local, 1.0f);
-    else t.SetLocalPosition(local);
+    sg::Transform* t = rockets[i];
+    if (!t) continue;
+    sg::Vector3 local{sx * off[i].x, t->localPosition().y, sz * off[i].y};
+    if (tw) tw->LocalMove(*t, local, 1.0f);
+    else t->SetLocalPosition(local);
   }
 }
 
@@ -297,6 +320,17 @@ void newrocketContrlr::ShowModel(sg::GameObject& rocket, int model, bool on) {
   if (sg::Transform* m = models->GetChild(model)) m->gameObject().SetActive(on);
 }
 
+sg::Transform& newrocketContrlr::RocketHolder() {
+  // The rockets sit one level below the rocket parent, under a node that stays where it is:
+  // the contact volume on the rocket parent is read every physics step, and a move of the
+  // rocket parent then stops at this node instead of visiting every rocket.
+  if (!holder_) {
+    sg::GameObject* h = world().CreateGameObject("Rockets", rocketParent.get());
+    holder_ = &h->transform();
+  }
+  return *holder_;
+}
+
 sg::GameObject* newrocketContrlr::TakeRocket() {
   while (!totalRockets.empty()) {
     sg::GameObject* g = totalRockets.front().get();
@@ -304,7 +338,7 @@ sg::GameObject* newrocketContrlr::TakeRocket() {
     if (g) return g;
   }
   if (!rocketPrefab || !rocketParent) return nullptr;
-  sg::GameObject* g = world().Instantiate(*rocketPrefab, rocketParent.get());
+  sg::GameObject* g = world().Instantiate(*rocketPrefab, &RocketHolder());
   // A fresh rocket shows no model until the swarm picks one.
   if (sg::Transform* models = g->transform().GetChild(0))
     for (int k = 0; k < models->childCount(); ++k) models->GetChild(k)->gameObject().SetActive(false);
@@ -320,6 +354,7 @@ void newrocketContrlr::AddRocket(int Count, sg::Vector3 Pos, bool isStart) {
     sg::GameObject* g = TakeRocket();
     if (!g) break;
     activeRocketList.emplace_back(g);
+    placedDirty_ = true;
     ShowModel(*g, model, true);
     g->transform().SetLocalScale(sg::Vector3::zero());
     growing_[g] = Growth{g, world().time().time};
@@ -341,6 +376,7 @@ void newrocketContrlr::RemoveRocket(int Count, sg::Vector3 Pos) {
   while (static_cast<int>(activeRocketList.size()) > std::max(spawnCount, 1)) {
     sg::Ref<sg::GameObject> last = activeRocketList.back();
     activeRocketList.pop_back();
+    placedDirty_ = true;
     if (!last) continue;
     totalRockets.push_back(last);
     ShowModel(*last, model, false);
@@ -587,18 +623,25 @@ void newrocketContrlr::MoveSlider(int value) {
       });
 }
 
+void newrocketContrlr::FlashNumber(int colorNo) {
+  if (!LevelNoText) return;
+  sg::Text* text = LevelNoText.get();
+  sg::Tweens& tw = sg::Tweens::Of(world());
+  sg::Color flash = colorNo >= 0 && colorNo < static_cast<int>(textColors.size()) ? textColors[colorNo]
+                                                                                  : sg::Color::white();
+  auto get = [text] { return text->color; };
+  auto set = [text](sg::Color c) { text->color = c; };
+  tw.KillTarget(*text);
+  tw.To<sg::Color>(*text, get, set, flash, 0.25f).OnComplete([&tw, text, get, set] {
+    tw.To<sg::Color>(*text, get, set, sg::Color::white(), 0.25f);
+  });
+}
+
 void newrocketContrlr::DisplayLevelText(int ActionNo) {
   sg::Tweens& tw = sg::Tweens::Of(world());
   if (LevelNoText) {
     sg::Text* text = LevelNoText.get();
-    sg::Color flash = ActionNo >= 0 && ActionNo < static_cast<int>(textColors.size()) ? textColors[ActionNo]
-                                                                                      : sg::Color::white();
-    tw.KillTarget(*text);
-    tw.To<sg::Color>(*text, [text] { return text->color; }, [text](sg::Color c) { text->color = c; }, flash, 0.25f)
-        .OnComplete([&tw, text] {
-          tw.To<sg::Color>(*text, [text] { return text->color; }, [text](sg::Color c) { text->color = c; },
-                           sg::Color::white(), 0.25f);
-        });
+    FlashNumber(ActionNo);
     sg::Transform* tt = &text->transform();
     tw.KillTarget(*tt);
     tt->SetLocalScale(sg::Vector3::one());
@@ -613,16 +656,7 @@ void newrocketContrlr::SetLevelSlider(float) {
 
 void newrocketContrlr::ReducePower(int Value) {
   powerLevel = sat::Sub(powerLevel, Value);
-  if (LevelNoText && !textColors.empty()) {
-    sg::Text* text = LevelNoText.get();
-    sg::Tweens& tw = sg::Tweens::Of(world());
-    sg::Color loss = textColors.size() > 1 ? textColors[1] : textColors[0];
-    tw.To<sg::Color>(*text, [text] { return text->color; }, [text](sg::Color c) { text->color = c; }, loss, 0.25f)
-        .OnComplete([&tw, text] {
-          tw.To<sg::Color>(*text, [text] { return text->color; }, [text](sg::Color c) { text->color = c; },
-                           sg::Color::white(), 0.25f);
-        });
-  }
+  FlashNumber(1);
   MoveSlider(powerLevel);
 }
 

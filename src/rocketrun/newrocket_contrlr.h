@@ -153,6 +153,7 @@ class newrocketContrlr : public sg::Component {
 
  private:
   void Steer();
+  sg::Vector3 ParentPosition() const;
   void Travel();
   void EnsureOffsets(int n);
   void PlaceFormation(bool smooth);
@@ -164,8 +165,11 @@ class newrocketContrlr : public sg::Component {
   void SwapModels(int from, int to);
   void ShowModel(sg::GameObject& rocket, int model, bool on);
   sg::GameObject* TakeRocket();
+  sg::Transform& RocketHolder();
   void HitEffect(sg::Vector3 pos, int breakNo);
   void ShowBoardNumber(int value);
+  // The board number turns to textColors[colorNo] and back to white, 0.25 s each way.
+  void FlashNumber(int colorNo);
   void MoveSlider(int value);
   void PlaySound(const char* name);
   void VibratePeek();
@@ -185,6 +189,12 @@ class newrocketContrlr : public sg::Component {
   // cachedM_; the formation is recomputed every frame while the finger is down.
   std::vector<sg::Vector2> ringOffsets_;
   int cachedM_ = 0;
+  // The rockets' transforms in list order, so the per-frame placement walks plain pointers.
+  // Rebuilt whenever the list changed (the end sequence takes rockets off its front).
+  std::vector<sg::Transform*> placed_;
+  sg::Ref<sg::Transform> holder_;
+  bool placedDirty_ = true;
+  void EnsurePlaced();
   // Rockets growing in (scale 0 to 1 over kGrowSeconds, out-back), by when they started. The
   // swarm grows them itself: thousands of rockets can join in one frame, and a pooled rocket
   // that joins again simply restarts its growth.

@@ -200,17 +200,24 @@ void ringsParent::EnableRotate() {
   if (rM && rM->rC) rM->rC->RotateLevel();
 }
 
-void ringsParent::EnableCurveRings() {
-  if (rM)
-    for (auto& row : rM->rParents) {
-      if (!row || !row->isCurveDisabled) continue;
-      row->isCurveDisabled = false;
-      row->Show(true);
-      if (row->hasRocket) {
-        row->hasRocket = false;
-        if (row->RocketObj) row->RocketObj->gameObject().SetActive(true);
-      }
+void ringsParent::ShowHiddenRows(bool behindCurve) {
+  if (!rM) return;
+  for (auto& row : rM->rParents) {
+    if (!row) continue;
+    bool& hidden = behindCurve ? row->isCurveDisabled : row->isnrmlDisabled;
+    if (!hidden) continue;
+    hidden = false;
+    row->Show(true);
+    if (row->hasRocket) {
+      // Shown with the row; it was marked to fly straight ahead at once.
+      row->hasRocket = false;
+      if (row->RocketObj) row->RocketObj->gameObject().SetActive(true);
     }
+  }
+}
+
+void ringsParent::EnableCurveRings() {
+  ShowHiddenRows(true);
   if (exM) {
     exM->UnparentNeutralBombs();
     exM->UnParentSecoundFan();
@@ -218,16 +225,7 @@ void ringsParent::EnableCurveRings() {
 }
 
 void ringsParent::EnableNormalRings() {
-  if (rM)
-    for (auto& row : rM->rParents) {
-      if (!row || !row->isnrmlDisabled) continue;
-      row->isnrmlDisabled = false;
-      row->Show(true);
-      if (row->hasRocket) {
-        row->hasRocket = false;
-        if (row->RocketObj) row->RocketObj->gameObject().SetActive(true);
-      }
-    }
+  ShowHiddenRows(false);
   if (exM) exM->UnparentNeutralBombs();
 }
 

@@ -74,6 +74,7 @@ class ringsParent : public sg::Component {
 
  private:
   void Show(bool on);
+  void ShowHiddenRows(bool behindCurve);
 
   bool isDone_ = false;
 };
