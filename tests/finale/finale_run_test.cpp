@@ -1,0 +1,76 @@
+// The shipped rocket-run scene played headless by the autoplay bot through the finale: a good
+// run breaks buildings, stores the high score and ends in the win panel with stars; a poor run
+// ends in the fail panel.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/services.h"
+#include "common/test_world.h"
+#include "finale/end_part.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "rocketrun/newrocket_contrlr.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+namespace {
+
+struct RunResult {
+  bool won = false, failed = false;
+  int stars = 0, broken = 0;
+  int highScore = -1;
+};
+
+RunResult Play(bool poor) {
+  sg::log::Logger()->set_level(spdlog::level::err);
+  sg::World world(sg::WorldOptions{3, sg::test::DataDir()});
+  auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+  EXPECT_TRUE(build) << build.error();
+  sg::app::Options o;
+  o.headless = true;
+  o.autoplay = true;
+  o.autoplayStyle = poor ? "poor" : "good";
+  auto services = sg::app::InstallServices(world, o);
+  EXPECT_TRUE(services) << services.error();
+  auto loaded = world.scenes().LoadNow("RocketRun");
+  EXPECT_TRUE(loaded) << loaded.error();
+  RunResult out;
+  if (!loaded) return out;
+  // Thirty frames a second: the bot and the finale do not depend on the frame rate.
+  const float dt = 1.0f / 30;
+  for (int f = 0; f < static_cast<int>(60 / dt) && !world.failed(); ++f) {
+    sg::app::BeforeFrame(world, o);
+    world.Step(dt);
+    IngameUI* ui = world.FindObjectOfType<IngameUI>();
+    if (!ui) break;
+    out.won = ui->winPanel && ui->winPanel->activeSelf();
+    out.failed = ui->failPanel && ui->failPanel->activeSelf();
+    out.stars = ui->starVal;
+    if (auto* s = world.FindObjectOfType<newrocketContrlr>()) out.broken = s->partDestroyed;
+    if (out.won || out.failed) break;
+  }
+  EXPECT_FALSE(world.failed()) << world.failure();
+  out.highScore = world.prefs().GetInt("HighscoreBoardNoPref", -1);
+  sg::log::Logger()->set_level(spdlog::level::info);
+  return out;
+}
+
+TEST(FinaleRun, AGoodRunBreaksBuildingsAndWinsWithStars) {
+  RunResult r = Play(false);
+  EXPECT_TRUE(r.won);
+  EXPECT_GE(r.stars, 1);
+  EXPECT_GE(r.broken, 1);
+  EXPECT_EQ(r.highScore, r.broken - 1) << "the farthest building broken, counted from 0";
+}
+
+TEST(FinaleRun, APoorRunEndsInTheFailPanel) {
+  RunResult r = Play(true);
+  EXPECT_TRUE(r.failed);
+  EXPECT_FALSE(r.won);
+  EXPECT_EQ(r.stars, 0);
+}
+
+}  // namespace
+}  // namespace game::test
