@@ -55,6 +55,7 @@ void BM_SwarmFrame(benchmark::State& state) {
   o.hidden = true;
   o.vsync = false;
   o.audio = false;
+  if (const char* ms = std::getenv("SG_BENCH_MSAA")) o.msaa = std::atoi(ms);
   auto win = sg::render::Window::Open(o);
   if (!win) {
     state.SkipWithError(win.error().c_str());
@@ -68,11 +69,12 @@ void BM_SwarmFrame(benchmark::State& state) {
   }
   // The swarm as the game lays it out: rings of rockets around a centre, a few models mixed.
   const int count = static_cast<int>(state.range(0));
+  const char* only = std::getenv("SG_BENCH_MESH");  // one model for all, to compare models
   sg::GameObject* swarm = world.CreateGameObject("Swarm");
   swarm->transform().SetPosition({0, 1, 4});
   for (int i = 0; i < count; ++i) {
     sg::GameObject* go = world.CreateGameObject("Rocket", &swarm->transform());
-    go->AddComponent<sg::MeshRenderer>()->mesh = "Rocket" + std::to_string(1 + i % 3);
+    go->AddComponent<sg::MeshRenderer>()->mesh = only && *only ? std::string(only) : "Rocket" + std::to_string(1 + i % 3);
     float ring = std::floor(std::sqrt(static_cast<float>(i)));
     float angle = static_cast<float>(i) * 2.39996f;  // golden angle: an even disc
     float radius = 0.12f * std::sqrt(static_cast<float>(i)) + 0.02f * ring;
@@ -92,9 +94,10 @@ void BM_SwarmFrame(benchmark::State& state) {
   state.counters["draw_calls"] = f.drawCalls;
   state.counters["mesh_groups"] = f.meshGroups;
   state.counters["instances"] = f.meshInstances;
+  state.counters["triangles"] = static_cast<double>(f.triangles);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SwarmFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SwarmFrame)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

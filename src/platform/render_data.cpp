@@ -193,10 +193,17 @@ void AddDome(std::vector<Vector2>& profile, int rings, float fromLat, float toLa
   }
 }
 
-void BuildRing(PartBuilder& b, const MeshPart& p, bool square) {
+// Round shapes of a coarser level of detail: half the segments, then five (rings: eight).
+int Coarser(int seg, int level, int floor) {
+  if (level <= 0) return seg;
+  return std::min(seg, level == 1 ? std::max(floor, seg / 2) : floor);
+}
+
+void BuildRing(PartBuilder& b, const MeshPart& p, bool square, int level) {
   float arcDeg = p.arc > 0 ? p.arc : (square ? 180.0f : 360.0f);
   float arc = arcDeg * Mathf::Deg2Rad;
   int seg = p.segments > 0 ? p.segments : std::max(6, static_cast<int>(std::ceil(32.0f * arcDeg / 360.0f)));
+  seg = Coarser(seg, level, std::max(3, static_cast<int>(std::ceil(8.0f * arcDeg / 360.0f))));
   float width = Mathf::Clamp(p.thickness, 0.01f, 1.0f) * 0.5f;  // of the radius 0.5
   float outer = 0.5f, inner = std::max(0.0f, outer - width);
   auto at = [](float a, float r, float z) { return Vector3{std::cos(a) * r, std::sin(a) * r, z}; };
@@ -247,9 +254,17 @@ void BuildRing(PartBuilder& b, const MeshPart& p, bool square) {
   }
 }
 
-void BuildPart(std::vector<MeshVertex>& out, const MeshPart& p) {
+void BuildPart(std::vector<MeshVertex>& out, const MeshPart& p, int level = 0) {
   PartBuilder b(out, p);
-  int seg = p.segments > 0 ? p.segments : 16;
+  int seg = Coarser(p.segments > 0 ? p.segments : 16, level, 5);
+  if (level >= 2 && p.shape == Primitive::Wedge &&
+      std::fabs(p.scale.x) < 0.25f * std::min(std::fabs(p.scale.y), std::fabs(p.scale.z))) {
+    // A thin fin seen small: its side profile, both faces.
+    Vector3 a{0, -0.5f, 0.5f}, c{0, -0.5f, -0.5f}, d{0, 0.5f, -0.5f};
+    b.Flat(a, c, d, {-1, 0, 0});
+    b.Flat(a, c, d, {1, 0, 0});
+    return;
+  }
   switch (p.shape) {
     case Primitive::Cube:
       BuildCube(b);
@@ -284,10 +299,10 @@ void BuildPart(std::vector<MeshVertex>& out, const MeshPart& p) {
       break;
     }
     case Primitive::Torus:
-      BuildRing(b, p, false);
+      BuildRing(b, p, false, level);
       break;
     case Primitive::Arch:
-      BuildRing(b, p, true);
+      BuildRing(b, p, true, level);
       break;
     case Primitive::Quad: {
       Vector3 a{-0.5f, -0.5f, 0}, c{0.5f, -0.5f, 0}, d{0.5f, 0.5f, 0}, e{-0.5f, 0.5f, 0};
@@ -325,6 +340,18 @@ void BuildPart(std::vector<MeshVertex>& out, const MeshPart& p) {
 }
 
 }  // namespace
+
+void BuildMeshDetail(const Mesh& m, int level, std::vector<MeshVertex>& out) {
+  out.clear();
+  // Parts much smaller than the model (rivets, eyes, cockpits) vanish first.
+  const Vector3 e = m.bounds.extents;
+  const float tiny = 0.12f * 2 * std::max({e.x, e.y, e.z});
+  for (const MeshPart& p : m.parts) {
+    float size = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
+    if (level >= 2 && size < tiny) continue;
+    BuildPart(out, p, level);
+  }
+}
 
 void BuildMeshGeometry(Mesh& m) {
   m.vertices.clear();

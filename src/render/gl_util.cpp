@@ -46,6 +46,13 @@ void DrawCounter::ArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsiz
   if (mode == GL_TRIANGLES) triangles += static_cast<long>(count / 3) * instances;
 }
 
+void DrawCounter::ElementsInstanced(GLenum mode, GLsizei count, GLenum type, GLsizei instances) {
+  if (count <= 0 || instances <= 0) return;
+  glDrawElementsInstanced(mode, count, type, nullptr, instances);
+  ++drawCalls;
+  if (mode == GL_TRIANGLES) triangles += static_cast<long>(count / 3) * instances;
+}
+
 Program::~Program() {
   if (id_) glDeleteProgram(id_);
 }

@@ -18,6 +18,8 @@ struct DrawCounter {
   long triangles = 0;
   void Arrays(GLenum mode, GLint first, GLsizei count);
   void ArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances);
+  // Indexed, from the start of the bound element buffer.
+  void ElementsInstanced(GLenum mode, GLsizei count, GLenum type, GLsizei instances);
 };
 
 class Program {

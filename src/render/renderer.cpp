@@ -1,8 +1,12 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -177,35 +181,77 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 29 * sizeof(float));
 
+// One level of detail of a mesh in GL buffers.
+struct GpuLevel {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;  // indices
+  GLenum indexType = GL_UNSIGNED_SHORT;
+};
+
+// Levels of detail: a model is drawn coarser as it shows smaller on screen (its bounding
+// sphere's radius in pixels below these), which is what lets a swarm of thousands of rockets
+// stay cheap on a software renderer while a rocket in the shop keeps every curve.
+constexpr int kLevels = 3;
+constexpr float kLevelPixels[kLevels - 1] = {56, 22};
+
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
-  GLuint vao = 0, vbo = 0;
-  GLsizei count = 0;
+  std::array<GpuLevel, kLevels> level;
+  // The built level that each level draws with: a level that would save little uses the finer one.
+  std::array<int, kLevels> use = {0, 1, 2};
+  bool built = false;
   int unusedFrames = 0;
 };
+
+// The mesh's triangle list with equal corners merged, so that a corner shared by neighbouring
+// triangles (round shapes are mostly such corners) is lit once per instance, not up to six
+// times: vertex work is what a software renderer spends most on with thousands of rockets.
+void Index(const std::vector<MeshVertex>& soup, std::vector<MeshVertex>& unique, std::vector<std::uint32_t>& indices) {
+  struct Key {
+    const MeshVertex* v;
+    bool operator==(const Key& o) const { return std::memcmp(v, o.v, sizeof(MeshVertex)) == 0; }
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(k.v), sizeof(MeshVertex)));
+    }
+  };
+  static_assert(sizeof(MeshVertex) == 10 * sizeof(float), "no padding inside a vertex, so its bytes are its value");
+  std::unordered_map<Key, std::uint32_t, Hash> seen;
+  seen.reserve(soup.size());
+  unique.clear();
+  indices.clear();
+  unique.reserve(soup.size());
+  for (const MeshVertex& v : soup) {
+    auto [it, added] = seen.emplace(Key{&v}, static_cast<std::uint32_t>(unique.size()));
+    if (added) unique.push_back(v);
+    indices.push_back(it->second);
+  }
+}
 
 struct Group {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
-  GpuMesh* gpu = nullptr;
+  GpuLevel* gpu = nullptr;
   std::vector<Instance> instances;
   bool transparent = false;
 };
 
 // What the sun sees: every shadow caster of one mesh, whatever its material.
 struct CasterGroup {
-  GpuMesh* gpu = nullptr;
+  GpuLevel* gpu = nullptr;
   std::vector<Instance> instances;
 };
 
 struct GroupKey {
   const Mesh* mesh;
   const Material* material;
+  int level;
   bool operator==(const GroupKey&) const = default;
 };
 struct GroupKeyHash {
   std::size_t operator()(const GroupKey& k) const {
-    return std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material);
+    return (std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material)) * 7u + static_cast<std::size_t>(k.level);
   }
 };
 
@@ -282,10 +328,15 @@ struct Renderer::Impl {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
   }
 
-  static void Release(GpuMesh& g) {
+  static void Release(GpuLevel& g) {
     if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
-    g.vbo = g.vao = 0;
+    g = {};
+  }
+  static void Release(GpuMesh& g) {
+    for (GpuLevel& l : g.level) Release(l);
+    g.built = false;
   }
 
   void InitShadows() {
@@ -308,23 +359,27 @@ struct Renderer::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  GpuMesh* Upload(const MeshRenderer& r, const Mesh* m) {
-    auto shared = r.meshAsset();
-    GpuMesh& g = gpuMeshes[m];
-    if (g.vao && g.source.lock() == shared) {
-      g.unusedFrames = 0;
-      return &g;
-    }
-    // A new mesh, or a freed one whose address was reused: build afresh.
-    Release(g);
-    g.source = shared;
-    g.unusedFrames = 0;
+  void UploadLevel(GpuLevel& g, const std::vector<MeshVertex>& soup) {
+    std::vector<MeshVertex> unique;
+    std::vector<std::uint32_t> indices;
+    Index(soup, unique, indices);
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(MeshVertex)), m->vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unique.size() * sizeof(MeshVertex)), unique.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);  // part of the vertex array's state
+    if (unique.size() <= 0xFFFF) {
+      std::vector<std::uint16_t> shorts(indices.begin(), indices.end());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shorts.size() * sizeof(std::uint16_t)), shorts.data(),
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_INT;
+    }
     const GLsizei stride = sizeof(MeshVertex);
     FloatAttrib(0, 3, stride, offsetof(MeshVertex, position));
     FloatAttrib(1, 3, stride, offsetof(MeshVertex, normal));
@@ -332,8 +387,35 @@ struct Renderer::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     BindInstanceAttribs(0);
     glBindVertexArray(0);
-    g.count = static_cast<GLsizei>(m->vertices.size());
-    return &g;
+    g.count = static_cast<GLsizei>(indices.size());
+  }
+
+  // The mesh's buffers, built on first use (and again when the asset behind a reused address
+  // changed).
+  GpuMesh& Upload(const MeshRenderer& r, const Mesh* m) {
+    GpuMesh& g = gpuMeshes[m];
+    g.unusedFrames = 0;
+    if (g.built) return g;
+    auto shared = r.meshAsset();
+    Release(g);
+    g.source = shared;
+    g.built = true;
+    UploadLevel(g.level[0], m->vertices);
+    std::size_t finer = m->vertices.size();
+    g.use = {0, 0, 0};
+    std::vector<MeshVertex> coarse;
+    for (int l = 1; l < kLevels; ++l) {
+      BuildMeshDetail(*m, l, coarse);
+      // A level worth its own buffers saves at least a fifth of the triangles.
+      if (!coarse.empty() && static_cast<double>(coarse.size()) < 0.8 * static_cast<double>(finer)) {
+        UploadLevel(g.level[l], coarse);
+        g.use[l] = l;
+        finer = coarse.size();
+      } else {
+        g.use[l] = g.use[l - 1];
+      }
+    }
+    return g;
   }
 
   static void BindInstanceAttribs(std::size_t base) {
@@ -440,20 +522,32 @@ struct Renderer::Impl {
       glBindVertexArray(g->gpu->vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
       BindInstanceAttribs(offsets[i] * sizeof(Instance));
-      counter.ArraysInstanced(GL_TRIANGLES, 0, g->gpu->count, static_cast<GLsizei>(g->instances.size()));
+      counter.ElementsInstanced(GL_TRIANGLES, g->gpu->count, g->gpu->indexType, static_cast<GLsizei>(g->instances.size()));
       stats.meshInstances += static_cast<int>(g->instances.size());
       ++stats.meshGroups;
     }
     glBindVertexArray(0);
   }
 
-  // Sorts this frame's renderers into groups by mesh and material, once for all cameras.
-  void BuildGroups() {
+  // Sorts this frame's renderers into groups by mesh, material and level of detail, once for
+  // all cameras; the detail follows the main camera (none: every model in full).
+  void BuildGroups(const View* lodView) {
     for (auto& [k, g] : groups) {
       g.instances.clear();
       g.transparent = false;
     }
     for (auto& [m, c] : casters) c.instances.clear();
+    for (auto& [m, g] : gpuMeshes)
+      if (g.source.expired()) g.built = false;  // the asset went; its address may come back
+    Vector3 eye, fwd;
+    float pxPerUnit = 0;  // at distance 1 (perspective) or anywhere (orthographic)
+    if (lodView) {
+      eye = lodView->position;
+      fwd = lodView->rotation * Vector3::forward();
+      pxPerUnit = static_cast<float>(height) * std::fabs(lodView->projection.m[1][1]) * 0.5f;
+    }
+    const Mesh* lastMesh = nullptr;
+    GpuMesh* lastGpu = nullptr;
     for (MeshRenderer* r : items.meshes) {
       const Mesh* m = r->ResolveMesh();
       if (!m) {
@@ -462,20 +556,35 @@ struct Renderer::Impl {
         continue;
       }
       if (m->vertices.empty()) continue;
-      const Material* mat = r->sharedMaterial.get();
-      Group& g = groups[GroupKey{m, mat}];
-      if (!g.gpu) {
-        g.mesh = m;
-        g.material = mat;
+      // Swarms are runs of the same mesh: skip the table for them.
+      GpuMesh& gpu = m == lastMesh ? *lastGpu : Upload(*r, m);
+      lastMesh = m;
+      lastGpu = &gpu;
+      const Matrix4x4& world = r->transform().localToWorldMatrix();
+      int level = 0;
+      if (lodView && gpu.use[kLevels - 1] != 0) {
+        Vector3 centre = world.MultiplyPoint3x4(m->bounds.center);
+        float scale = std::sqrt(std::max({world.m[0][0] * world.m[0][0] + world.m[0][1] * world.m[0][1] + world.m[0][2] * world.m[0][2],
+                                          world.m[1][0] * world.m[1][0] + world.m[1][1] * world.m[1][1] + world.m[1][2] * world.m[1][2],
+                                          world.m[2][0] * world.m[2][0] + world.m[2][1] * world.m[2][1] + world.m[2][2] * world.m[2][2]}));
+        float depth = lodView->orthographic ? 1.0f : std::max(lodView->nearClip, Vector3::Dot(centre - eye, fwd));
+        float px = m->bounds.extents.magnitude() * scale * pxPerUnit / depth;
+        while (level < kLevels - 1 && px < kLevelPixels[level]) ++level;
+        level = gpu.use[level];
       }
-      g.gpu = Upload(*r, m);
+      const Material* mat = r->sharedMaterial.get();
+      Group& g = groups[GroupKey{m, mat, level}];
+      g.mesh = m;
+      g.material = mat;
+      g.gpu = &gpu.level[level];
       Instance& in = g.instances.emplace_back();
-      FillInstance(in, r->transform().localToWorldMatrix(), r->color);
+      FillInstance(in, world, r->color);
       bool clear = IsTransparent(mat, r->color);
       g.transparent = g.transparent || clear;
       if (r->castShadows && !clear) {
+        // The sun's view needs only the outline: the coarsest level does.
         CasterGroup& c = casters[m];
-        c.gpu = g.gpu;
+        c.gpu = &gpu.level[gpu.use[kLevels - 1]];
         c.instances.push_back(in);
       }
     }
@@ -544,7 +653,8 @@ struct Renderer::Impl {
       glBindVertexArray(list[i]->gpu->vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
       BindInstanceAttribs(offsets[i] * sizeof(Instance));
-      counter.ArraysInstanced(GL_TRIANGLES, 0, list[i]->gpu->count, static_cast<GLsizei>(list[i]->instances.size()));
+      counter.ElementsInstanced(GL_TRIANGLES, list[i]->gpu->count, list[i]->gpu->indexType,
+                                static_cast<GLsizei>(list[i]->instances.size()));
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -639,14 +749,14 @@ void Renderer::Draw(World& world, int width, int height) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   s.target = static_cast<GLuint>(bound);
   CollectScene(world, s.items);
-  s.BuildGroups();
   const RenderSettings* rs = world.TryGet<RenderSettings>();
   std::vector<View> views;
   if (s.override) views.push_back(*s.override);
   else views = SceneViews(world);
-  // Shadows are cast for the camera the player looks through (the others share them).
+  // Detail and shadows follow the camera the player looks through (the others share them).
   auto main = std::find_if(views.begin(), views.end(), [](const View& v) { return v.main; });
   if (main == views.end() && !views.empty()) main = views.begin();
+  s.BuildGroups(main != views.end() ? &*main : nullptr);
   if (main != views.end()) s.ShadowPass(*main, rs);
   else s.shadowThisFrame = false;
   glViewport(0, 0, width, height);

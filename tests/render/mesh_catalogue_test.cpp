@@ -79,7 +79,9 @@ TEST(MeshCatalogue, ContactSheetWhenAsked) {
     "settings": {"render": {"skybox": "Sky"}},
     "objects": [{"name": "Sun", "rotation": [45, -30, 0], "components": [{"type": "Light"}]}]})"));
   auto names = CatalogueNames();
-  const int cols = 5;
+  // A grid that grows with the catalogue, with the camera backed off until all of it shows.
+  const int cols = 6, rows = static_cast<int>((names.size() + cols - 1) / cols);
+  const float cell = 2.3f, aspect = 720.0f / 1280.0f, halfFov = 20 * Mathf::Deg2Rad;
   for (std::size_t i = 0; i < names.size(); ++i) {
     auto m = w->assets().Find<Mesh>(names[i]);
     GameObject* go = w->CreateGameObject(names[i]);
@@ -92,10 +94,10 @@ TEST(MeshCatalogue, ContactSheetWhenAsked) {
     go->transform().SetLocalScale(Vector3::one() * s);
     go->transform().SetRotation(q);
     Vector3 centre = q * (m->bounds.center * s);
-    go->transform().SetPosition(Vector3{(cx - 2) * 2.3f, -(cy - 3.5f) * 2.3f, 0} - centre);
+    go->transform().SetPosition(Vector3{(cx - (cols - 1) / 2.0f) * cell, -(cy - (rows - 1) / 2.0f) * cell, 0} - centre);
   }
-  (*win)->renderer().SetViewOverride(
-      render::MakeView({0, 3, -26}, Quaternion::Euler(6, 0, 0), 40, 720.0f / 1280.0f, 0.3f, 200));
+  float distance = std::max(rows * cell / 2 / std::tan(halfFov), cols * cell / 2 / (std::tan(halfFov) * aspect)) + 2;
+  (*win)->renderer().SetViewOverride(render::MakeView({0, 0, -distance}, Quaternion::identity(), 40, aspect, 0.3f, 400));
   (*win)->Draw(*w);
   ASSERT_TRUE((*win)->Screenshot(std::string(dir) + "/meshes.png"));
 }

@@ -100,6 +100,24 @@ TEST_F(RenderTest, InstancesOfOneMeshAreOneDrawCall) {
   EXPECT_EQ(window()->renderer().lastFrame().meshInstances, 998);
 }
 
+TEST_F(RenderTest, ModelsFarAwayAreDrawnCoarser) {
+  const std::string ball = R"({"name": "Near", "position": [0, 0, 4], "components": [{"type": "MeshRenderer", "mesh": "Ball"}]})";
+  const std::string far = R"({"name": "Far", "position": [3, 0, 80], "scale": 0.5, "components": [{"type": "MeshRenderer", "mesh": "Ball"}]})";
+  auto scene = [](const std::string& objects) {
+    return R"({"assets": {"meshes": {"Ball": {"parts": [{"shape": "sphere", "segments": 24}]}}},
+               "objects": [{"name": "Camera", "components": [{"type": "Camera"}]}, )" + objects + "]}";
+  };
+  LoadAndDraw(scene(ball));
+  const long near = window()->renderer().lastFrame().triangles;
+  w = std::make_unique<TestWorld>();
+  InstallRenderData(**w);
+  LoadAndDraw(scene(ball + "," + far));
+  const auto& f = window()->renderer().lastFrame();
+  EXPECT_EQ(f.meshGroups, 2);  // one per level of detail in use
+  EXPECT_GT(f.triangles, near);
+  EXPECT_LT(f.triangles - near, near / 8);
+}
+
 TEST_F(RenderTest, ShadowCastersDarkenTheGroundBesideThem) {
   // Seen from straight above; the sun comes from -x, so the block's shadow falls towards +x.
   auto scene = [](bool cast) {

@@ -164,8 +164,11 @@ int DrawCalls(int rockets, const char* keep) {
 TEST(Showcase, RunSceneDrawCallsDoNotGrowWithTheSwarm) {
   int few = DrawCalls(30, "showcase.png");
   int many = DrawCalls(900, nullptr);
+  int more = DrawCalls(1800, nullptr);
   EXPECT_GT(few, 0);
-  EXPECT_EQ(few, many);
+  // A wider swarm may reach coarser levels of detail of its three models, and no further.
+  EXPECT_LE(many, few + 3 * 2);
+  EXPECT_EQ(more, many);
 }
 
 }  // namespace
