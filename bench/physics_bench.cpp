@@ -66,3 +66,4 @@ void BM_OverlapSphere(benchmark::State& state) {
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();

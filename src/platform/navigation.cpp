@@ -22,9 +22,11 @@ constexpr int kMaxGridCells = 1024;
 constexpr int kMaxPath = 256;
 constexpr unsigned short kWalkFlag = 1;
 // Within this of its destination an agent with no stopping distance has arrived.
-constexpr float kArrived = 0.1f;
+constexpr float kArrived = 0.05f;
 // How far from a point the mesh is searched for it, growing until something is found.
 constexpr float kSearch[] = {2, 10, 50};
+constexpr unsigned char kWalkFlags =
+    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
 
 struct Box {
   Vector3 corners[8];  // bit 0: +x, bit 1: +y, bit 2: +z
@@ -132,8 +134,7 @@ struct Navigation::Impl {
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
     p.separationWeight = 2;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = kWalkFlags;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = &a;
@@ -343,7 +344,8 @@ struct Navigation::Impl {
     Vector3 at;
     dtPolyRef ref;
     if (!Nearest(pos, at, ref)) {
-      log::Warn("{}: navigation agent is not near the walkable mesh", a.gameObject().path());
+      if (!a.warnedOffMesh_) log::Warn("{}: navigation agent is not near the walkable mesh", a.gameObject().path());
+      a.warnedOffMesh_ = true;
       return false;
     }
     if (a.slot_ >= 0) crowd->removeAgent(a.slot_);
@@ -640,6 +642,18 @@ void Navigation::Update(World& world) {
     if (a->isStopped != a->wasStopped_) im.Request(*a);
   }
   if (dt <= 0) return;
+  // Steering round other agents only while some are near: alone, the avoidance would also shy
+  // away from the mesh's edges and crawl along them.
+  for (NavMeshAgent* a : im.agents) {
+    if (a->slot_ < 0) continue;
+    const dtCrowdAgent* ag = im.crowd->getAgent(a->slot_);
+    unsigned char want = ag->nneis > 0 ? kWalkFlags | DT_CROWD_OBSTACLE_AVOIDANCE : kWalkFlags;
+    if (ag->params.updateFlags != want) {
+      dtCrowdAgentParams p = ag->params;
+      p.updateFlags = want;
+      im.crowd->updateAgentParameters(a->slot_, &p);
+    }
+  }
   im.crowd->update(dt, nullptr);
   for (NavMeshAgent* a : im.agents) {
     if (a->slot_ < 0) continue;

@@ -39,7 +39,7 @@ class NavMeshSurface : public Component {
   // Voxel size across and up; 0 across picks agentRadius / 2. A very large ground coarsens it
   // so that the grid stays within 1024 cells a side.
   float cellSize = 0;
-  float cellHeight = 0.2f;
+  float cellHeight = 0.1f;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -111,6 +111,7 @@ class NavMeshAgent : public Component {
   bool hasDestination_ = false;
   bool arrived_ = false;
   bool wasStopped_ = false;
+  bool warnedOffMesh_ = false;
   Vector3 requested_;
   Vector3 target_;  // the requested point on the mesh
   unsigned int targetRef_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include <btBulletCollisionCommon.h>
@@ -36,6 +37,8 @@ struct WorldShape {
 constexpr float kMinSize = 1e-4f;
 // How far an "infinite" ray reaches.
 constexpr float kFarRay = 1e6f;
+// Static colliders whose fields are checked for changes per step, in turn.
+constexpr std::size_t kFieldSweep = 32;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 Vector3 AxisVector(int axis) { return axis == 0 ? Vector3::right() : (axis == 1 ? Vector3::up() : Vector3::forward()); }
@@ -373,7 +376,7 @@ bool Receivable(const GameObject& go) {
 
 using ContactKey = std::pair<std::uint64_t, std::uint64_t>;
 
-struct Physics::Impl {
+struct Physics::Impl : TransformWatcher {
   enum class Kind { Enter, Stay, Exit };
   struct Side {
     Ref<Collider> collider;
@@ -408,6 +411,16 @@ struct Physics::Impl {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   bool colliderHoles = false, bodyHoles = false;
   std::map<ContactKey, Contact> contacts;
+  // Transforms of colliders, and those that moved since their colliders were last placed.
+  struct Watch {
+    std::vector<ColliderRec*> colliders;
+    bool queued = false;
+  };
+  std::unordered_map<const Transform*, Watch> watches;
+  std::vector<const Transform*> moved;
+  // Added since the last look: their fields are often set right after AddComponent.
+  std::vector<Ref<Collider>> fresh;
+  std::size_t sweep = 0;
   std::uint64_t nextOrder = 1;
   bool quiet = false;  // the world is going: no more calls into game code
 
@@ -415,9 +428,13 @@ struct Physics::Impl {
     dyn.setForceUpdateAllAabbs(false);
     sensors.setForceUpdateAllAabbs(false);
     senBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Thousands of still volumes: re-balancing their tree every step costs more than it saves.
+    senBroadphase.m_fupdates = 0;
   }
 
   ~Impl() {
+    for (auto& [t, w] : watches)
+      if (t->watcher() == this) const_cast<Transform*>(t)->SetWatcher(nullptr);
     for (auto& r : colliders)
       if (r) Unplace(*r);
     for (auto& b : bodies)
@@ -500,6 +517,9 @@ struct Physics::Impl {
       r.staticSolid->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       r.staticSolid->setFriction(0.6f);
       r.staticSolid->setWorldTransform(btTransform(Bt(r.ws.rotation), Bt(r.ws.center)));
+      // Asleep, as Bullet keeps its own static bodies: the step then skips it (its box is
+      // updated by hand when it moves).
+      r.staticSolid->setActivationState(ISLAND_SLEEPING);
       dyn.addCollisionObject(r.staticSolid.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     }
@@ -534,10 +554,7 @@ struct Physics::Impl {
       return;
     }
     if (!(p == r.params) || trig != r.trigger) {
-      Unplace(r);
-      r.params = p;
-      r.trigger = trig;
-      Place(r);
+      Refit(r);
       return;
     }
     const Matrix4x4& m = c.transform().localToWorldMatrix();
@@ -566,16 +583,78 @@ struct Physics::Impl {
     }
   }
 
-  // A collider that its body carried: only its pose can have changed.
-  void Carried(ColliderRec& r) {
-    const Matrix4x4& m = r.c->transform().localToWorldMatrix();
-    if (SamePose(m, r.matrix)) return;
-    r.matrix = m;
-    const Transform& t = r.c->transform();
-    r.ws.center = t.TransformPoint(r.params.center);
-    r.ws.rotation = t.rotation();
-    r.sensor->setWorldTransform(btTransform(Bt(r.ws.rotation), Bt(r.ws.center)));
-    sensors.updateSingleAabb(r.sensor.get());
+  // Moves ---------------------------------------------------------------------------------------
+
+  void TransformChanged(Transform& t) override {
+    auto it = watches.find(&t);
+    if (it == watches.end() || it->second.queued) return;
+    it->second.queued = true;
+    moved.push_back(&t);
+  }
+
+  void StartWatching(ColliderRec& r) {
+    Transform& t = r.c->transform();
+    watches[&t].colliders.push_back(&r);
+    t.SetWatcher(this);
+  }
+
+  void StopWatching(ColliderRec& r) {
+    Transform& t = r.c->transform();
+    auto it = watches.find(&t);
+    if (it == watches.end()) return;
+    std::erase(it->second.colliders, &r);
+    if (!it->second.colliders.empty()) return;
+    if (t.watcher() == this) t.SetWatcher(nullptr);
+    watches.erase(it);
+  }
+
+  // Places again every collider whose transform moved (reading the poses re-arms the watch),
+  // and looks again at the fields of new ones.
+  void ProcessMoves() {
+    if (!fresh.empty()) {
+      std::vector<Ref<Collider>> batch;
+      batch.swap(fresh);
+      for (auto& c : batch)
+        if (c && c->rec_ && FieldsChanged(*c->rec_)) Refit(*c->rec_);
+    }
+    while (!moved.empty()) {
+      std::vector<const Transform*> batch;
+      batch.swap(moved);
+      for (const Transform* t : batch) {
+        auto it = watches.find(t);
+        if (it == watches.end()) continue;
+        it->second.queued = false;
+        std::vector<ColliderRec*> cols = it->second.colliders;
+        for (ColliderRec* r : cols) Refresh(*r, false);
+      }
+    }
+  }
+
+  // Later field changes (size, centre, trigger flag) have no hook: those of bodies' colliders
+  // are checked every step, static ones kFieldSweep at a time.
+  bool FieldsChanged(const ColliderRec& r) const { return r.c->isTrigger != r.trigger || !(ParamsOf(*r.c) == r.params); }
+
+  void Refit(ColliderRec& r) {
+    Unplace(r);
+    r.params = ParamsOf(*r.c);
+    r.trigger = r.c->isTrigger;
+    Place(r);
+  }
+
+  void CheckFields(bool everything) {
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+      if (BodyRec* b = bodies[i].get()) {
+        std::vector<ColliderRec*> cols = b->colliders;
+        for (ColliderRec* r : cols)
+          if (FieldsChanged(*r)) Refit(*r);
+      }
+    std::size_t n = colliders.size();
+    std::size_t count = everything ? n : std::min(n, kFieldSweep);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (sweep >= colliders.size()) sweep = 0;
+      ColliderRec* r = colliders[sweep++].get();
+      if (r && !r->body && FieldsChanged(*r)) Refit(*r);
+    }
   }
 
   void Compact() {
@@ -948,6 +1027,8 @@ void Physics::Add(Collider& c) {
   impl_->colliders.push_back(std::move(rec));
   r.body = impl_->FindBody(r);
   impl_->Place(r);
+  impl_->StartWatching(r);
+  impl_->fresh.emplace_back(&c);
 }
 
 void Physics::Remove(Collider& c) {
@@ -955,6 +1036,7 @@ void Physics::Remove(Collider& c) {
   if (!r) return;
   Impl& im = *impl_;
   im.Unplace(*r);
+  im.StopWatching(*r);
   Impl::Side self = Impl::SideOf(*r);
   const std::uint64_t order = r->order;
   struct Ended {
@@ -1024,9 +1106,8 @@ void Physics::Remove(Rigidbody& rb) {
 }
 
 void Physics::SyncTransforms() {
-  Impl& im = *impl_;
-  for (std::size_t i = 0; i < im.colliders.size(); ++i)
-    if (ColliderRec* r = im.colliders[i].get()) im.Refresh(*r, false);
+  impl_->ProcessMoves();
+  impl_->CheckFields(true);
 }
 
 void Physics::FixedStep(World& world) {
@@ -1034,20 +1115,17 @@ void Physics::FixedStep(World& world) {
   if (im.quiet) return;
   const float dt = world.time().fixedDeltaTime;
   im.Compact();
-  // Before the step: every collider's binding, size and pose (static walls that moved, parts
-  // that moved against their body).
-  SyncTransforms();
+  // Before the step: the colliders that moved (static walls, parts that moved against their
+  // body, re-parented ones) and those whose fields changed.
+  im.ProcessMoves();
+  im.CheckFields(false);
   for (std::size_t i = 0; i < im.bodies.size(); ++i)
     if (BodyRec* b = im.bodies[i].get()) im.SyncBody(*b, gravity_, dt);
   if (!im.bodies.empty()) im.dyn.stepSimulation(dt, 0, dt);
   for (std::size_t i = 0; i < im.bodies.size(); ++i)
     if (BodyRec* b = im.bodies[i].get()) im.WriteBack(*b);
   // After it: the volumes that the bodies carried along.
-  for (std::size_t i = 0; i < im.bodies.size(); ++i) {
-    BodyRec* b = im.bodies[i].get();
-    if (!b || b->kinematic || !b->inWorld) continue;
-    for (ColliderRec* r : b->colliders) im.Carried(*r);
-  }
+  im.ProcessMoves();
   im.Dispatch(im.Detect());
 }
 
@@ -1069,6 +1147,7 @@ void Physics::OnWorldDestroy(World&) {
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, int layerMask,
                       QueryTriggers triggers) {
   std::vector<RaycastHit> hits;
+  impl_->ProcessMoves();
   impl_->CastRay(origin, direction, maxDistance, layerMask, triggers, hits);
   if (hits.empty()) return false;
   hit = hits.front();
@@ -1087,6 +1166,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                             QueryTriggers triggers) {
   std::vector<RaycastHit> hits;
+  impl_->ProcessMoves();
   impl_->CastRay(origin, direction, maxDistance, layerMask, triggers, hits);
   return hits;
 }
@@ -1094,6 +1174,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggers triggers) {
   std::vector<Collider*> out;
   if (!(radius >= 0)) return out;
+  impl_->ProcessMoves();
   struct Box : btBroadphaseAabbCallback {
     std::vector<ColliderRec*> cand;
     bool process(const btBroadphaseProxy* proxy) override {

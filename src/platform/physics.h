@@ -17,8 +17,11 @@
 // but inactive objects and objects being destroyed are not. Steps report their contacts in the
 // order of the pairs' creation, so runs repeat exactly.
 //
-// Queries see every enabled collider, triggers included unless asked otherwise, at its pose
-// as of the last step; SyncTransforms brings them up to date sooner.
+// Queries see every enabled collider, triggers included unless asked otherwise, where its
+// transform is now. Fields set just after AddComponent count at once too; a later change to a
+// collider's fields (size, centre, radius, isTrigger) takes effect at the next step for the
+// colliders of rigid bodies, and within a few steps for static ones (a scene may hold
+// thousands; they are looked at in turn). SyncTransforms applies every change at once.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +75,7 @@ class Physics : public System {
   std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide);
 
-  // Brings the queries' view of every collider up to date with its transform now.
+  // Applies every collider's moves and field changes now.
   void SyncTransforms();
 
   // Counts, for tests and tools.

@@ -23,6 +23,9 @@ constexpr const char* kField = R"({"objects": [
     {"type": "NavMeshAgent", "speed": 4, "acceleration": 20, "angularSpeed": 720}]}
 ]})";
 
+// Across the ground: the mesh lies up to a cell height above it.
+float Flat(Vector3 a, Vector3 b) { return Vector2::Distance({a.x, a.z}, {b.x, b.z}); }
+
 class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(w.Load(kField)); }
@@ -35,7 +38,7 @@ TEST_F(NavigationTest, WalksAroundTheWallToItsDestinationFacingWhereItGoes) {
   ASSERT_TRUE(walker().SetDestination({0, 0, 5}));
   float widest = 0;
   bool crossedWall = false, facedMotion = false;
-  for (int f = 0; f < 60 * 12 && !(walker().hasPath() && walker().remainingDistance() < 0.15f); ++f) {
+  for (int f = 0; f < 60 * 12 && !(walker().hasPath() && walker().remainingDistance() < 0.1f); ++f) {
     w.Frames(1);
     Vector3 p = pos();
     widest = std::max(widest, std::fabs(p.x));
@@ -44,14 +47,14 @@ TEST_F(NavigationTest, WalksAroundTheWallToItsDestinationFacingWhereItGoes) {
     if (v.magnitude() > 3 && Vector3::Dot(w.Find("Walker")->transform().forward(), v.normalized()) > 0.95f)
       facedMotion = true;
   }
-  EXPECT_LT(Vector3::Distance(pos(), {0, 0, 5}), 0.2f);
+  EXPECT_LT(Flat(pos(), {0, 0, 5}), 0.1f);
   EXPECT_FALSE(crossedWall);
   EXPECT_GT(widest, 6.0f) << "went round the end of the wall";
   EXPECT_TRUE(facedMotion);
-  EXPECT_NEAR(pos().y, 0, 0.25f) << "on the ground";
+  EXPECT_NEAR(pos().y, 0, 0.15f) << "on the ground";
 
   w.Seconds(1);
-  EXPECT_LT(Vector3::Distance(pos(), {0, 0, 5}), 0.2f) << "it stays once arrived";
+  EXPECT_LT(Flat(pos(), {0, 0, 5}), 0.1f) << "it stays once arrived";
   EXPECT_LT(walker().velocity().magnitude(), 0.5f);
 }
 
@@ -81,10 +84,10 @@ TEST_F(NavigationTest, StoppingHoldsAndResumingWalksOn) {
   w.Seconds(0.5f);
   Vector3 held = pos();
   w.Seconds(1);
-  EXPECT_LT(Vector3::Distance(pos(), held), 0.05f);
+  EXPECT_LT(Flat(pos(), held), 0.05f);
   walker().isStopped = false;
   w.Seconds(3);
-  EXPECT_LT(Vector3::Distance(pos(), {-9, 0, -5}), 0.2f);
+  EXPECT_LT(Flat(pos(), {-9, 0, -5}), 0.1f);
 }
 
 TEST_F(NavigationTest, SpeedStoppingDistanceAndScaledTime) {
@@ -105,15 +108,15 @@ TEST_F(NavigationTest, DisabledAgentStaysAndWarpOrAHandMovePlacesIt) {
   a.SetDestination({0, 0, 5});
   a.SetEnabled(false);
   w.Seconds(1);
-  EXPECT_EQ(pos(), Vector3(0, 0, -5));
+  EXPECT_LT(Flat(pos(), {0, 0, -5}), 1e-4f);
   EXPECT_FALSE(a.hasPath()) << "disabling forgets the path";
   a.SetEnabled(true);
   EXPECT_TRUE(a.Warp({5, 0, 5}));
-  EXPECT_LT(Vector3::Distance(pos(), {5, 0, 5}), 0.25f);
+  EXPECT_LT(Flat(pos(), {5, 0, 5}), 1e-3f);
   w.Find("Walker")->transform().SetPosition({-5, 0, 5});
   a.SetDestination({-5, 0, 8});
   w.Seconds(2);
-  EXPECT_LT(Vector3::Distance(pos(), {-5, 0, 8}), 0.2f);
+  EXPECT_LT(Flat(pos(), {-5, 0, 8}), 0.1f);
 }
 
 TEST_F(NavigationTest, AgentsDoNotWalkThroughEachOtherAndRunsRepeat) {

@@ -37,6 +37,8 @@ class DisableOnEnter : public Component {
   void OnTriggerEnter(Collider& o) override { o.SetEnabled(false); }
 };
 
+SG_REGISTER_COMPONENT(TriggerLog)
+
 int Count(const std::string& what) {
   int n = 0;
   for (auto& e : Events()) n += e == what;
@@ -210,6 +212,34 @@ TEST_F(PhysicsTest, DestroyingMidContactCallsOnlyTheSurvivor) {
   EXPECT_EQ(Events().size(), 2u);
   EXPECT_EQ(physics().colliderCount(), 1u);
   EXPECT_EQ(physics().bodyCount(), 0u);
+
+  // Removing only the volume (a booked-out building's trigger box) ends its contacts the same way.
+  GameObject* swarm = Make("Swarm", {0, 0, 0});
+  Add<SphereCollider>(swarm, false);
+  Body(swarm, true);
+  Step();
+  Events().clear();
+  w->Destroy(target->GetComponent<BoxCollider>());
+  Step();
+  EXPECT_EQ(Count("Target exit Swarm"), 1);
+  EXPECT_EQ(Count("Swarm exit Target"), 1);
+  Step();
+  EXPECT_EQ(Count("Target stay Swarm"), 1) << "only the step before the removal";
+}
+
+TEST_F(PhysicsTest, ASceneSwitchEndsContactsWithoutCalls) {
+  const char* scene = R"({"objects": [
+    {"name": "A", "components": [{"type": "SphereCollider", "isTrigger": true}, {"type": "TriggerLog"}]},
+    {"name": "B", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true},
+                                 {"type": "TriggerLog"}]}]})";
+  ASSERT_TRUE(w.Load(scene));
+  Step();
+  ASSERT_EQ(Count("A enter B"), 1);
+  Events().clear();
+  ASSERT_TRUE(w.Load(R"({"objects": []})"));
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(physics().colliderCount(), 0u);
+  EXPECT_EQ(physics().contactCount(), 0u);
 }
 
 TEST_F(PhysicsTest, TearingDownTheWorldMidContactCallsNobody) {
@@ -389,9 +419,11 @@ TEST_F(PhysicsTest, OverlapSphereFindsVolumesInRangeInCreationOrder) {
   EXPECT_TRUE(physics().OverlapSphere({0, 0, 19.5f}, 0.4f).empty());
 
   big->transform().SetPosition({0, 0, 0});
-  EXPECT_TRUE(physics().OverlapSphere({0, 0, -9.5f}, 0.6f).empty()) << "not until the next step";
+  EXPECT_EQ(physics().OverlapSphere({0, 0, -9.5f}, 0.6f).size(), 1u) << "queries see where a volume is now";
+  big->GetComponent<BoxCollider>()->size = {1, 1, 2};  // now from z = -20 to 20
+  EXPECT_TRUE(physics().OverlapSphere({0, 0, -19.5f}, 0.6f).empty()) << "a field change waits for the step";
   physics().SyncTransforms();
-  EXPECT_EQ(physics().OverlapSphere({0, 0, -9.5f}, 0.6f).size(), 1u);
+  EXPECT_EQ(physics().OverlapSphere({0, 0, -19.5f}, 0.6f).size(), 1u);
 }
 
 TEST_F(PhysicsTest, CollidersComeFromSceneData) {
