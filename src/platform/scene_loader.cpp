@@ -286,10 +286,21 @@ void SceneLoader::ApplyOverrides(GameObject& root, const Json& set) {
       else if (key == "position") FieldTraits<Vector3>::Load(target.transform_.localPosition_, v, ctx_);
       else if (key == "rotation") FieldTraits<Quaternion>::Load(target.transform_.localRotation_, v, ctx_);
       else if (key == "scale") FieldTraits<Vector3>::Load(target.transform_.localScale_, v, ctx_);
-      else {
+      else if (key == "children") {
+        // Appended under the child, as "children" on the instance appends under its root.
+        if (!v.is_array()) {
+          ctx_.Error("\"children\" must be an array");
+          continue;
+        }
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          LoadScope sc(ctx_, i);
+          if (auto child = BuildObject(v[i], &target.transform_)) target.transform_.children_.push_back(std::move(child));
+          ctx_.SetObject(&target, target.path());
+        }
+      } else {
         auto dot = key.find('.');
         if (dot == std::string::npos) {
-          ctx_.Error("expected active, name, tag, position, rotation, scale or Component.field");
+          ctx_.Error("expected active, name, tag, position, rotation, scale, children or Component.field");
           continue;
         }
         std::string typeName = key.substr(0, dot), field = key.substr(dot + 1);

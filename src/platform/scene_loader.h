@@ -6,8 +6,9 @@
 //            "components": [{"type": "Name", "enabled": true, field: value, ...}],
 //            "children": [object, ...]}
 //   prefab instance: {"prefab": "Row", any object key, "set": {"Child/Path": {"active": false,
-//            "Type.field": value, "position": [...]}}}; components of a type the prefab has
-//            override its fields, others are added; children are appended.
+//            "Type.field": value, "position": [...], "children": [object, ...]}}}; components
+//            of a type the prefab has override its fields, others are added; children are
+//            appended (under the root, or under the child a "set" path names).
 //   links: "/Root/Child" (in a prefab "/" is the prefab's root), "Child/Sub" or "../Sibling"
 //          relative to the object holding the field, "." itself, "#id", "prefab:Name".
 //

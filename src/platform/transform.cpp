@@ -16,6 +16,7 @@ const std::shared_ptr<Lifetime>& Transform::lifetime() const { return owner_.lif
 void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
+  if (watcher_) watcher_->TransformChanged(*this);
   for (auto& c : children_) c->transform_.MarkDirty();
 }
 

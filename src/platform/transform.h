@@ -16,6 +16,20 @@ class GameObject;
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Told when a watched transform's world pose may have changed: it, an ancestor, or a parent
+// link moved. It is told once until the pose is read again (the cached matrix is rebuilt), so
+// a watcher reads the pose when it handles the call's consequences. One watcher per transform
+// (physics watches the transforms of its colliders).
+class TransformWatcher {
+ public:
+  virtual void TransformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -78,6 +92,9 @@ class Transform {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   bool IsChildOf(const Transform& other) const;
 
+  void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* watcher() const { return watcher_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -95,6 +112,7 @@ class Transform {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::one();
 
+  TransformWatcher* watcher_ = nullptr;
   mutable bool dirty_ = true;
   mutable Matrix4x4 world_;
   mutable Quaternion worldRotation_;
