@@ -17,6 +17,11 @@ std::vector<BotStrategyFactory>& Factories() {
   return f;
 }
 
+std::vector<BotMenuStepFactory>& MenuStepFactories() {
+  static std::vector<BotMenuStepFactory> f;
+  return f;
+}
+
 // The flow buttons, in the order the bot looks for them: moving on first, then starting.
 constexpr const char* kFlowButtons[] = {"NextLevel", "ReplayLevel", "StartGame"};
 
@@ -45,9 +50,15 @@ bool RegisterBotStrategy(BotStrategyFactory make) {
   return true;
 }
 
+bool RegisterBotMenuStep(BotMenuStepFactory make) {
+  MenuStepFactories().push_back(std::move(make));
+  return true;
+}
+
 Bot::Bot(World& world, BotOptions options) : world_(world), options_(options) {
   input_ = &Input::Of(world).Add<ManualInput>();
   for (auto& make : Factories()) strategies_.push_back(make());
+  for (auto& make : MenuStepFactories()) menuSteps_.push_back(make());
   placeholder_ = std::make_unique<PlaceholderBot>();
 }
 
@@ -119,6 +130,14 @@ void Bot::OnSceneChanged() {
     }
   }
   current_->Reset();
+  for (auto& step : menuSteps_) step->Reset();
+}
+
+// Every step is asked each frame, so that each can finish its own business.
+bool Bot::MenuBusy() {
+  bool busy = false;
+  for (auto& step : menuSteps_) busy = step->Busy(*this) || busy;
+  return busy;
 }
 
 // Presses the flow button on screen, once per scene each, after a player's reaction time.
@@ -128,6 +147,7 @@ bool Bot::Flow() {
   for (const char* method : kFlowButtons) {
     if (std::find(pressed_.begin(), pressed_.end(), method) != pressed_.end()) continue;
     if (!FindButton(method)) continue;
+    if (std::string_view(method) == "StartGame" && MenuBusy()) return true;
     if (waitingFor_ != method) {
       waitingFor_ = method;
       waitingSince_ = now;

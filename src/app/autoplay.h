@@ -24,6 +24,17 @@
 //   SG_REGISTER_BOT_STRATEGY(RocketRunBot)
 //   }  // namespace sg::app
 //
+// Business on a level's start menu (buying upgrades) is a menu step, also one file:
+//
+//   class UpgradeBuyer : public BotMenuStep {
+//    public:
+//     // Every frame while the start button shows; true while there is still something to do,
+//     // which holds the start press off.
+//     bool Busy(Bot& bot) override { ... bot.Press("BuyUpgradeLevel") ... }
+//     void Reset() override { ... }  // a new scene was loaded
+//   };
+//   SG_REGISTER_BOT_MENU_STEP(UpgradeBuyer)
+//
 // A scene that no strategy fits is played by the placeholder strategy: it waits a moment
 // and presses the development key N (a win); a poor player presses the level's "Fail" button
 // when the scene has one.
@@ -57,6 +68,13 @@ class BotStrategy {
   virtual void Reset() {}
 };
 
+class BotMenuStep {
+ public:
+  virtual ~BotMenuStep() = default;
+  virtual bool Busy(Bot& bot) = 0;
+  virtual void Reset() {}
+};
+
 using BotStrategyFactory = std::function<std::unique_ptr<BotStrategy>()>;
 // Adds a strategy for every bot made afterwards; returns true (for a static initialiser).
 bool RegisterBotStrategy(BotStrategyFactory make);
@@ -64,6 +82,14 @@ bool RegisterBotStrategy(BotStrategyFactory make);
 #define SG_REGISTER_BOT_STRATEGY(T)                                                                 \
   namespace {                                                                                       \
   const bool sg_bot_registered_##T = ::sg::app::RegisterBotStrategy([] { return std::make_unique<T>(); }); \
+  }
+
+using BotMenuStepFactory = std::function<std::unique_ptr<BotMenuStep>()>;
+bool RegisterBotMenuStep(BotMenuStepFactory make);
+
+#define SG_REGISTER_BOT_MENU_STEP(T)                                                                 \
+  namespace {                                                                                        \
+  const bool sg_bot_menu_registered_##T = ::sg::app::RegisterBotMenuStep([] { return std::make_unique<T>(); }); \
   }
 
 struct BotOptions {
@@ -110,12 +136,14 @@ class Bot {
  private:
   void OnSceneChanged();
   bool Flow();
+  bool MenuBusy();
 
   World& world_;
   BotOptions options_;
   ManualInput* input_ = nullptr;
   std::vector<std::unique_ptr<BotStrategy>> strategies_;
   std::unique_ptr<BotStrategy> placeholder_;
+  std::vector<std::unique_ptr<BotMenuStep>> menuSteps_;
   BotStrategy* current_ = nullptr;
   int sceneLoads_ = -1;
   double sceneStart_ = 0;

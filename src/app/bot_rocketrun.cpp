@@ -3,6 +3,7 @@
 // missiles and into neutral rockets. The poor player (--autoplay=poor) takes the worst gate
 // of every row and does nothing else, so its runs fail.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "app/autoplay.h"
 #include "platform/game_object.h"
 #include "platform/vecmath.h"
+#include "rocketrun/extras_manager.h"
 #include "rocketrun/neutralbombs.h"
 #include "rocketrun/newrocket_contrlr.h"
 #include "rocketrun/obs.h"
@@ -69,12 +71,21 @@ class RocketRunBot : public BotStrategy {
 
   int Fits(const World& world) const override { return world.FindObjectOfType<newrocketContrlr>() ? 10 : 0; }
 
-  void Reset() override { target_.reset(); }
+  void Reset() override {
+    target_.reset();
+    swarm_.reset();
+    course_.reset();
+    extras_.reset();
+  }
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    newrocketContrlr* swarm = world.FindObjectOfType<newrocketContrlr>();
-    game::ringmanager* course = world.FindObjectOfType<game::ringmanager>();
+    // The scene's pieces, looked up once per scene rather than every frame.
+    if (!swarm_) swarm_ = world.FindObjectOfType<newrocketContrlr>();
+    if (!course_) course_ = world.FindObjectOfType<game::ringmanager>();
+    if (!extras_) extras_ = world.FindObjectOfType<game::ExtrasManager>(true);
+    newrocketContrlr* swarm = swarm_.get();
+    game::ringmanager* course = course_.get();
     if (!swarm || !course || !swarm->rocketParent || swarm->stopMovement || swarm->steeringBlocked()) {
       bot.Release();
       return;
@@ -82,7 +93,10 @@ class RocketRunBot : public BotStrategy {
     const Vector3 here = swarm->rocketParent->position();
     Quaternion rot = swarm->transform().rotation();
     const Vector3 dir = (rot * (swarm->isForward ? swarm->transform().forward() : -swarm->transform().up())).normalized();
+    Gather(*course);
     float x = Plan(bot, *swarm, *course, here, dir);
+    static int dbg = 0;
+    if (++dbg % 30 == 0) fprintf(stderr, "DBG here %.2f %.2f %.2f target %.2f bombs %zu holding %d finger %.1f\n", here.x, here.y, here.z, x, bombs_.size(), bot.holding(), bot.fingerPosition().x);
     Steer(bot, *swarm, here.x, x);
   }
 
@@ -122,7 +136,7 @@ class RocketRunBot : public BotStrategy {
         float gx = g->transform().position().x;
         // Neutral rockets in the gate's lane come with it.
         if (!poor)
-          for (auto* b : world_bombs(bot.world()))
+          for (auto* b : bombs_)
             if (std::fabs(b->transform().position().x - gx) < 1.2f &&
                 std::fabs(Ahead(b->transform().position(), here, dir) - nextDist) < 2)
               o.Rockets(b->bombNo);
@@ -148,12 +162,12 @@ class RocketRunBot : public BotStrategy {
 
     if (!poor) {
       // Neutral rockets before the next row are free to take.
-      for (auto* b : world_bombs(bot.world())) {
+      for (auto* b : bombs_) {
         float d = Ahead(b->transform().position(), here, dir);
         if (d > 0 && d < std::min(nextDist - 2, kLookAhead)) x = b->transform().position().x;
       }
       // Keep out of the lane of a missile coming at the swarm.
-      for (auto* m : bot.world().FindObjectsOfType<game::rocketObs>()) {
+      for (auto* m : missiles_) {
         if (!m->canmove || !m->Rocket || m->isPlane) continue;
         Vector3 mp = m->Rocket->position();
         float d = Ahead(mp, here, dir);
@@ -167,8 +181,15 @@ class RocketRunBot : public BotStrategy {
     return x;
   }
 
-  static std::vector<game::neutralbombs*> world_bombs(World& world) {
-    return world.FindObjectsOfType<game::neutralbombs>();
+  // Neutral-bomb groups out on the course and missiles armed this frame.
+  void Gather(game::ringmanager& course) {
+    bombs_.clear();
+    missiles_.clear();
+    if (extras_)
+      for (auto& g : extras_->neutralBombList)
+        if (g && g->gameObject().activeInHierarchy()) bombs_.push_back(g.get());
+    for (auto& r : course.rParents)
+      if (r && r->RocketObj && r->RocketObj->gameObject().activeInHierarchy()) missiles_.push_back(r->RocketObj.get());
   }
 
   void Steer(Bot& bot, newrocketContrlr& swarm, float x, float target) {
@@ -193,6 +214,11 @@ class RocketRunBot : public BotStrategy {
   }
 
   std::optional<float> target_;
+  Ref<newrocketContrlr> swarm_;
+  Ref<game::ringmanager> course_;
+  Ref<game::ExtrasManager> extras_;
+  std::vector<game::neutralbombs*> bombs_;
+  std::vector<game::rocketObs*> missiles_;
 };
 
 SG_REGISTER_BOT_STRATEGY(RocketRunBot)

@@ -6,7 +6,7 @@
 
 #include "finale/explosion.h"
 #include "finale/explosion_parent.h"
-#include "finale/finale_economy.h"
+#include "economy/economy_manager.h"
 #include "finale/partrocket.h"
 #include "finale/parts_destroyer.h"
 #include "platform/collider.h"
@@ -157,7 +157,7 @@ IngameUI* endPart::Ui() const {
 // The hand-over.
 
 void endPart::StartEndDestroy() {
-  if (FinaleEconomy* economy = EconomyOf(eM))
+  if (EconomyManager* economy = eM.get())
     economy->SetReward(static_cast<float>(rC ? rC->currentPowerNo : 0), false);
   SetBuildings(true);
   if (gM) gM->ChangeCam();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/fwd.h"
 #include "finale/fwd.h"
 #include "platform/camera_rig.h"
 #include "platform/component.h"
@@ -53,7 +54,7 @@ class endPart : public sg::Component {
   // Links.
   sg::Ref<newrocketContrlr> rC;
   sg::Ref<gamemanager> gM;
-  sg::Ref<sg::GameObject> eM;  // upgrade economy (a FinaleEconomy); optional
+  sg::Ref<EconomyManager> eM;  // upgrade economy; optional
   sg::Ref<sg::CameraBrain> cB;
 
   // Targets.

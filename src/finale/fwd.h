@@ -8,6 +8,5 @@ class partsDestroyer;
 class partrocket;
 class explosion;
 class explosionParent;
-class FinaleEconomy;
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "finale/end_part.h"
-#include "finale/finale_economy.h"
+#include "economy/economy_manager.h"
 #include "platform/field_traits.h"
 #include "platform/tween.h"
 #include "platform/world.h"
@@ -243,7 +243,7 @@ void partsDestroyer::DestroyParts(sg::Vector3 Pos, bool isLast, bool idestroy) {
     }
     if (eP) eP->SaveHighSCore(transform().GetSiblingIndex());
     if (vM) vM->VibrateSuccess();
-    if (FinaleEconomy* economy = eP ? EconomyOf(eP->eM) : nullptr)
+    if (EconomyManager* economy = eP ? eP->eM.get() : nullptr)
       economy->PlayMoneyParticle(randomPosList.empty() ? Pos : randomPosList.front());
   }
   if (!randomPosList.empty()) randomPosList.pop_front();

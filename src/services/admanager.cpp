@@ -25,6 +25,20 @@ void admanager::Awake() {
   world().DontDestroyOnLoad(&gameObject());
 }
 
+// The shop's notice that no ad is available: the shop manager's, else whatever in the scene
+// offers the notice by that name (the shop's stand-in in scenes without a shop).
+void admanager::ShowNoAdsNotice() {
+  if (sg::Component* shop = FindComponentNamed(world(), "shopmanager")) {
+    shop->CallMethod("NoAdsMenu");
+    return;
+  }
+  for (sg::Component* c : world().FindObjectsOfType<sg::Component>())
+    if (c->alive() && c->type().FindMethod("NoAdsMenu")) {
+      c->CallMethod("NoAdsMenu");
+      return;
+    }
+}
+
 int admanager::LevelNo() const {
   if (IngameUI* ui = IngameUI::Instance.get()) return ui->levelNoPref;
   return world().prefs().GetInt(keys::levelNoPref.name, keys::levelNoPref.def);
@@ -41,8 +55,7 @@ bool admanager::OnRewardButtonClicked(const std::string& location, std::function
   auto* ads = world().TryGet<sg::AdsService>();
   if (!ads || !ads->IsRewardedReady()) {
     world().time().timeScale = 1;
-    // The shop's notice that no ad is available, when the scene has a shop.
-    if (sg::Component* shop = FindComponentNamed(world(), "shopmanager")) shop->CallMethod("NoAdsMenu");
+    ShowNoAdsNotice();
     return false;
   }
   RvClickedEvent(location);

@@ -33,6 +33,7 @@ class admanager : public sg::Component {
   // The interface's zero-based level number (the saved one when no interface is loaded).
   int LevelNo() const;
   void Freeze(bool frozen);
+  void ShowNoAdsNotice();
 
   std::function<void()> continueAction_;
 };

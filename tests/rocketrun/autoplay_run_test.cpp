@@ -44,10 +44,10 @@ Outcome Play(int runNo, bool poor, float limit = 120) {
   Outcome out;
   if (!loaded) return out;
   const float dt = 1.0f / 60;
+  sg::Ref<newrocketContrlr> swarm = world.FindObjectOfType<newrocketContrlr>();
   for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
     sg::app::BeforeFrame(world, o);
     world.Step(dt);
-    auto* swarm = world.FindObjectOfType<newrocketContrlr>();
     if (swarm && swarm->isEndPart) {
       out.reachedEnd = true;
       out.power = swarm->currentPowerNo;

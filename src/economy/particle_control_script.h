@@ -1,0 +1,57 @@
+// The coin flight: a burst of coins on the interface that flies to the cash counter and
+// credits the payout coin by coin as the coins arrive. The share of one coin is the payout
+// divided by the number of coins, truncated when it is credited; a coin that dies on the way
+// pays nothing. The shop holds the game's two flights (payouts and the end-of-level one).
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/particles.h"
+#include "platform/sequence.h"
+#include "platform/transform.h"
+
+namespace game {
+
+class ParticleControlScript : public sg::Component {
+ public:
+  static void Reflect(sg::TypeBuilder<ParticleControlScript>& r);
+
+  // The coins wait this long after the burst before they fly.
+  static constexpr float kBurstSeconds = 0.5f;
+  // A coin this close to the counter (in pixels) has arrived.
+  static constexpr float kArriveDistance = 0.05f;
+  // The effect stops emitting after this much of the flight's own clock.
+  static constexpr float kEmitSeconds = 0.5f;
+
+  // The coin effect, on a screen-space canvas and simulated in world space, so that its
+  // particle positions are screen pixels.
+  sg::Ref<sg::ParticleSystem> ps;
+  // Coins in one flight; callers set it before some flights.
+  int coinsCount = 20;
+  // Seconds a coin takes from where it hangs after the burst to the counter.
+  float pTime = 1;
+
+  // Run-time.
+  float timer = 0;
+  bool isShaking = false;  // flips on every coin credited, and carries over between flights
+
+  // Flies value coins from screen pixel (x, y) to target (the counter widget). A daily
+  // flight also refreshes the upgrade buttons on every coin. A flight asked for while
+  // another runs starts when that one has ended.
+  void PlayControlledParticles(float x, float y, float z, sg::Ref<sg::Transform> target, float value, bool isDaily);
+
+  bool flying() const { return flying_; }
+
+  // Switching the flight off ends it (its sequence stops with it).
+  void OnDisable() override;
+
+ private:
+  sg::Sequence Flight(float x, float y, sg::Ref<sg::Transform> target, float value, bool isDaily);
+
+  bool flying_ = false;
+  std::vector<sg::Particle> coins_;
+};
+
+}  // namespace game
