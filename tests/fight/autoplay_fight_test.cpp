@@ -1,0 +1,131 @@
+// Headless runs of the shipped troop fight played by the autoplay bot: the first fight is won
+// and moves the saved progress on; the poor player loses. Also the shipped scene's designed
+// battles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/options.h"
+#include "app/services.h"
+#include "common/test_world.h"
+#include "fight/fightmanager.h"
+#include "fight/fightspawner.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "session/ingame_ui.h"
+#include "session/prefs_keys.h"
+
+namespace game::test {
+namespace {
+
+struct Outcome {
+  bool won = false;
+  bool failed = false;
+  bool movedOn = false;  // the next level's scene was asked for
+  int enemyTroops = 0;
+  float enemyHealth = 0;
+  double seconds = 0;
+};
+
+class AutoplayFight : public ::testing::Test {
+ protected:
+  void SetUp() override { sg::log::Logger()->set_level(spdlog::level::err); }
+  void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
+
+  // Plays the troop fight from its start button until the level has moved on (or failed), at
+  // most limit seconds of game time.
+  Outcome Play(sg::World& world, bool poor, float limit = 150) {
+    auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+    EXPECT_TRUE(build) << build.error();
+    sg::app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.autoplayStyle = poor ? "poor" : "good";
+    auto services = sg::app::InstallServices(world, o);
+    EXPECT_TRUE(services) << services.error();
+    auto loaded = world.scenes().LoadNow("TroopFight");
+    EXPECT_TRUE(loaded) << loaded.error();
+    Outcome out;
+    if (!loaded) return out;
+    const int loads = world.scenes().loadsCompleted();
+    const float dt = 1.0f / 60;
+    for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
+      sg::app::BeforeFrame(world, o);
+      world.Step(dt);
+      if (world.scenes().loadPending() || world.scenes().loadsCompleted() != loads) {
+        out.movedOn = true;
+        break;
+      }
+      IngameUI* ui = IngameUI::Instance.get();
+      if (ui && ui->failPanel && ui->failPanel->activeSelf()) {
+        out.failed = true;
+        break;
+      }
+      if (ui && ui->winPanel && ui->winPanel->activeSelf()) out.won = true;
+      if (auto* enemy = FindEnemyBase(world)) {
+        out.enemyTroops = enemy->spawnedCount();
+        out.enemyHealth = enemy->health;
+      }
+    }
+    EXPECT_FALSE(world.failed()) << world.failure();
+    out.seconds = world.time().time;
+    return out;
+  }
+
+  static fightspawner* FindEnemyBase(sg::World& world) {
+    for (fightspawner* s : world.FindObjectsOfType<fightspawner>())
+      if (s->isEnemy) return s;
+    return nullptr;
+  }
+};
+
+TEST_F(AutoplayFight, TheBotWinsTheFirstFightAndMovesTheProgressOn) {
+  sg::World world(sg::WorldOptions{11, sg::test::DataDir()});
+  Outcome r = Play(world, false);
+  EXPECT_TRUE(r.won) << "after " << r.seconds << " s; enemy base at " << r.enemyHealth;
+  EXPECT_TRUE(r.movedOn) << "the bot pressed on to the next level";
+  EXPECT_EQ(r.enemyTroops, 6) << "10 troops of the player against 6";
+  sg::Prefs& p = world.prefs();
+  EXPECT_EQ(p.GetInt(keys::fightBgNoPref.name, -1), 1);
+  EXPECT_EQ(p.GetInt(keys::hostageVariantPref.name, -1), 2) << "variant 2 unlocked";
+  EXPECT_EQ(p.GetInt(keys::HostageCountKey(0), -1), 0);
+  EXPECT_EQ(p.GetInt(keys::HostageCountKey(1), -1), 0);
+  EXPECT_EQ(p.GetInt(keys::HostageCountKey(2), keys::hostageCountDefault), keys::hostageCountDefault);
+  EXPECT_EQ(p.GetInt(keys::levelNoPref.name, -1), 1);
+}
+
+TEST_F(AutoplayFight, ThePoorPlayerLosesTheFight) {
+  sg::World world(sg::WorldOptions{5, sg::test::DataDir()});
+  Outcome r = Play(world, true);
+  EXPECT_TRUE(r.failed) << "after " << r.seconds << " s";
+  EXPECT_FALSE(r.won);
+  EXPECT_EQ(world.prefs().GetInt(keys::fightBgNoPref.name, 0), 0) << "a lost fight moves nothing on";
+}
+
+TEST_F(AutoplayFight, TheShippedFightHasFourDesignedBattles) {
+  sg::World world(sg::WorldOptions{1, sg::test::DataDir()});
+  auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+  ASSERT_TRUE(build) << build.error();
+  auto loaded = world.scenes().LoadNow("TroopFight");
+  ASSERT_TRUE(loaded) << loaded.error();
+  fightmanager* m = world.FindObjectOfType<fightmanager>();
+  ASSERT_TRUE(m);
+  const int n = m->BgParent->childCount();
+  EXPECT_GE(n, 4);
+  EXPECT_EQ(static_cast<int>(m->names.size()), n);
+  EXPECT_EQ(static_cast<int>(m->rankSprite.size()), n);
+  EXPECT_GE(static_cast<int>(m->TroopsName.size()), n - 1);
+  EXPECT_GE(m->showCaseTroops->childCount(), n - 1);
+  fightspawner* enemy = FindEnemyBase(world);
+  ASSERT_TRUE(enemy);
+  EXPECT_EQ(enemy->baseParent->childCount(), n) << "one enemy base per battle";
+  EXPECT_EQ(enemy->pieceParent->childCount(), n) << "and its debris";
+  for (int i = 0; i < n; ++i) EXPECT_GT(enemy->pieceParent->GetChild(i)->childCount(), 0) << "battle " << i;
+  EXPECT_EQ(m->TroopsButton.size(), static_cast<std::size_t>(fightmanager::kVariants));
+  ASSERT_TRUE(m->troopsPrefab);
+}
+
+}  // namespace
+}  // namespace game::test
