@@ -25,8 +25,8 @@ using game::TrajectoryScript;
 // before the bot lifts it and puts it down again in the middle.
 constexpr float kMaxDragPerFrame = 30;
 constexpr float kEdgeMargin = 40;
-// Seconds from a launch decision to the blast: the gun's 0.5 s and a typical flight.
-constexpr float kLeadSeconds = 1.1f;
+// The arc is this much longer than the straight way to the marker (a typical height).
+constexpr float kArcLength = 1.15f;
 // A group counts the enemies this share of the blast radius around one of them.
 constexpr float kGroupShare = 0.9f;
 constexpr float kBlastRadiusGuess = 4;
@@ -86,10 +86,15 @@ class DefendBot : public BotStrategy {
       Vector3 at;
     };
     std::vector<Foe> foes;
+    Vector3 muzzle = launcher.startPoint ? launcher.startPoint->position() : launcher.transform().position();
     for (enemyscript* e : world.FindObjectsOfType<enemyscript>()) {
       if (e->isDead || !e->gameObject().CompareTag("enemy")) continue;
       Vector3 at = e->transform().position();
-      if (e->Ai && e->Ai->isActiveAndEnabled()) at = at + e->Ai->velocity() * kLeadSeconds;
+      // Aim where the enemy will be when the missile lands: the gun's delay and the flight.
+      if (e->Ai && e->Ai->isActiveAndEnabled()) {
+        float flight = launcher.rocketSpeed > 0 ? Vector3::Distance(muzzle, at) * kArcLength / launcher.rocketSpeed : 0;
+        at = at + e->Ai->velocity() * (TrajectoryScript::kShootDelay + flight);
+      }
       foes.push_back({at});
     }
     Transform* frame = launcher.endPoint->parent();

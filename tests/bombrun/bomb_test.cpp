@@ -7,6 +7,7 @@
 #include "defend/defendmanager.h"
 #include "defend/enemyscript.h"
 #include "platform/collider.h"
+#include "platform/prefs.h"
 #include "platform/rigidbody.h"
 #include "platform/world.h"
 #include "session/gamemanager.h"
@@ -17,7 +18,7 @@ namespace {
 // Three enemies: two near the end of the path (one with two "enemy" volumes), one far off.
 constexpr const char* kField = R"({"assets": {"materials": {"SkyDay": {"shader": "sky"}}},
  "objects": [
-  {"name": "GameManager", "components": [{"type": "gamemanager", "isDefendgame": true, "rocketNoPref": 1}]},
+  {"name": "GameManager", "components": [{"type": "gamemanager", "isDefendgame": true}]},
   {"name": "DefendManager", "active": false, "components": [{"type": "defendmanager", "spawns": [10], "enemyVar": [0],
      "health": [100], "Bgs": ["/Lib"], "skies": ["SkyDay"], "fogColor": [[1, 1, 1, 1]], "startPos": ["/Lib"]}]},
   {"name": "Lib", "active": false},
@@ -43,6 +44,7 @@ constexpr const char* kField = R"({"assets": {"materials": {"SkyDay": {"shader":
 class DefendMissile : public ::testing::Test {
  protected:
   void SetUp() override {
+    tw->prefs().SetInt("rocketNoPref", 1);
     ASSERT_TRUE(tw.Load(kField));
     tw.Frames(1);
     missile = tw.Find("/Missile")->GetComponent<bomb>();
@@ -55,7 +57,10 @@ class DefendMissile : public ::testing::Test {
 
 TEST_F(DefendMissile, FliesItsPathAndBlastsEveryEnemyInItsRadiusOnce) {
   missile->movePoints = {{0, 5, 0}, {0, 8, 10}, {0, 0, 20}};
+  ASSERT_NE(gamemanager::Instance.get(), nullptr);
+  EXPECT_EQ(gamemanager::Instance->rocketNoPref, 1);
   missile->StartdefendRocket();
+  EXPECT_EQ(missile->rocketNo, 1);
   missile->gameObject().SetActive(true);
   EXPECT_EQ(missile->transform().position(), sg::Vector3(0, 5, 0));
   EXPECT_EQ(missile->rocketNo, 1);

@@ -67,7 +67,7 @@ std::string DefendScene(const DefendLevel& level) {
 ]})";
 }
 
-void DefendFixture::Load(const DefendLevel& level, int levelNo) {
+void DefendWorld::Load(const DefendLevel& level, int levelNo) {
   if (levelNo >= 0) tw->prefs().SetInt("defendLevelNoPref", levelNo);
   sg::Input::Of(*tw).Add<sg::ManualInput>();
   auto r = tw.Load(DefendScene(level));
@@ -75,11 +75,11 @@ void DefendFixture::Load(const DefendLevel& level, int levelNo) {
   tw.Frames(1);
 }
 
-defendmanager& DefendFixture::manager() { return *tw->FindObjectOfType<defendmanager>(true); }
-enemyscript& DefendFixture::enemy(int i) {
+defendmanager& DefendWorld::manager() { return *tw->FindObjectOfType<defendmanager>(true); }
+enemyscript& DefendWorld::enemy(int i) {
   return *tw.Find("/Pool/Enemy" + std::to_string(i))->GetComponent<enemyscript>();
 }
-IngameUI& DefendFixture::ui() { return *tw->FindObjectOfType<IngameUI>(true); }
-gamemanager& DefendFixture::session() { return *tw->FindObjectOfType<gamemanager>(true); }
+IngameUI& DefendWorld::ui() { return *tw->FindObjectOfType<IngameUI>(true); }
+gamemanager& DefendWorld::session() { return *tw->FindObjectOfType<gamemanager>(true); }
 
 }  // namespace game::test

@@ -34,9 +34,10 @@ struct DefendLevel {
 // The scene as JSON text.
 std::string DefendScene(const DefendLevel& level);
 
-class DefendFixture : public ::testing::Test {
- protected:
-  explicit DefendFixture(std::uint64_t seed = 3) : tw(seed) {}
+// The level in a world of its own.
+class DefendWorld {
+ public:
+  explicit DefendWorld(std::uint64_t seed = 3) : tw(seed) {}
 
   // Loads the level with "defendLevelNoPref" stored as levelNo (none when negative) and runs
   // its first frame (the manager settles its panels and switches itself off).
@@ -54,5 +55,7 @@ class DefendFixture : public ::testing::Test {
 
   sg::test::TestWorld tw;
 };
+
+class DefendFixture : public ::testing::Test, public DefendWorld {};
 
 }  // namespace game::test

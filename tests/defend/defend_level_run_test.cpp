@@ -20,7 +20,7 @@ namespace {
 
 enum class Ending { None, Won, Lost };
 
-struct Run {
+struct Outcome {
   Ending ending = Ending::None;
   int stored = -1;
   int kills = 0;
@@ -33,7 +33,7 @@ class ShippedDefendLevel : public ::testing::Test {
   void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
 
   // Plays the scene with the bot until the win or fail panel shows, at most limit seconds.
-  Run Play(bool poor, int defendLevel, float limit = 150) {
+  Outcome Play(bool poor, int defendLevel, float limit = 150) {
     sg::World world(sg::WorldOptions{11, sg::test::DataDir()});
     auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
     EXPECT_TRUE(build) << build.error();
@@ -46,7 +46,7 @@ class ShippedDefendLevel : public ::testing::Test {
     world.prefs().SetInt("defendLevelNoPref", defendLevel);
     auto loaded = world.scenes().LoadNow("DefendLevel");
     EXPECT_TRUE(loaded) << loaded.error();
-    Run out;
+    Outcome out;
     if (!loaded) return out;
     const float dt = 1.0f / 60;
     for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
@@ -105,21 +105,21 @@ TEST_F(ShippedDefendLevel, HasATableEntryForEveryDesignedLevelAndRocketModel) {
 }
 
 TEST_F(ShippedDefendLevel, TheBotWinsTheFirstDefendLevelAndRaisesItsCounter) {
-  Run r = Play(false, 0);
+  Outcome r = Play(false, 0);
   ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
   EXPECT_EQ(r.stored, 1);
   EXPECT_GE(r.kills, 12);
 }
 
 TEST_F(ShippedDefendLevel, APlayerWhoNeverFiresLosesWhenTheGateFalls) {
-  Run r = Play(true, 0);
+  Outcome r = Play(true, 0);
   ASSERT_EQ(r.ending, Ending::Lost) << "after " << r.seconds << " s";
   EXPECT_EQ(r.stored, 0);
   EXPECT_EQ(r.kills, 0);
 }
 
 TEST_F(ShippedDefendLevel, ALaterLevelIsStartedThroughItsAdAndWon) {
-  Run r = Play(false, 1);
+  Outcome r = Play(false, 1);
   ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
   EXPECT_EQ(r.stored, 2);
 }

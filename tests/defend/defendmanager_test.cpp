@@ -87,9 +87,9 @@ TEST_F(Defendmanager, EachStepOfABatchDrawsAFreshCount) {
 TEST_F(Defendmanager, APoolOfFiveStartsEachOnceThenRevivalsBringTheRestAndTheTwelfthKillWins) {
   DefendLevel level;
   level.pool = 5;
-  level.spawns = "[12]";
-  level.enemyVar = "[0]";
-  level.health = "[100]";
+  level.spawns = "[12, 12]";
+  level.enemyVar = "[0, 0]";
+  level.health = "[100, 100]";
   Load(level, 0);
   defendmanager& m = manager();
   Play();
@@ -148,7 +148,7 @@ TEST_F(Defendmanager, TheFirstDefendLevelKeepsTheNormalPanelLaterOnesOfferTheAd)
     bool normal, rv;
   };
   for (Case c : {Case{0, true, false}, Case{1, false, true}, Case{7, false, true}}) {
-    DefendFixture f;
+    DefendWorld f;
     f.Load({}, c.stored);
     EXPECT_EQ(f.Find("/Menus/Normal")->activeSelf(), c.normal) << c.stored;
     EXPECT_EQ(f.Find("/Menus/Rv")->activeSelf(), c.rv) << c.stored;
@@ -159,7 +159,7 @@ TEST_F(Defendmanager, TheFirstDefendLevelKeepsTheNormalPanelLaterOnesOfferTheAd)
 
 TEST_F(Defendmanager, EachDesignedLevelTakesItsOwnSettingThenTheyComeAtRandom) {
   {
-    DefendFixture f;
+    DefendWorld f;
     f.Load({}, 1);
     defendmanager& m = f.manager();
     EXPECT_FALSE(m.isRandom);
@@ -174,7 +174,7 @@ TEST_F(Defendmanager, EachDesignedLevelTakesItsOwnSettingThenTheyComeAtRandom) {
     for (int i = 0; i < 200; ++i) variants.insert(m.SetVar());
     EXPECT_EQ(variants, (std::set<int>{0, 1}));
   }
-  DefendFixture f;
+  DefendWorld f;
   DefendLevel level;
   level.health = "[100, 60, 45]";
   level.spawns = "[12, 6, 9]";

@@ -12,7 +12,7 @@ namespace {
 using Enemyscript = DefendFixture;
 
 // Starts pool enemy i and runs its first frame (its set-up).
-enemyscript& Started(DefendFixture& f, int i) {
+enemyscript& Started(DefendWorld& f, int i) {
   enemyscript& e = f.enemy(i);
   e.StartFight({0, 0, 0});
   f.Frames(1);
@@ -21,9 +21,9 @@ enemyscript& Started(DefendFixture& f, int i) {
 
 TEST_F(Enemyscript, AVariantOneOfThreeHitsSurvivesTwoBlastsAndIsCountedOnceOnTheThird) {
   DefendLevel level;
-  level.enemyVar = "[1]";
-  level.health = "[100]";
-  level.spawns = "[10]";
+  level.enemyVar = "[1, 1]";
+  level.health = "[100, 100]";
+  level.spawns = "[10, 10]";
   Load(level, 0);
   defendmanager& m = manager();
   enemyscript& e = Started(*this, 0);
