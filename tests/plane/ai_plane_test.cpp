@@ -73,16 +73,16 @@ TEST(AIPlane, RollsAwayFromItsSideAndBack) {
   for (Case c : {Case{30, -60, -40}, Case{-30, 40, 60}}) {
     SCOPED_TRACE(c.x);
     sg::test::TestWorld w;
-    LoadScene(w, Scene(Json::array({PlaneObject("P"), {{"name", "Hold"}, {"position", {0, 5, 40}}}})));
-    AIPlane& p = *w.Find("P")->GetComponent<AIPlane>();
+    ASSERT_NO_FATAL_FAILURE(LoadScene(w, Scene(Json::array({PlaneObject("P"), {{"name", "Hold"}, {"position", {0, 5, 40}}}}))));
+    AIPlane& p = *w.Find("/P")->GetComponent<AIPlane>();
     p.MovePlane({c.x, 10, 100}, &w.Find("Hold")->transform());
     EXPECT_TRUE(p.isMoving());
     w.Seconds(AIPlane::kRollSeconds);
-    float z = sg::Mathf::DeltaAngle(0, w.Find("P/Rot/Curve")->transform().localEulerAngles().z);
+    float z = sg::Mathf::DeltaAngle(0, w.Find("/P/Rot/Curve")->transform().localEulerAngles().z);
     EXPECT_GE(z, c.lo - 1);
     EXPECT_LE(z, c.hi + 1);
-    w.Seconds(AIPlane::kRollSeconds + 0.1f);
-    EXPECT_NEAR(sg::Mathf::DeltaAngle(0, w.Find("P/Rot/Curve")->transform().localEulerAngles().z), 0, 0.01f);
+    w.Seconds(AIPlane::kApproachSeconds - AIPlane::kRollSeconds + 0.1f);
+    EXPECT_NEAR(sg::Mathf::DeltaAngle(0, w.Find("/P/Rot/Curve")->transform().localEulerAngles().z), 0, 0.01f);
     EXPECT_TRUE(p.moveNear());
     EXPECT_FALSE(p.isMoving());
     EXPECT_NEAR(p.transform().position().z, 40, 1e-3);
@@ -120,9 +120,11 @@ TEST(AIPlane, HealthTwoTakesThreeBulletsWithTheBarAtTwoThirdsThenOneThird) {
   // Debris flies and the effects ride on it; the wreck goes 3 s later.
   EXPECT_TRUE(w.Find("Waves/Planes/P0/Rot/Curve/Types/Type0/Debris/Piece0")->activeSelf());
   EXPECT_NE(w.Find("Fx0"), nullptr);
-  int before = static_cast<int>(w->objectCount());
-  w.Seconds(AIPlane::kDebrisSeconds);
-  EXPECT_LT(static_cast<int>(w->objectCount()), before);
+  // (The last plane of the level also starts the win's slow motion, which stretches the wait.)
+  w.Seconds(AIPlane::kDebrisSeconds - 0.5f);
+  EXPECT_NE(w.Find("/Waves/Planes/P0"), nullptr);
+  w.Seconds(4);
+  EXPECT_EQ(w.Find("/Waves/Planes/P0"), nullptr);
 }
 
 TEST(AIPlane, ACarrierWithFourRocketsLaunchesThreeRaisingTheWaveCount) {

@@ -109,7 +109,7 @@ TEST_F(PlayerPlaneTest, TheEndMarkerStartsTheBossApproachOnce) {
 
 TEST_F(PlayerPlaneTest, EveryBaseMarkerShowsTheMissiles) {
   Build();
-  sg::GameObject* missiles = w.Find("Missiles");
+  sg::GameObject* missiles = w.Find("/Missiles");
   for (const char* first : {"base", "End"}) {
     plane_->OnTriggerEnter(TaggedVolume(w, first));
     missiles->SetActive(false);
@@ -143,12 +143,14 @@ TEST(ScrollBg, MovesAlongItsHeadingOrAWorldDirection) {
   sg::test::TestWorld w;
   LoadScene(w, Scene(Json::array({{{"name", "Bg"}, {"rotation", {0, 90, 0}}, {"components", {{{"type", "scrollBg"}, {"speed", -15}}}}},
                                   {{"name", "Cam"}, {"components", {{{"type", "scrollBg"}, {"isCam", true}, {"dir", {0, 1, 0}}, {"speed", 2}}}}}})));
-  w.Seconds(1);
+  sg::Vector3 bg0 = w.Find("Bg")->transform().position();
+  float cam0 = w.Find("Cam")->transform().position().y;
+  w.Frames(60);
   sg::Vector3 bg = w.Find("Bg")->transform().position();
   // Its world heading (+x) applied in its own axes, where x points along world -z.
-  EXPECT_NEAR(bg.x, 0, 1e-3);
-  EXPECT_NEAR(bg.z, 15, 0.05f);
-  EXPECT_NEAR(w.Find("Cam")->transform().position().y, 2, 0.05f);
+  EXPECT_NEAR(bg.x - bg0.x, 0, 1e-3);
+  EXPECT_NEAR(bg.z - bg0.z, 15, 0.01f);
+  EXPECT_NEAR(w.Find("Cam")->transform().position().y - cam0, 2, 0.01f);
 }
 
 }  // namespace

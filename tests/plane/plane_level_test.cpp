@@ -107,7 +107,9 @@ TEST(PlaneLevel, AutoplayWinsTheFirstPlaneLevelAndMovesTheCounterOn) {
   bool won = false;
   for (int frame = 0; frame < 90 * 60 && w->prefs().GetInt("planelevelNoPref", 0) == 0; ++frame) {
     bot.Frame();
-    if (frame == 1) EXPECT_STREQ(bot.strategyName(), "plane");
+    if (frame == 1) {
+      EXPECT_STREQ(bot.strategyName(), "plane");
+    }
     w->Step(sg::test::kFrame);
     if (IngameUI* ui = IngameUI::Instance.get(); ui && ui->isLevelWin) won = true;
   }
