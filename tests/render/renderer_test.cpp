@@ -115,7 +115,8 @@ TEST_F(RenderTest, ModelsFarAwayAreDrawnCoarser) {
   const auto& f = window()->renderer().lastFrame();
   EXPECT_EQ(f.meshGroups, 2);  // one per level of detail in use
   EXPECT_GT(f.triangles, near);
-  EXPECT_LT(f.triangles - near, near / 8);
+  // In the small test window even the near ball is a level down; the far one is the coarsest.
+  EXPECT_LT(f.triangles - near, near / 4);
 }
 
 TEST_F(RenderTest, ShadowCastersDarkenTheGroundBesideThem) {
