@@ -178,11 +178,7 @@ void defendmanager::Awake() {
   }
   // A stored number below zero is no designed level; the first one stands in.
   defendLevelNoPref = std::max(defendLevelNoPref, 0);
-  int k = isRandom ? rnd.Range(0, static_cast<int>(skies.size())) : defendLevelNoPref;
-  if (auto* rs = w.TryGet<sg::RenderSettings>(); rs && k < static_cast<int>(skies.size())) {
-    rs->skybox = skies[static_cast<std::size_t>(k)];
-    if (k < static_cast<int>(fogColor.size())) rs->fogColor = fogColor[static_cast<std::size_t>(k)];
-  }
+  sky_ = isRandom ? rnd.Range(0, static_cast<int>(skies.size())) : defendLevelNoPref;
   if (defendLevelNoPref < designed && Bgs[static_cast<std::size_t>(defendLevelNoPref)])
     w.Instantiate(*Bgs[static_cast<std::size_t>(defendLevelNoPref)], BgParent.get());
   timer_ = 0;
@@ -191,7 +187,17 @@ void defendmanager::Awake() {
   totalPeople = spawnCount = Level(spawns, i, 0);
 }
 
+void defendmanager::ApplySky() {
+  auto* rs = world().TryGet<sg::RenderSettings>();
+  if (!rs || sky_ < 0 || sky_ >= static_cast<int>(skies.size())) return;
+  rs->skybox = skies[static_cast<std::size_t>(sky_)];
+  if (sky_ < static_cast<int>(fogColor.size())) rs->fogColor = fogColor[static_cast<std::size_t>(sky_)];
+}
+
 void defendmanager::Start() {
+  // The sky is drawn on creation but applied here: the scene's own render settings replace
+  // the live ones once every object of the scene has been created.
+  ApplySky();
   SetRvmethod();
   SetReward();
   GunShopView shop(gsM, world());

@@ -135,6 +135,7 @@ class defendmanager : public sg::Component {
   sg::Sequence WinMethod();
   gamemanager* Session();
   void HidePlay();
+  void ApplySky();
   // Entry i of a per-level table, the last one past its end.
   template <typename T>
   static T Level(const std::vector<T>& table, int i, T fallback);
@@ -143,6 +144,7 @@ class defendmanager : public sg::Component {
   float timer_ = 0;
   bool changeClr_ = false;
   float damage_ = 0;
+  int sky_ = 0;  // the sky and fog colour drawn on creation
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "defend/defend_fixture.h"
 
 #include "platform/prefs.h"
+#include "platform/render_data.h"
 #include "platform/world.h"
 
 namespace game::test {
@@ -70,6 +71,8 @@ std::string DefendScene(const DefendLevel& level) {
 void DefendWorld::Load(const DefendLevel& level, int levelNo) {
   if (levelNo >= 0) tw->prefs().SetInt("defendLevelNoPref", levelNo);
   sg::Input::Of(*tw).Add<sg::ManualInput>();
+  // The program installs the render settings; the level's sky and fog land there.
+  sg::InstallRenderData(*tw);
   auto r = tw.Load(DefendScene(level));
   ASSERT_TRUE(r) << r.error();
   tw.Frames(1);

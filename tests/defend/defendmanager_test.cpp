@@ -169,7 +169,10 @@ TEST_F(Defendmanager, EachDesignedLevelTakesItsOwnSettingThenTheyComeAtRandom) {
     sg::Transform& backdrop = f.Find("/Backdrop")->transform();
     ASSERT_EQ(backdrop.childCount(), 1);
     EXPECT_EQ(backdrop.GetChild(0)->gameObject().name(), "Bg1");
-    EXPECT_EQ(f.tw->Get<sg::RenderSettings>().skybox->name, "SkyDusk");
+    const sg::RenderSettings& rs = f.tw->Get<sg::RenderSettings>();
+    ASSERT_TRUE(rs.skybox);
+    EXPECT_EQ(rs.skybox->name, "SkyDusk");
+    EXPECT_TRUE(SameColor(rs.fogColor, {1, 0.5f, 0.5f, 1}));
     std::set<int> variants;
     for (int i = 0; i < 200; ++i) variants.insert(m.SetVar());
     EXPECT_EQ(variants, (std::set<int>{0, 1}));
@@ -187,6 +190,9 @@ TEST_F(Defendmanager, EachDesignedLevelTakesItsOwnSettingThenTheyComeAtRandom) {
   EXPECT_FLOAT_EQ(m.baseHealth, 45);
   EXPECT_EQ(m.spawnCount, 9);
   EXPECT_EQ(f.Find("/Backdrop")->transform().childCount(), 1);
+  const sg::RenderSettings& rs = f.tw->Get<sg::RenderSettings>();
+  ASSERT_TRUE(rs.skybox);
+  EXPECT_TRUE(rs.skybox->name == "SkyDay" || rs.skybox->name == "SkyDusk") << rs.skybox->name;
   std::set<int> variants;
   for (int i = 0; i < 200; ++i) variants.insert(m.SetVar());
   EXPECT_EQ(variants, (std::set<int>{0, 1, 2}));

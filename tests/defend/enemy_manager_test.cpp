@@ -25,29 +25,39 @@ constexpr const char* kPlacers = R"({"assets": {"materials": {"Plain": {"color":
   {"name": "Walker", "position": [3, 0, 3], "components": [{"type": "enemySpawner", "isRaoming": true,
      "movePos": ["/P0", "/P1"], "matno": 1, "eM": "/Manager"}]},
   {"name": "Keg", "position": [-4, 0, 2], "components": [{"type": "enemySpawner", "spawn": 1, "eM": "/Manager"}]},
+  {"name": "Stander", "position": [7, 0, -2], "components": [{"type": "enemySpawner", "movePos": ["/P0"], "eM": "/Manager"}]},
   {"name": "Later", "active": false},
   {"name": "Switch", "components": [{"type": "enmeyspawngate", "activeObject": "/Later"}]}
 ]})";
 
-TEST(ScenePlacers, SpawnersAskForARoamingPersonAndABarrelWhenTheLevelBegins) {
+TEST(ScenePlacers, SpawnersAskForPeopleAndABarrelWhenTheLevelBegins) {
   sg::test::TestWorld tw;
   ASSERT_TRUE(tw.Load(kPlacers));
-  tw.Frames(2);
+  tw.Frames(1);
   sg::Transform& placed = tw.Find("/Placed")->transform();
-  ASSERT_EQ(placed.childCount(), 2);
-  sg::GameObject& person = placed.GetChild(0)->gameObject();
-  sg::GameObject& keg = placed.GetChild(1)->gameObject();
-  EXPECT_TRUE(person.activeSelf());
-  EXPECT_EQ(person.transform().position(), sg::Vector3(3, 0, 3));
-  enemyscript* e = person.GetComponent<enemyscript>();
-  EXPECT_TRUE(e->isRoaming);
+  ASSERT_EQ(placed.childCount(), 3);
+  sg::GameObject *walker = nullptr, *stander = nullptr, *keg = nullptr;
+  for (int i = 0; i < placed.childCount(); ++i) {
+    sg::GameObject& go = placed.GetChild(i)->gameObject();
+    EXPECT_TRUE(go.activeSelf()) << go.name();
+    enemyscript* e = go.GetComponent<enemyscript>();
+    (e ? (e->isRoaming ? walker : stander) : keg) = &go;
+  }
+  ASSERT_TRUE(walker && stander && keg);
+  EXPECT_EQ(keg->transform().position(), sg::Vector3(-4, 0, 2));
+  EXPECT_EQ(stander->transform().position(), sg::Vector3(7, 0, -2));
+  // A standing person keeps the template's empty roaming points.
+  EXPECT_TRUE(stander->GetComponent<enemyscript>()->movePos.empty());
+  EXPECT_EQ(stander->GetComponent<enemyscript>()->mesh->sharedMaterial->name.rfind("Plain", 0), 0u);
+  enemyscript* e = walker->GetComponent<enemyscript>();
   EXPECT_EQ(e->movePos.size(), 2u);
   EXPECT_EQ(e->mesh->sharedMaterial->name.rfind("Tinted", 0), 0u);
-  EXPECT_TRUE(keg.activeSelf());
-  EXPECT_EQ(keg.transform().position(), sg::Vector3(-4, 0, 2));
-  // The roaming person walks towards one of its points.
+  // A roaming person sets off on its first frame, from where it was placed.
+  sg::Vector3 from(3, 0, 3);
+  EXPECT_LE(sg::Vector3::Distance(walker->transform().position(), from), e->moveSpeed * sg::test::kFrame + 1e-4f);
   tw.Seconds(0.5f);
-  EXPECT_NE(person.transform().position(), sg::Vector3(3, 0, 3));
+  EXPECT_GT(sg::Vector3::Distance(walker->transform().position(), from), 1.0f);
+  EXPECT_EQ(stander->transform().position(), sg::Vector3(7, 0, -2));
 }
 
 TEST(ScenePlacers, TheGateSwitchesItsObjectOnAfterThreeTenths) {

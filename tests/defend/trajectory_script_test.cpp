@@ -133,21 +133,30 @@ TEST_F(Launcher, ARestingFingerKeepsTheAimAndLaunchesAtTheFireRate) {
 }
 
 TEST_F(Launcher, WithEveryMissileInFlightTheOldestStartsAgainOnTheNewArc) {
+  // Fast enough to be well along the arc, too slow to reach its end before the third launch.
+  launcher->rocketSpeed = 10;
   Begin();
   input->Down({270, 480});
   tw.Seconds(1.1f);
   ASSERT_TRUE(missile(0).gameObject().activeSelf());
   ASSERT_TRUE(missile(1).gameObject().activeSelf());
-  // Both crawl along their arcs; move the aim and wait for the third launch.
+  ASSERT_EQ(launcher->bombcount, 0);
+  // Move the aim, then step to the frame of the third launch.
   input->Move({270 + 100, 480});
   tw.Frames(1);
-  sg::Vector3 oldEnd = missile(0).movePoints.back();
-  tw.Seconds(0.5f);
   bomb& oldest = missile(0);
+  sg::Vector3 oldEnd = oldest.movePoints.back();
+  EXPECT_GT(oldest.moveCount(), 2);
+  for (int f = 0; f < 60 && launcher->bombcount == 0; ++f) tw.Frames(1);
+  ASSERT_EQ(launcher->bombcount, 1);
+  EXPECT_TRUE(oldest.gameObject().activeSelf());
+  EXPECT_TRUE(oldest.canMove);
   EXPECT_EQ(oldest.moveCount(), 0);
   EXPECT_NE(oldest.movePoints.back(), oldEnd);
-  EXPECT_LT(sg::Vector3::Distance(oldest.transform().position(), oldest.movePoints.front()), 0.1f);
-  EXPECT_EQ(launcher->bombcount, 1);
+  EXPECT_EQ(oldest.movePoints, launcher->points);
+  EXPECT_LT(sg::Vector3::Distance(oldest.transform().position(), oldest.movePoints.front()), 1e-4f);
+  // The other missile flies on along its own arc.
+  EXPECT_GT(missile(1).moveCount(), 0);
 }
 
 TEST_F(Launcher, TheMarkerShowsTheBlastRadiusOfTheSessionsRocketModel) {
