@@ -137,6 +137,7 @@ void IngameUI::Awake() {
   levelwinEventPref = prefs.GetInt(keys::levelwinEventPref.name, keys::levelwinEventPref.def);
   levelfailEventPref = prefs.GetInt(keys::levelfailEventPref.name, keys::levelfailEventPref.def);
   isLevelWin = levelwinEventPref == 1;
+  levelWonBefore_ = isLevelWin;
   isLevelFail = levelfailEventPref == 1;
   defendLevelNoPref = prefs.GetInt(keys::defendLevelNoPref.name, keys::defendLevelNoPref.def);
   ShowCash();

@@ -161,6 +161,9 @@ class IngameUI : public sg::Component {
   void SavePrefs(const std::string& name, int val);
 
   MissionStartType startType() const;
+  // The level had been won before this scene loaded (a replay); isLevelWin also turns on
+  // when this scene's win panel shows.
+  bool levelWonBefore() const { return levelWonBefore_; }
   bool isEnd() const { return isEnd_; }
   bool isDefendLevel() const;
 
@@ -182,6 +185,7 @@ class IngameUI : public sg::Component {
   int levelfailEventPref = 0;
   bool isEnd_ = false;
   bool startDoubleTimer = false;
+  bool levelWonBefore_ = false;
 };
 
 }  // namespace game
