@@ -39,7 +39,10 @@ std::string DefendScene(const DefendLevel& level) {
      "loadingPanel": "/UI/Loading", "commonPanel": "/UI/Common", "dM": "/DefendManager"}],
    "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false}, {"name": "Loading", "active": false},
                 {"name": "Common"}, {"name": "Play"}]},
-  {"name": "Menus", "children": [{"name": "Normal"}, {"name": "Rv", "active": false}]},
+  {"name": "Menus", "children": [{"name": "Normal"}, {"name": "Rv", "active": false, "children": [
+     {"name": "Unlock", "children": [{"name": "Name", "components": [{"type": "Text"}]},
+                                     {"name": "Gun", "components": [{"type": "Image"}]}]}]}]},
+  {"name": "Banner", "components": [{"type": "Text"}]},
   {"name": "Bar", "children": [{"name": "Back", "components": [{"type": "Image"}]},
                                {"name": "Fill", "components": [{"type": "Image", "imageType": "Filled"}]}]},
   {"name": "Gate", "tag": "wall", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [20, 4, 2]}]},
@@ -64,7 +67,8 @@ std::string DefendScene(const DefendLevel& level) {
      "Bgs": ["/BgLib/Bg0", "/BgLib/Bg1"], "BgParent": "/Backdrop",
      "gate": "/Gate", "gatePieces": "/GatePieces", "gM": "/GameManager",
      "gunNames": ["ONE", "TWO"], "guns": ["gem", "star"],
-     "NormalMenuPanel": "/Menus/Normal", "RvMenuPanel": "/Menus/Rv")" + level.managerExtra + R"(}]}
+     "NormalMenuPanel": "/Menus/Normal", "RvMenuPanel": "/Menus/Rv", "UnlockPanel": "/Menus/Rv/Unlock",
+     "GunNameText": "/Banner", "StartGunNameText": "/Menus/Rv/Unlock/Name", "gunUnlockImage": "/Menus/Rv/Unlock/Gun")" + level.managerExtra + R"(}]}
 ]})";
 }
 

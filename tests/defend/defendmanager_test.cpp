@@ -157,6 +157,34 @@ TEST_F(Defendmanager, TheFirstDefendLevelKeepsTheNormalPanelLaterOnesOfferTheAd)
   }
 }
 
+TEST_F(Defendmanager, WithoutAGunShopTheSavedCounterNamesTheRewardGunUntilTheDesignedOnesAreUsedUp) {
+  // The level designs two reward guns, "ONE" (sprite "gem") and "TWO" ("star").
+  struct Case {
+    int counter;  // "gunSHopNoPref"; 0 leaves it unsaved (the first gun)
+    const char* name;
+    const char* sprite;
+  };
+  for (Case c : {Case{0, "ONE", "gem"}, Case{2, "TWO", "star"}, Case{3, nullptr, nullptr}}) {
+    DefendWorld f;
+    if (c.counter) f.tw->prefs().SetInt("gunSHopNoPref", c.counter);
+    f.Load({}, 1);
+    sg::GameObject* unlock = f.Find("/Menus/Rv/Unlock");
+    if (!c.name) {
+      // No gun left to win: the level runs without a reward.
+      EXPECT_EQ(unlock, nullptr) << c.counter;
+      EXPECT_EQ(f.tw->prefs().GetInt("gunShopindiPref", 0), -1);
+      EXPECT_EQ(f.Find("/Banner")->GetComponent<sg::Text>()->text, "");
+    } else {
+      ASSERT_NE(unlock, nullptr) << c.counter;
+      EXPECT_EQ(f.Find("/Banner")->GetComponent<sg::Text>()->text, c.name);
+      EXPECT_EQ(f.Find("/Menus/Rv/Unlock/Name")->GetComponent<sg::Text>()->text, c.name);
+      EXPECT_EQ(f.Find("/Menus/Rv/Unlock/Gun")->GetComponent<sg::Image>()->sprite, c.sprite);
+      EXPECT_FALSE(f.manager().randomGun);
+    }
+    EXPECT_FALSE(f.manager().gameObject().activeSelf());
+  }
+}
+
 TEST_F(Defendmanager, EachDesignedLevelTakesItsOwnSettingThenTheyComeAtRandom) {
   {
     DefendWorld f;
