@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "bombrun/bomb_controller.h"
+#include "bombrun/buildingbreak.h"
 #include "defend/enemyscript.h"
 #include "finale/explosion_parent.h"
 #include "platform/collider.h"
@@ -12,6 +14,7 @@
 #include "platform/rigidbody.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "services/audio_manager.h"
 #include "services/vibration_manager.h"
 #include "session/gamemanager.h"
 
@@ -69,8 +72,16 @@ void bomb::OnEnable() {
   if (isDefendLevel && !isBonusLevel) return;  // the launch picks the model
   if (isFirst && session) rocketNo = session->rocketNoPref;
   ShowModel(rocketNo, true);
-  // Seam (bomb run): a bomb of the carrier's cluster takes the carrier's rocketPower,
-  // rocketRange and rocketRadius for its model here.
+  if (bC) {
+    // A bomb of the carrier's cluster is as strong as the carrier's tables say for its model.
+    auto entry = [this](const std::vector<int>& table) {
+      if (table.empty()) return 0.0f;
+      return static_cast<float>(table[static_cast<std::size_t>(std::clamp(rocketNo, 0, static_cast<int>(table.size()) - 1))]);
+    };
+    rocketPower = entry(bC->rocketPower);
+    rocketRange = entry(bC->rocketRange);
+    rocketRadius = entry(bC->rocketRadius);
+  }
 }
 
 void bomb::OnDisable() {
@@ -88,9 +99,7 @@ void bomb::OnTriggerEnter(sg::Collider& other) {
   if (isDefendLevel && !isBonusLevel) return;
   // Seam (bonus level): an "enemy" vehicle loses a health point; BonusExplode, or
   // DeadBonusExplode and the bonus manager's kill count when it is destroyed.
-  // Seam (bomb run): "part" starts the carrier's city break once; in air-strike mode a "part"
-  // or "airstrike" breaks the touched building; "Ground" the first time slows the carrier.
-  (void)isDone_;
+  if (!isBonusLevel) BombRunContact(other);
 }
 
 // Defend missile -------------------------------------------------------------------------------
@@ -200,6 +209,38 @@ void bomb::Explode() {
   }
   if (gamemanager* session = Session()) session->Shake(pos);
   gameObject().SetActive(false);
+}
+
+void bomb::BombRunContact(sg::Collider& other) {
+  bombController* carrier = bC.get();
+  if (!carrier) return;
+  sg::GameObject& o = other.gameObject();
+  const bool part = o.CompareTag("part");
+  if (part && !carrier->BuildBreak) {
+    // Only the first bomb on the city starts its break.
+    if (carrier->starValue() != 0) o.SetTag("airstrike");
+    carrier->BuildBreak = true;
+    carrier->BreakBuild();
+    if (eP) eP->transform().SetLocalScale(sg::Vector3::one() * kCityBlastScale);
+    Explode();
+    if (AudioManager* am = AudioManager::instance.get()) am->PauseBombSound();
+  }
+  if (carrier->isAirstrike && !isExploded_ && (part || o.CompareTag("airstrike"))) {
+    gamemanager* session = Session();
+    if (session) session->Shake(transform().position());
+    if (eP) eP->transform().SetLocalScale(sg::Vector3::one() * kCityBlastScale);
+    rocketRadius *= 2;
+    Explode();
+    if (auto* building = other.GetComponentInParent<buildingbreak>()) building->Break();
+    if (session && !session->isSlowMO) session->StartSlowMO();
+  } else if (part && !isExploded_) {
+    // A later bomb on the city blasts the pieces around it and nothing more.
+    Explode();
+  }
+  if (o.CompareTag("Ground") && !isDone_) {
+    isDone_ = true;
+    carrier->BombGrounded();
+  }
 }
 
 void bomb::UpgradeRocket() {

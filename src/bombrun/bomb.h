@@ -2,9 +2,9 @@
 // (neither flag), a defend missile (isDefendLevel) that flies the arc the missile launcher gave
 // it and blasts the ground enemies around its end, and a bonus rocket (isBonusLevel).
 //
-// The defend role is whole here. The bomb run's contacts (carrier, city break, air strike) and
-// the bonus rocket (vehicles, bonus manager) are marked as seams below; their links are kept
-// as objects until those parts land.
+// The defend role and the bomb run's role (carrier, city break, air strike) are whole here; the
+// bonus rocket (vehicles, bonus manager) is marked as a seam below, its link kept as an object
+// until that part lands.
 #pragma once
 
 #include <vector>
@@ -19,6 +19,7 @@
 namespace game {
 
 class gamemanager;
+class bombController;
 
 class bomb : public sg::Component {
  public:
@@ -31,6 +32,8 @@ class bomb : public sg::Component {
   // Models below this spin once after launch; the others turn towards their waypoints.
   static constexpr int kFirstSteeredModel = 5;
   static constexpr float kSteerRate = 20;
+  // The blast pool grows this much for the blasts on a city.
+  static constexpr float kCityBlastScale = 5;
 
   // Mode flags.
   bool isDefendLevel = false;
@@ -56,8 +59,8 @@ class bomb : public sg::Component {
   std::vector<float> BombPower;
   std::vector<float> BombHitRadius;
 
-  // Links. bC (carrier) and bM (bonus manager) belong to the later roles.
-  sg::Ref<sg::GameObject> bC;
+  // Links. bC: the carrier of a bomb-run bomb; bM (bonus manager) belongs to the later role.
+  sg::Ref<bombController> bC;
   sg::Ref<sg::GameObject> bM;
   sg::Ref<explosionParent> eP;
   sg::Ref<gamemanager> gM;
@@ -80,6 +83,8 @@ class bomb : public sg::Component {
 
  private:
   gamemanager* Session();
+  // Bomb run: a building part, the ground.
+  void BombRunContact(sg::Collider& other);
   void ShowModel(int no, bool on);
   // Entry no of a table by model number, the last entry past its end, 0 for an empty table.
   static float ByModel(const std::vector<float>& table, int no);

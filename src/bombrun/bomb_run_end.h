@@ -1,0 +1,45 @@
+// The end rule of a bomb-run scene, which no level kind of the session manager covers. The
+// run's stars are the share of the cluster the carrier still holds, by the interface's
+// thresholds (all of it three stars, 70 % two, 30 % one), so the city breaks by how well the
+// bombs were kept. The outcome follows once every building has reacted to the break: a win
+// with a star, a fail without. A carrier whose bombs reach the ground before any building part
+// has missed the city: a fail. Deciding stops the carrier (the session's canStart).
+#pragma once
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "session/fwd.h"
+
+namespace game {
+
+class bombController;
+
+class bombRunEnd : public sg::Component {
+ public:
+  static void Reflect(sg::TypeBuilder<bombRunEnd>& r);
+
+  sg::Ref<bombController> bC;
+  sg::Ref<IngameUI> UI;
+  sg::Ref<gamemanager> gM;
+  float endDelay = 2;  // seconds from the decision to the win or fail panel
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Stars for a cluster of kept bombs out of the bombs it began with.
+  static int StarsFor(int kept, int start);
+  void RestateStars();
+
+  int startBombs() const { return startBombs_; }
+  bool decided() const { return decided_; }
+
+ private:
+  IngameUI* Ui() const;
+  void Decide(bool win);
+
+  int startBombs_ = 0;
+  bool decided_ = false;
+};
+
+}  // namespace game

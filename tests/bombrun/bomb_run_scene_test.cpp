@@ -1,0 +1,139 @@
+// The shipped bomb run, played by the autoplay bot from a level's Modes panel: the good player
+// keeps its bombs past the hazards and wins over the broken city; the poor player steers off
+// the city and fails. Also the shipped scene's wiring.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/services.h"
+#include "bombrun/bomb.h"
+#include "bombrun/bomb_controller.h"
+#include "bombrun/bomb_run_end.h"
+#include "bombrun/buildingbreak.h"
+#include "common/test_world.h"
+#include "platform/event_system.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "session/ingame_ui.h"
+#include "session/prefs_keys.h"
+
+namespace game::test {
+namespace {
+
+// Any level's start menu has the Modes panel; the plane level's is a light scene to start from.
+constexpr const char* kMenuScene = "PlaneLevel";
+
+struct Outcome {
+  bool reached = false;  // the bomb run's scene was loaded from the Modes panel
+  bool won = false;
+  bool failed = false;
+  bool movedOn = false;
+  int kept = 0, start = 0, broken = 0, buildings = 0;
+  double seconds = 0;
+};
+
+class BombRunScene : public ::testing::Test {
+ protected:
+  void SetUp() override { sg::log::Logger()->set_level(spdlog::level::err); }
+  void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
+
+  Outcome Play(sg::World& world, bool poor, float limit = 60) {
+    auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+    EXPECT_TRUE(build) << build.error();
+    sg::app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.autoplayStyle = poor ? "poor" : "good";
+    auto services = sg::app::InstallServices(world, o);
+    EXPECT_TRUE(services) << services.error();
+    auto loaded = world.scenes().LoadNow(kMenuScene);
+    EXPECT_TRUE(loaded) << loaded.error();
+    Outcome out;
+    if (!loaded) return out;
+    const float dt = 1.0f / 60;
+    sg::app::BeforeFrame(world, o);
+    world.Step(dt);
+    // The level's start menu: open the Modes panel and pick the bomb run.
+    auto& events = sg::EventSystem::Of(world);
+    EXPECT_EQ(events.Press("/LevelUI/Menu/ModesButton"), sg::PressOutcome::Clicked);
+    EXPECT_EQ(events.Press("/LevelUI/Menu/Modes/Card/BOMBRUN"), sg::PressOutcome::Clicked);
+    int loads = -1;
+    for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
+      sg::app::BeforeFrame(world, o);
+      world.Step(dt);
+      bombController* carrier = world.FindObjectOfType<bombController>();
+      if (loads < 0) {
+        if (!carrier) continue;
+        out.reached = true;
+        loads = world.scenes().loadsCompleted();
+      }
+      if (world.scenes().loadPending() || world.scenes().loadsCompleted() != loads) {
+        out.movedOn = true;
+        break;
+      }
+      if (auto* end = world.FindObjectOfType<bombRunEnd>()) out.start = end->startBombs();
+      out.kept = carrier->clusterSize();
+      out.buildings = static_cast<int>(carrier->bBs.size());
+      out.broken = 0;
+      for (auto& b : carrier->bBs)
+        if (b && b->isBroke()) ++out.broken;
+      IngameUI* ui = IngameUI::Instance.get();
+      if (ui && ui->failPanel && ui->failPanel->activeSelf()) {
+        out.failed = true;
+        break;
+      }
+      if (ui && ui->winPanel && ui->winPanel->activeSelf()) out.won = true;
+    }
+    EXPECT_FALSE(world.failed()) << world.failure();
+    out.seconds = world.time().time;
+    return out;
+  }
+};
+
+TEST_F(BombRunScene, TheBotKeepsItsBombsAndWinsOverTheBrokenCity) {
+  sg::World world(sg::WorldOptions{3, sg::test::DataDir()});
+  Outcome r = Play(world, false);
+  ASSERT_TRUE(r.reached);
+  EXPECT_TRUE(r.won) << "after " << r.seconds << " s with " << r.kept << " of " << r.start << " bombs";
+  EXPECT_TRUE(r.movedOn) << "the bot pressed on to the next level";
+  EXPECT_GE(r.kept * 10, r.start * 7) << "two stars or more";
+  EXPECT_GE(r.broken, 4) << "the towers that need no more than the stars break";
+  EXPECT_EQ(world.prefs().GetInt(keys::levelNoPref.name, -1), 1);
+}
+
+TEST_F(BombRunScene, ThePoorPlayerMissesTheCityAndFails) {
+  sg::World world(sg::WorldOptions{5, sg::test::DataDir()});
+  Outcome r = Play(world, true);
+  ASSERT_TRUE(r.reached);
+  EXPECT_TRUE(r.failed) << "after " << r.seconds << " s";
+  EXPECT_FALSE(r.won);
+  EXPECT_EQ(r.broken, 0);
+}
+
+TEST(BombRunSceneData, EveryBombOfTheCarrierBelongsToItAndEveryTowerIsInTheCity) {
+  sg::test::TestWorld tw;
+  auto build = tw->scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+  ASSERT_TRUE(build) << build.error();
+  auto loaded = tw->scenes().LoadNow("BombRun");
+  ASSERT_TRUE(loaded) << loaded.error();
+  tw.Frames(1);
+  bombController* c = tw->FindObjectOfType<bombController>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->clusterSize(), c->spawnCount);
+  for (auto& b : c->AllBombsList) {
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->GetComponent<bomb>()->bC.get(), c) << b->name();
+    EXPECT_TRUE(b->GetComponent<bomb>()->eP) << b->name();
+    EXPECT_GT(b->GetComponent<bomb>()->rocketRadius, 0) << b->name();
+  }
+  EXPECT_EQ(c->bBs.size(), tw->FindObjectsOfType<buildingbreak>().size());
+  for (auto& b : c->bBs) {
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->enemy.empty());
+  }
+  EXPECT_EQ(tw->FindObjectOfType<IngameUI>()->starVal, 3) << "a full cluster is three stars";
+}
+
+}  // namespace
+}  // namespace game::test

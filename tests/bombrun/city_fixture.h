@@ -1,0 +1,50 @@
+// A tiny bomb run for the tests: a carrier over a city of breakable buildings with their
+// people, the interface it reports to, the ground, and tagged volumes to touch it with. Built as
+// JSON so each test sets the bombs, buildings and stars it is about.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bombrun/bomb.h"
+#include "bombrun/bomb_controller.h"
+#include "bombrun/buildingbreak.h"
+#include "common/test_world.h"
+#include "platform/collider.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+
+using Json = nlohmann::json;
+
+struct CitySpec {
+  int bombs = 3;             // the cluster (all of the pool)
+  int extraPool = 0;         // pooled bombs beyond the cluster, inactive
+  std::vector<int> destroyNo{1, 1};  // one building each, 6 apart along x
+  bool airstrike = false;
+  bool endRule = false;      // a bombRunEnd watching the carrier
+};
+
+class CityFixture {
+ public:
+  // Loads the scene and runs its first frame. Fails the test on a load error.
+  void Load(const CitySpec& spec);
+
+  bombController& carrier();
+  bomb& Bomb(int i);
+  buildingbreak& Building(int i);
+  IngameUI& ui();
+  // The interface's star value, as the stars of a run would set it.
+  void SetStars(int stars);
+  // A volume with the given tag at p (its object is made on first use per name).
+  sg::Collider& Volume(const std::string& name, const std::string& tag, sg::Vector3 p = {});
+  // The part volume of building i (the intact building).
+  sg::Collider& Part(int i);
+  bool SoundPlaying(const std::string& name);
+
+  sg::test::TestWorld tw;
+};
+
+}  // namespace game::test
