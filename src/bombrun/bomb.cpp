@@ -5,6 +5,8 @@
 
 #include "bombrun/bomb_controller.h"
 #include "bombrun/buildingbreak.h"
+#include "bonus/bonusmanager.h"
+#include "bonus/vehicles_move.h"
 #include "defend/enemyscript.h"
 #include "finale/explosion_parent.h"
 #include "platform/collider.h"
@@ -46,6 +48,8 @@ void bomb::Reflect(sg::TypeBuilder<bomb>& r) {
   r.Method("Explode", &bomb::Explode);
   r.Method("UpgradeRocket", &bomb::UpgradeRocket);
   r.Method("Dead", &bomb::Dead);
+  r.Method("BonusExplode", &bomb::BonusExplode);
+  r.Method("DeadBonusExplode", &bomb::DeadBonusExplode);
   r.Validate([](bomb& b, sg::Validator& v) {
     if (b.isDefendLevel && !b.isBonusLevel && b.BombRadius.empty())
       v.Error("BombRadius", "a defend missile needs a blast radius for at least one rocket model");
@@ -97,8 +101,7 @@ void bomb::OnTriggerEnter(sg::Collider& other) {
   (void)other;
   // A defend missile ignores contacts; a bonus rocket with the defend flag set is a bonus rocket.
   if (isDefendLevel && !isBonusLevel) return;
-  // Seam (bonus level): an "enemy" vehicle loses a health point; BonusExplode, or
-  // DeadBonusExplode and the bonus manager's kill count when it is destroyed.
+  if (isBonusLevel) return BonusContact(other);
   if (!isBonusLevel) BombRunContact(other);
 }
 
@@ -241,6 +244,57 @@ void bomb::BombRunContact(sg::Collider& other) {
     isDone_ = true;
     carrier->BombGrounded();
   }
+}
+
+// Bonus rocket --------------------------------------------------------------------------------
+
+void bomb::SpawnBonusRocket(sg::Vector3 pos) {
+  sg::Transform& t = transform();
+  sg::Tweens& tw = sg::Tweens::Of(world());
+  // A pooled rocket fired again drops its old flight.
+  tw.KillTarget(t);
+  t.SetLocalPosition(sg::Vector3::zero());
+  gameObject().SetActive(true);
+  sg::Vector3 to = pos - t.position();
+  if (to.sqrMagnitude() > 1e-8f) t.SetRotation(sg::Quaternion::LookRotation(to.normalized(), sg::Vector3::up()));
+  sg::Ref<bomb> self(this);
+  // A rocket that meets nothing just vanishes at the point.
+  tw.Move(t, pos, kBonusFlightSeconds).SetEase(sg::Ease::Linear).OnComplete([self] {
+    if (self) self->gameObject().SetActive(false);
+  });
+}
+
+void bomb::BonusContact(sg::Collider& other) {
+  if (!other.gameObject().CompareTag("enemy")) return;
+  VehiclesMove* vehicle = other.GetComponentInParent<VehiclesMove>();
+  if (!vehicle) return;
+  const sg::Vector3 pos = transform().position();
+  if (!vehicle->checkHealth()) {
+    BonusExplode();
+    return;
+  }
+  DeadBonusExplode();
+  if (bM) {
+    bM->AddKillCount(pos);
+    bM->SpawnVehicles(*vehicle);
+  }
+}
+
+void bomb::BonusExplode() {
+  const sg::Vector3 pos = transform().position();
+  sg::Tweens::Of(world()).KillTarget(transform());
+  if (eP) eP->PlayFx(pos, rocketNo, false);
+  if (gamemanager* session = Session()) session->Shake(pos);
+  gameObject().SetActive(false);
+}
+
+void bomb::DeadBonusExplode() {
+  const sg::Vector3 pos = transform().position();
+  if (gamemanager* session = Session()) session->Shake(pos);
+  BonusExplode();
+  if (eP) eP->BonusExplode(pos);
+  if (!vM) vM = VibrationManager::instance;
+  if (vM) vM->VibrateCollect();
 }
 
 void bomb::UpgradeRocket() {

@@ -1,10 +1,7 @@
 // One projectile class for three level kinds, chosen by two flags: a bomb of the bomb run
 // (neither flag), a defend missile (isDefendLevel) that flies the arc the missile launcher gave
-// it and blasts the ground enemies around its end, and a bonus rocket (isBonusLevel).
-//
-// The defend role and the bomb run's role (carrier, city break, air strike) are whole here; the
-// bonus rocket (vehicles, bonus manager) is marked as a seam below, its link kept as an object
-// until that part lands.
+// it and blasts the ground enemies around its end, and a bonus rocket (isBonusLevel) that the
+// bonus shooter fires at a point and that damages the boats and trucks it meets.
 #pragma once
 
 #include <vector>
@@ -19,6 +16,7 @@
 namespace game {
 
 class gamemanager;
+class bonusmanager;
 class bombController;
 
 class bomb : public sg::Component {
@@ -59,9 +57,9 @@ class bomb : public sg::Component {
   std::vector<float> BombPower;
   std::vector<float> BombHitRadius;
 
-  // Links. bC: the carrier of a bomb-run bomb; bM (bonus manager) belongs to the later role.
+  // Links. bC: the carrier of a bomb-run bomb; bM: the bonus manager of a bonus rocket.
   sg::Ref<bombController> bC;
-  sg::Ref<sg::GameObject> bM;
+  sg::Ref<bonusmanager> bM;
   sg::Ref<explosionParent> eP;
   sg::Ref<gamemanager> gM;
   sg::Ref<VibrationManager> vM;
@@ -78,11 +76,19 @@ class bomb : public sg::Component {
   void UpgradeRocket();
   void Dead(bool noparticle);
 
+  // Bonus rocket: from the shooter's muzzle to pos; it damages the vehicle it meets.
+  static constexpr float kBonusFlightSeconds = 0.6f;
+  void SpawnBonusRocket(sg::Vector3 pos);
+  void BonusExplode();
+  void DeadBonusExplode();
+
   bool isExploded() const { return isExploded_; }
   int moveCount() const { return moveCount_; }
 
  private:
   gamemanager* Session();
+  // Bonus rocket: a boat or truck.
+  void BonusContact(sg::Collider& other);
   // Bomb run: a building part, the ground.
   void BombRunContact(sg::Collider& other);
   void ShowModel(int no, bool on);

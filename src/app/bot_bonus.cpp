@@ -1,0 +1,109 @@
+// The autoplay bot's bonus levels: it keeps a finger down and slides it sideways so that the
+// plane's cross-hair lines up with the nearest vehicle still ahead of it; the aim trigger fires
+// by itself. When the clock runs out it takes the extra-time offer. The poor player
+// (--autoplay=poor) never aims, so the clock runs out with the meter short.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/autoplay.h"
+#include "bonus/bonus_fight.h"
+#include "bonus/bonusmanager.h"
+#include "bonus/vehicles_move.h"
+#include "platform/game_object.h"
+#include "platform/vecmath.h"
+
+namespace sg::app {
+namespace {
+
+using game::BonusFIght;
+using game::bonusmanager;
+using game::VehiclesMove;
+
+// A finger moves at most this far in one frame and stays this far inside the screen's edge.
+constexpr float kMaxDragPerFrame = 40;
+constexpr float kEdgeMargin = 60;
+// The mouse axis is a tenth of the pointer's movement in pixels.
+constexpr float kAxisPerPixel = 0.1f;
+// Vehicles this far behind the cross-hair have left the sights.
+constexpr float kBehindSights = 2;
+
+class BonusBot : public BotStrategy {
+ public:
+  const char* name() const override { return "bonus"; }
+
+  int Fits(const World& world) const override { return world.FindObjectOfType<bonusmanager>(true) ? 10 : 0; }
+
+  void Reset() override { regrip_ = false; }
+
+  void Play(Bot& bot) override {
+    World& world = bot.world();
+    bonusmanager* m = world.FindObjectOfType<bonusmanager>(true);
+    BonusFIght* plane = world.FindObjectOfType<BonusFIght>();
+    if (!m || !plane || bot.poor() || m->gamewin) {
+      bot.Release();
+      return;
+    }
+    if (m->gameOver) {
+      // The clock ran out: watch the ad for more time.
+      bot.Release();
+      if (bot.FindButton("RvExtraTime") && bot.playSeconds() > bot.options().reactionSeconds)
+        bot.Press("RvExtraTime");
+      return;
+    }
+    if (!m->gameObject().activeInHierarchy() || !plane->canplay() || !plane->cursorPos) {
+      bot.Release();
+      return;
+    }
+    if (regrip_) {
+      regrip_ = false;
+      bot.Hold(bot.screenCentre());
+      return;
+    }
+    const Vector3 sights = plane->cursorPos->position();
+    const VehiclesMove* target = Nearest(world, sights);
+    if (!bot.holding()) {
+      bot.Hold(bot.screenCentre());
+      return;
+    }
+    if (!target) return;
+    const float dt = std::max(world.time().deltaTime, 1e-4f);
+    const float perPixel = kAxisPerPixel * plane->moveXSpeed * dt;
+    if (perPixel <= 0) return;
+    const float want = std::clamp(target->transform().position().x, plane->planeminXClamp, plane->planemaxXClamp);
+    const float dx = std::round(std::clamp((want - plane->planeXPos) / perPixel, -kMaxDragPerFrame, kMaxDragPerFrame));
+    if (dx == 0) return;
+    Vector2 f = bot.fingerPosition() + Vector2(dx, 0);
+    if (f.x < kEdgeMargin || f.x > bot.screenSize().x - kEdgeMargin) {
+      // Out of room: lift the finger and put it down in the middle next frame.
+      bot.Release();
+      regrip_ = true;
+      return;
+    }
+    bot.MoveTo(f);
+  }
+
+ private:
+  // The nearest vehicle that has not yet passed the sights.
+  static const VehiclesMove* Nearest(World& world, Vector3 sights) {
+    const VehiclesMove* best = nullptr;
+    float bestDist = std::numeric_limits<float>::max();
+    for (VehiclesMove* v : world.FindObjectsOfType<VehiclesMove>()) {
+      Vector3 p = v->transform().position();
+      if (p.z < sights.z - kBehindSights) continue;
+      float d = (p - sights).magnitude();
+      if (d < bestDist) {
+        bestDist = d;
+        best = v;
+      }
+    }
+    return best;
+  }
+
+  bool regrip_ = false;
+};
+
+SG_REGISTER_BOT_STRATEGY(BonusBot)
+
+}  // namespace
+}  // namespace sg::app

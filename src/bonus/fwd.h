@@ -1,0 +1,14 @@
+// Forward declarations of the bonus level's components: the manager with its clock and score
+// meter, the plane that aims and fires, the aim trigger, the vehicles and the side scenery.
+#pragma once
+
+namespace game {
+
+class bonusmanager;
+class BonusScoreMeter;
+class BonusFIght;
+class BonusEnemytrigger;
+class VehiclesMove;
+class SideObjBonusMove;
+
+}  // namespace game

@@ -1,0 +1,238 @@
+// The bonus level manager and its score meter: the background and kill target by the saved
+// counter, the clock's colours and text, kills filling the meter with its two rewards, time
+// running out with the extra-time offer, the combo label, the chest and the claim.
+#include "bonus/bonusmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "bonus/bonus_fixture.h"
+#include "bonus/bonus_score_meter.h"
+#include "platform/prefs.h"
+#include "platform/render_data.h"
+#include "platform/world.h"
+#include "session/gamemanager.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+namespace {
+
+std::string TextOf(BonusWorld& b, const std::string& path) { return b.Find(path)->GetComponent<sg::Text>()->text; }
+bool Active(BonusWorld& b, const std::string& path) { return b.Find(path)->activeSelf(); }
+
+// Steps frames until pred holds; fails the test after limit seconds.
+void RunUntil(BonusWorld& b, const std::function<bool()>& pred, float limit = 60) {
+  for (int f = 0; f < static_cast<int>(limit * 60) && !pred(); ++f) b.Frames(1);
+  ASSERT_TRUE(pred()) << "not reached in " << limit << " s";
+}
+
+// The chest sequence takes about 6.3 s of real time with its slow motion.
+constexpr float kChestSeconds = 7;
+
+TEST(BonusManager, SavedCounterPicksTargetBackgroundAndNextCounter) {
+  struct Case {
+    int saved;
+    int winCount, bgNo;
+    bool boat, random;
+    int savedAfter;
+  };
+  const Case cases[] = {
+      {0, 20, 0, true, false, 1},  // the first bonus level asks for 20 kills whatever the scene says
+      {1, 5, 1, false, false, 2},  // the road
+      {2, 5, -1, false, true, 2},  // random from then on; the counter stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("saved " + std::to_string(c.saved));
+    BonusWorld b(BonusScene(5), c.saved);
+    bonusmanager& m = b.manager();
+    EXPECT_FALSE(m.gameObject().activeSelf());
+    EXPECT_EQ(m.winCount, c.winCount);
+    EXPECT_EQ(m.israndom(), c.random);
+    if (c.bgNo >= 0) {
+      EXPECT_EQ(m.bgNo(), c.bgNo);
+      EXPECT_EQ(m.isBoat, c.boat);
+      EXPECT_EQ(Active(b, "/Mountain/Water"), c.boat);
+      EXPECT_EQ(Active(b, "/Mountain/Road"), !c.boat);
+    } else {
+      EXPECT_GE(m.bgNo(), 0);
+      EXPECT_LT(m.bgNo(), 3);
+      EXPECT_EQ(m.isBoat, m.bgNo() != 1);
+    }
+    auto& rs = b.world().Get<sg::RenderSettings>();
+    if (m.bgNo() == 1) {
+      EXPECT_FLOAT_EQ(rs.fogStartDistance, 50);
+      EXPECT_FLOAT_EQ(rs.fogEndDistance, 90);
+    }
+    b.BeginAndRunClock();
+    m.CallWin(false);
+    b.Seconds(kChestSeconds);
+    EXPECT_TRUE(IngameUI::Instance->winPanel->activeSelf());
+    EXPECT_EQ(b.world().prefs().GetInt("bonusLevelprefNo", -1), c.savedAfter);
+  }
+}
+
+TEST(BonusManager, ClockTextShowsWholeSecondsWithTwoDigits) {
+  struct Case {
+    float left;
+    const char* text;
+  };
+  for (const Case& c : {Case{12.7f, "0 : 12"}, Case{9.3f, "0 : 09"}, Case{10.0f, "0 : 10"}, Case{0.4f, "0 : 00"},
+                        Case{-0.01f, "0 : 00"}})
+    EXPECT_EQ(bonusmanager::ClockText(c.left), c.text) << c.left;
+}
+
+TEST(BonusManager, FillerTakesHalfColourBelowHalfTimeAndRedBelowAQuarter) {
+  BonusWorld b;
+  bonusmanager& m = b.manager();
+  EXPECT_FLOAT_EQ(m.TotalTimer, 15);
+  b.BeginAndRunClock();
+  EXPECT_FLOAT_EQ(m.halfTime(), 7.5f);
+  EXPECT_FLOAT_EQ(m.endTime(), 3.75f);
+  auto* filler = b.Find("/Hud/Clock/Fill")->GetComponent<sg::Image>();
+  auto* anim = b.Find("/Hud/Clock")->GetComponent<sg::Animator>();
+  const sg::Color start = filler->color;
+  RunUntil(b, [&] { return m.TotalTimer < 7.6f; });
+  EXPECT_EQ(filler->color, start);
+  EXPECT_FALSE(anim->enabled());
+  EXPECT_NEAR(filler->fillAmount(), m.TotalTimer / 15, 1e-4);
+  RunUntil(b, [&] { return m.TotalTimer < 7.5f; });
+  EXPECT_EQ(filler->color, m.halfColor);
+  EXPECT_TRUE(anim->enabled());
+  EXPECT_EQ(TextOf(b, "/Hud/Clock/Text"), "0 : 07");
+  RunUntil(b, [&] { return m.TotalTimer < 3.75f; });
+  EXPECT_EQ(filler->color, sg::Color(1, 0, 0, 1));
+}
+
+TEST(BonusManager, TenthKillUpgradesTheRocketAndTwentiethWinsTheGunAndEndsTheLevel) {
+  BonusWorld b;
+  bonusmanager& m = b.manager();
+  BonusScoreMeter& meter = b.meter();
+  gamemanager& session = *gamemanager::Instance;
+  b.BeginAndRunClock();
+  EXPECT_EQ(meter.rewardNo, 0);
+  EXPECT_FLOAT_EQ(meter.totalPoints, 20);
+
+  b.Kills(9);
+  b.Seconds(0.35f);
+  EXPECT_EQ(meter.rewardNo, 0);
+  EXPECT_EQ(session.rocketNoPref, 0);
+  b.Kills(1);
+  b.Seconds(0.35f);
+  EXPECT_EQ(meter.rewardNo, 1);
+  EXPECT_EQ(session.rocketNoPref, 1);
+  EXPECT_EQ(TextOf(b, "/Hud/Meter/PopUp"), "ROCKET UPGRADED !");
+  EXPECT_TRUE(Active(b, "/Hud/Meter/RewardBomb"));
+  EXPECT_EQ(TextOf(b, "/Hud/Play/Left"), "10");
+  EXPECT_EQ(TextOf(b, "/Hud/Play/Money"), "1000");
+  // The upgrade stays in memory until it is claimed.
+  EXPECT_EQ(b.world().prefs().GetInt("rocketNoPref", -1), -1);
+
+  b.Kills(9);
+  EXPECT_FALSE(m.gameOver);
+  b.Kills(1, 0);
+  EXPECT_TRUE(m.gameOver);
+  EXPECT_TRUE(m.gamewin);
+  EXPECT_FALSE(m.startTimer);
+  EXPECT_FALSE(Active(b, "/Hud/Play"));
+  EXPECT_EQ(TextOf(b, "/Hud/EndKills"), "20");
+  EXPECT_EQ(TextOf(b, "/Hud/RocketName"), "Comet");  // the name list entry at the model in use
+  EXPECT_EQ(TextOf(b, "/Hud/GunName"), "Minigun");  // no gun shop: the saved counter's default, 1
+  b.Seconds(2);  // the meter fills in slow motion
+  EXPECT_EQ(meter.rewardNo, 2);
+  EXPECT_TRUE(meter.isBarEnd());
+  EXPECT_EQ(TextOf(b, "/Hud/Meter/PopUp"), "GUN UNLOCKED !");
+  EXPECT_TRUE(Active(b, "/Hud/Meter/RewardGun"));
+  b.Seconds(kChestSeconds);
+  EXPECT_TRUE(IngameUI::Instance->winPanel->activeSelf());
+  EXPECT_FLOAT_EQ(b.world().time().timeScale, 1);
+}
+
+TEST(BonusManager, TimeUpOffersExtraTimeThatRestartsTheClockAndKeepsTheKills) {
+  BonusWorld b;
+  bonusmanager& m = b.manager();
+  b.BeginAndRunClock();
+  b.Kills(12);
+  RunUntil(b, [&] { return m.gameOver; }, 20);
+  EXPECT_TRUE(Active(b, "/Hud/TimeUp"));
+  EXPECT_FALSE(Active(b, "/Hud/Play"));
+  EXPECT_FALSE(m.startTimer);
+  EXPECT_FALSE(m.gamewin);
+
+  // A declined ad changes nothing.
+  b.ads->SetMode(sg::AdsMode::Decline);
+  m.RvExtraTime();
+  b.Seconds(0.3f);
+  EXPECT_TRUE(Active(b, "/Hud/TimeUp"));
+  EXPECT_TRUE(m.gameOver);
+
+  b.ads->SetMode(sg::AdsMode::Ready);
+  m.RvExtraTime();
+  b.Seconds(0.2f);
+  EXPECT_FALSE(Active(b, "/Hud/TimeUp"));
+  EXPECT_TRUE(Active(b, "/Hud/Play"));
+  EXPECT_TRUE(m.startTimer);
+  EXPECT_FALSE(m.gameOver);
+  EXPECT_NEAR(m.TotalTimer, 30, 0.3f);
+  EXPECT_FLOAT_EQ(m.matchTimer(), 30);
+  EXPECT_FLOAT_EQ(m.halfTime(), 15);
+  EXPECT_FLOAT_EQ(m.endTime(), 7.5f);
+  EXPECT_FLOAT_EQ(b.Find("/Hud/TimeUp/Heart")->GetComponent<sg::Image>()->fillAmount(), 1);
+  EXPECT_EQ(m.killedNo(), 12);
+  b.Kills(1);
+  EXPECT_EQ(m.killedNo(), 13);
+  EXPECT_EQ(TextOf(b, "/Hud/Play/Left"), "7");
+
+  // The offer comes again; left alone, the heart drains and the chest follows.
+  RunUntil(b, [&] { return m.gameOver; }, 40);
+  EXPECT_TRUE(Active(b, "/Hud/TimeUp"));
+  b.Seconds(6);
+  EXPECT_FALSE(m.gamewin);
+  b.Seconds(0.6f);
+  EXPECT_TRUE(m.gamewin);
+  EXPECT_FALSE(Active(b, "/Hud/TimeUp"));
+  b.Seconds(kChestSeconds);
+  EXPECT_TRUE(IngameUI::Instance->winPanel->activeSelf());
+}
+
+TEST(BonusManager, KillsWithinThreeSecondsBuildOneCombo) {
+  BonusWorld b;
+  b.BeginAndRunClock();
+  auto combo = [&] { return TextOf(b, "/Hud/Combo/Text"); };
+  b.Kills(1, 1);
+  EXPECT_EQ(combo(), "x1");
+  b.Kills(1, 1);
+  EXPECT_EQ(combo(), "x2");
+  b.Kills(1, 3.05f);
+  EXPECT_EQ(combo(), "x3");
+  b.Kills(1, 0);
+  EXPECT_EQ(combo(), "x1");
+}
+
+TEST(BonusManager, ComboColourStepsOfThisLevel) {
+  struct Case {
+    int combo, colour;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{6, 2}, Case{7, 3}, Case{20, 3}})
+    EXPECT_EQ(bonusmanager::ComboColor(c.combo, 2), c.colour) << c.combo;
+  EXPECT_EQ(bonusmanager::ComboColor(-1, 2), 2);
+}
+
+TEST(BonusManager, ClaimingSavesTheRocketOnceAndOnlyWithTheAd) {
+  BonusWorld b;
+  bonusmanager& m = b.manager();
+  b.BeginAndRunClock();
+  b.world().prefs().SetFloat("RocketfillAmountPref", 7);
+  b.Kills(10);
+  b.Seconds(0.35f);
+  ASSERT_EQ(b.meter().rewardNo, 1);
+  m.GrantColllectedRewards(false);
+  EXPECT_EQ(b.world().prefs().GetInt("rocketNoPref", -1), -1);
+  m.GrantColllectedRewards(true);
+  EXPECT_EQ(b.world().prefs().GetInt("rocketNoPref", -1), 1);
+  EXPECT_FLOAT_EQ(b.world().prefs().GetFloat("RocketfillAmountPref", -1), 0);
+  EXPECT_TRUE(m.IsInvoking("MoveNextLevel"));
+}
+
+}  // namespace
+}  // namespace game::test
