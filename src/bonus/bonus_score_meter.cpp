@@ -6,6 +6,7 @@
 #include "platform/ui_tweens.h"
 #include "platform/world.h"
 #include "session/gamemanager.h"
+#include "shop/gunshopmanager.h"
 
 namespace game {
 
@@ -59,7 +60,7 @@ int BonusScoreMeter::RocketModel() const { return gM ? gM->rocketNoPref : 0; }
 
 void BonusScoreMeter::Start() {
   if (!gM) gM = gamemanager::Instance;
-  if (!gsM && bsM) gsM = bsM->gsM;
+  if (!gsM) gsM = bsM && bsM->gsM ? bsM->gsM : gunshopmanager::Instance;
   if (bsM) totalPoints = static_cast<float>(bsM->winCount);
   if (!rewardImg.empty() && rewardImg[0])
     if (auto* s = Entry(completedSprites, 0)) rewardImg[0]->SetSprite(*s);

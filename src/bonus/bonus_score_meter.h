@@ -17,6 +17,7 @@
 namespace game {
 
 class gamemanager;
+class gunshopmanager;
 
 class BonusScoreMeter : public sg::Component {
  public:
@@ -53,7 +54,7 @@ class BonusScoreMeter : public sg::Component {
   sg::Ref<sg::GameObject> NothanksButton;
   sg::Ref<sg::GameObject> normalButton;
   sg::Ref<bonusmanager> bsM;
-  sg::Ref<sg::GameObject> gsM;
+  sg::Ref<gunshopmanager> gsM;
   sg::Ref<gamemanager> gM;
 
   void Start() override;

@@ -6,6 +6,7 @@
 #include "bonus/bonus_fight.h"
 #include "bonus/bonus_score_meter.h"
 #include "bonus/vehicles_move.h"
+#include "economy/reward_shower.h"
 #include "platform/field_traits.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -15,7 +16,9 @@
 #include "session/gamemanager.h"
 #include "session/ingame_ui.h"
 #include "session/prefs_keys.h"
-#include "session/scene_calls.h"
+#include "shop/gunshopmanager.h"
+#include "shop/shop_obj.h"
+#include "shop/shopmanager.h"
 
 namespace game {
 
@@ -120,32 +123,32 @@ void bonusmanager::HidePanels(bool hide) {
 }
 
 // Gun shop ---------------------------------------------------------------------------------------
-// The gun shop is reached by the names it registers; a scene without one falls back to the
-// saved keys the shop writes.
+// A scene without a gun shop falls back to the saved keys the shop writes.
 
-namespace {
-
-sg::Component* GunShop(const sg::Ref<sg::GameObject>& gsM) { return ComponentNamed(gsM.get(), "gunshopmanager"); }
-
-// A link of the gun shop's showcase ("sO").
-sg::GameObject* ShowcasePart(const sg::Ref<sg::GameObject>& gsM, std::string_view field) {
-  return ReadLink(ComponentNamed(ReadLink(GunShop(gsM), "sO"), "shopObj"), field);
+gunshopmanager* bonusmanager::GunShop() const {
+  if (gsM) return gsM.get();
+  return gunshopmanager::Instance.get();
 }
 
-}  // namespace
-
 int bonusmanager::gunSHopNoPref() const {
-  sg::Json v = ReadField(GunShop(gsM), "gunSHopNoPref");
-  if (v.is_number_integer()) return v.get<int>();
+  if (gunshopmanager* shop = GunShop()) return shop->gunSHopNoPref;
   return world().prefs().GetInt(keys::gunSHopNoPref, 1);
 }
 
 bool bonusmanager::HasGunLeft() const {
-  sg::Component* shop = GunShop(gsM);
-  if (!shop) return true;
-  sg::Json list = ReadField(shop, "AvailableShopItem");
-  return list.is_array() && !list.empty();
+  gunshopmanager* shop = GunShop();
+  return !shop || shop->gunsLeft() > 0;
 }
+
+namespace {
+
+shopObj* Showcase(gunshopmanager* shop) { return shop ? shop->sO.get() : nullptr; }
+
+void ShowPart(gunshopmanager* shop, sg::Ref<sg::GameObject> shopObj::*part, bool on) {
+  if (shopObj* sO = Showcase(shop)) ShowObject((sO->*part).get(), on);
+}
+
+}  // namespace
 
 // Lifecycle --------------------------------------------------------------------------------------
 
@@ -210,9 +213,9 @@ void bonusmanager::Start() {
     bF->planeXPos = 0;
     bF->planeZpos = 0;
   }
-  // The gun on offer: the shop's choice, else its counter.
-  if (GunShop(gsM)) CallOn(gsM, "SetBonusGunReward");
-  rewardGunNo = gunSHopNoPref();
+  // The gun on offer: the shop's choice, else the saved counter.
+  gunshopmanager* shop = GunShop();
+  rewardGunNo = shop ? shop->SetBonusGunReward() : gunSHopNoPref();
   if (bonusMeter) bonusMeter->SetGunImg(rewardGunNo);
 }
 
@@ -418,7 +421,7 @@ sg::Sequence bonusmanager::ChestSequence(bool istimeUp) {
   if (bF) bF->moveSpeed = kEndFastSpeed;
   time.timeScale = 1;
   StopHeartDrain();
-  ShowObject(ShowcasePart(gsM, "container"), true);
+  ShowPart(GunShop(), &shopObj::container, true);
   if (directionLight) tw.LocalRotate(*directionLight, kChestLight, kLightSeconds);
   co_await sg::Wait(0.5f);
 
@@ -429,10 +432,10 @@ sg::Sequence bonusmanager::ChestSequence(bool istimeUp) {
   if (smokePart) smokePart->Play();
   co_await sg::Wait(1.6f);
 
-  ShowObject(ReadLink(FindComponentNamed(world(), "shopmanager"), "levelLockObj"), false);
-  ShowObject(ShowcasePart(gsM, "lockObj"), false);
-  ShowObject(ShowcasePart(gsM, "baseObj"), false);
-  ShowObject(ShowcasePart(gsM, "UnlockObj"), true);
+  if (shopmanager* sM = shopmanager::Instance.get()) ShowObject(sM->levelLockObj.get(), false);
+  ShowPart(GunShop(), &shopObj::lockObj, false);
+  ShowPart(GunShop(), &shopObj::baseObj, false);
+  ShowPart(GunShop(), &shopObj::UnlockObj, true);
   Show(BonusParentPanel, false);
   if (directionLight) tw.LocalRotate(*directionLight, kPlayLight, kLightSeconds);
   if (UI) {
@@ -459,8 +462,9 @@ void bonusmanager::OnDestroy() {
 }
 
 void bonusmanager::SetBonusReward() {
-  if (!CallOn(gsM, "SaveBonusGun", sg::MethodArg::Int(rewardGunNo)))
-    world().prefs().SetInt(keys::gunShopindiPref.name, rewardGunNo);
+  gunshopmanager* shop = GunShop();
+  if (shop) shop->SaveBonusGun(rewardGunNo);
+  else world().prefs().SetInt(keys::gunShopindiPref.name, rewardGunNo);
   const int reached = bonusMeter ? bonusMeter->rewardNo : 0;
   if (HasGunLeft()) {
     if (reached > 1) {
@@ -468,8 +472,8 @@ void bonusmanager::SetBonusReward() {
       Show(UnlockPanel, true);
     }
   } else if (reached > 0) {
-    // The showcase's rocket stage is set by the shop itself (setObj takes two values, which a
-    // call by name cannot pass); the panel still tells the player.
+    gamemanager* session = Session();
+    if (shopObj* sO = Showcase(shop)) sO->setObj((session ? session->rocketNoPref : 0) + 1, false);
     Show(UnlockPanel, true);
   }
   if (rewardContainer)
@@ -492,13 +496,14 @@ void bonusmanager::GrantColllectedRewards(bool isSuccess) {
   claimed_ = true;
   const int reached = bonusMeter ? bonusMeter->rewardNo : 0;
   gamemanager* session = Session();
-  if (reached > 1) CallOn(gsM, "RewardBonusGun");
+  gunshopmanager* shop = GunShop();
+  if (reached > 1 && shop) shop->RewardBonusGun();
   if (reached >= 1) {
     if (session) session->SavePrefs(keys::rocketNoPref.name, session->rocketNoPref);
     world().prefs().SetFloat(keys::RocketfillAmountPref.name, 0);
   }
-  ShowObject(ShowcasePart(gsM, "rocketParent"), true);
-  CallOn(ReadLink(GunShop(gsM), "rS"), "RewardCollected", sg::MethodArg::Float(kClaimSeconds));
+  if (shopObj* sO = Showcase(shop); sO && sO->rocketParent) sO->rocketParent->gameObject().SetActive(true);
+  if (shop && shop->rS) shop->rS->RewardCollected(kClaimSeconds);
   Show(RewardsmokePart, true);
   Invoke("MoveNextLevel", kClaimSeconds);
 }

@@ -29,6 +29,7 @@ namespace game {
 
 class IngameUI;
 class gamemanager;
+class gunshopmanager;
 
 class bonusmanager : public sg::Component {
  public:
@@ -115,7 +116,7 @@ class bonusmanager : public sg::Component {
   // Links.
   sg::Ref<IngameUI> UI;
   sg::Ref<gamemanager> gM;
-  sg::Ref<sg::GameObject> gsM;  // the gun shop
+  sg::Ref<gunshopmanager> gsM;
   sg::Ref<BonusScoreMeter> bonusMeter;
 
   int rewardGunNo = 0;
@@ -170,6 +171,7 @@ class bonusmanager : public sg::Component {
   void PlaceAtFront(VehiclesMove& vm, int minGap, int maxGap);
   void SaveCounter();
   gamemanager* Session();
+  gunshopmanager* GunShop() const;
 
   int killedNo_ = 0;
   float matchTimer_ = 15;

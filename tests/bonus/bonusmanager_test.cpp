@@ -14,6 +14,7 @@
 #include "platform/world.h"
 #include "session/gamemanager.h"
 #include "session/ingame_ui.h"
+#include "shop/gunshopmanager.h"
 
 namespace game::test {
 namespace {
@@ -232,6 +233,56 @@ TEST(BonusManager, ClaimingSavesTheRocketOnceAndOnlyWithTheAd) {
   EXPECT_EQ(b.world().prefs().GetInt("rocketNoPref", -1), 1);
   EXPECT_FLOAT_EQ(b.world().prefs().GetFloat("RocketfillAmountPref", -1), 0);
   EXPECT_TRUE(m.IsInvoking("MoveNextLevel"));
+}
+
+// A gun shop that owns every gun already, with its showcase.
+Json SceneWithEveryGunOwned() {
+  Json scene = BonusScene();
+  scene["objects"].push_back({{"name", "GunShop"},
+                              {"components", Json::array({{{"type", "gunshopmanager"}, {"gunShop", "Panel"}, {"sO", "/Stage"}}})},
+                              {"children", Json::array({{{"name", "Panel"}, {"active", false}}})}});
+  Json rockets = Json::array();
+  for (int i = 0; i < 4; ++i) rockets.push_back({{"name", "Rocket" + std::to_string(i)}, {"active", false}});
+  Json parts = Json::array({{{"name", "Planes"}}, {{"name", "Guns"}}, {{"name", "Rockets"}, {"children", rockets}},
+                            {{"name", "Container"}, {"active", false}}, {{"name", "Lock"}}, {{"name", "Unlock"}, {"active", false}},
+                            {{"name", "Base"}}});
+  scene["objects"].push_back({{"name", "Stage"},
+                              {"components", Json::array({{{"type", "shopObj"},
+                                                           {"planeParent", "Planes"},
+                                                           {"gunParent", "Guns"},
+                                                           {"rocketParent", "Rockets"},
+                                                           {"container", "Container"},
+                                                           {"lockObj", "Lock"},
+                                                           {"UnlockObj", "Unlock"},
+                                                           {"baseObj", "Base"}}})},
+                              {"children", parts}});
+  At(scene, "Bonus")["components"][0]["gsM"] = "/GunShop";
+  At(scene, "Bonus")["components"][0]["UnlockPanel"] = "/Hud/Unlock";
+  At(scene, "Hud")["children"].push_back({{"name", "Unlock"}, {"active", false}});
+  return scene;
+}
+
+TEST(BonusManager, WithEveryGunOwnedTheMeterOffersNoGunAndTheChestShowsTheNextRocket) {
+  BonusWorld b(SceneWithEveryGunOwned());
+  bonusmanager& m = b.manager();
+  BonusScoreMeter& meter = b.meter();
+  b.BeginAndRunClock();
+  EXPECT_EQ(m.rewardGunNo, 1);  // the counter itself
+  EXPECT_TRUE(meter.offGun);
+  EXPECT_FALSE(Active(b, "/Hud/Meter/GunHolder"));
+  b.Kills(20);
+  b.Seconds(2);
+  EXPECT_EQ(meter.rewardNo, 2);
+  EXPECT_EQ(TextOf(b, "/Hud/Meter/PopUp"), "GUN UNLOCKED !");
+  EXPECT_FALSE(Active(b, "/Hud/Meter/RewardGun"));
+  b.Seconds(kChestSeconds);
+  EXPECT_TRUE(IngameUI::Instance->winPanel->activeSelf());
+  // The showcase shows the next rocket model (the session is on model 1 after the upgrade).
+  EXPECT_TRUE(Active(b, "/Hud/Unlock"));
+  EXPECT_TRUE(Active(b, "/Stage/Rockets/Rocket2"));
+  EXPECT_TRUE(Active(b, "/Stage/Unlock"));
+  EXPECT_FALSE(Active(b, "/Stage/Lock"));
+  EXPECT_EQ(b.world().prefs().GetInt("gunShopindiPref", -5), 1);
 }
 
 }  // namespace
