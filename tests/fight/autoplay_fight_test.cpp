@@ -1,10 +1,16 @@
-// Headless runs of the shipped troop fight played by the autoplay bot: the first fight is won
-// and moves the saved progress on; the poor player loses. Also the shipped scene's designed
-// battles.
+// Headless runs of the shipped troop fight played by the autoplay bot: the program itself,
+// started in the fight with an empty store, wins it and keeps the progress on disk; the second
+// battle is won with throwers; the poor player loses. Also the shipped scene's designed battles.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
 #include "app/options.h"
 #include "app/services.h"
 #include "common/test_world.h"
@@ -13,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/ui_widgets.h"
 #include "platform/world.h"
 #include "session/ingame_ui.h"
 #include "session/prefs_keys.h"
@@ -26,6 +33,7 @@ struct Outcome {
   bool movedOn = false;  // the next level's scene was asked for
   int enemyTroops = 0;
   float enemyHealth = 0;
+  std::string battle;  // the battle header
   double seconds = 0;
 };
 
@@ -68,6 +76,7 @@ class AutoplayFight : public ::testing::Test {
         out.enemyTroops = enemy->spawnedCount();
         out.enemyHealth = enemy->health;
       }
+      if (auto* m = world.FindObjectOfType<fightmanager>(); m && m->BattleText) out.battle = m->BattleText->text;
     }
     EXPECT_FALSE(world.failed()) << world.failure();
     out.seconds = world.time().time;
@@ -81,19 +90,23 @@ class AutoplayFight : public ::testing::Test {
   }
 };
 
-TEST_F(AutoplayFight, TheBotWinsTheFirstFightAndMovesTheProgressOn) {
+// The second battle, after the first was won: variant 2 unlocked with its 5 throwers, the
+// lower stocks empty.
+TEST_F(AutoplayFight, TheBotWinsTheSecondBattleWithItsThrowers) {
   sg::World world(sg::WorldOptions{11, sg::test::DataDir()});
+  sg::Prefs& p = world.prefs();
+  p.SetInt(keys::fightBgNoPref.name, 1);
+  p.SetInt(keys::hostageVariantPref.name, 2);
+  p.SetInt(keys::HostageCountKey(0), 0);
+  p.SetInt(keys::HostageCountKey(1), 0);
   Outcome r = Play(world, false);
+  EXPECT_EQ(r.battle, "BATTLE 2");
   EXPECT_TRUE(r.won) << "after " << r.seconds << " s; enemy base at " << r.enemyHealth;
   EXPECT_TRUE(r.movedOn) << "the bot pressed on to the next level";
-  EXPECT_EQ(r.enemyTroops, 6) << "10 troops of the player against 6";
-  sg::Prefs& p = world.prefs();
-  EXPECT_EQ(p.GetInt(keys::fightBgNoPref.name, -1), 1);
-  EXPECT_EQ(p.GetInt(keys::hostageVariantPref.name, -1), 2) << "variant 2 unlocked";
-  EXPECT_EQ(p.GetInt(keys::HostageCountKey(0), -1), 0);
-  EXPECT_EQ(p.GetInt(keys::HostageCountKey(1), -1), 0);
-  EXPECT_EQ(p.GetInt(keys::HostageCountKey(2), keys::hostageCountDefault), keys::hostageCountDefault);
-  EXPECT_EQ(p.GetInt(keys::levelNoPref.name, -1), 1);
+  EXPECT_EQ(r.enemyTroops, 3) << "5 troops of the player against 3";
+  EXPECT_EQ(p.GetInt(keys::fightBgNoPref.name, -1), 2);
+  EXPECT_EQ(p.GetInt(keys::hostageVariantPref.name, -1), 2) << "no variant past the last";
+  EXPECT_EQ(p.GetInt(keys::HostageCountKey(2), -1), -1) << "deploying spends the stock in memory only";
 }
 
 TEST_F(AutoplayFight, ThePoorPlayerLosesTheFight) {
@@ -102,6 +115,32 @@ TEST_F(AutoplayFight, ThePoorPlayerLosesTheFight) {
   EXPECT_TRUE(r.failed) << "after " << r.seconds << " s";
   EXPECT_FALSE(r.won);
   EXPECT_EQ(world.prefs().GetInt(keys::fightBgNoPref.name, 0), 0) << "a lost fight moves nothing on";
+}
+
+// The program as a player starts it, from an empty store: the fight scene by name, the bot
+// pressing start, the deploy buttons and the win panel's next button; the progress is read back
+// from the store on disk.
+TEST_F(AutoplayFight, TheProgramWinsTheFirstFightAndStoresTheProgress) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("sg_fight_run_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::vector<std::string> args = {"swarmgate", "--headless", "--autoplay", "--scene", "TroopFight",
+                                   "--levels", "1", "--seed", "1", "--quiet",
+                                   "--data-dir", dir.string(), "--content", sg::test::DataDir()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  ASSERT_EQ(sg::app::Main(static_cast<int>(argv.size()), argv.data()), 0)
+      << "the fight was won and the next level loaded";
+  {
+    auto p = sg::Prefs::Open((dir / "prefs.db").string());
+    EXPECT_EQ(p->GetInt(keys::fightBgNoPref.name, -1), 1);
+    EXPECT_EQ(p->GetInt(keys::hostageVariantPref.name, -1), 2) << "variant 2 unlocked";
+    EXPECT_EQ(p->GetInt(keys::HostageCountKey(0), -1), 0);
+    EXPECT_EQ(p->GetInt(keys::HostageCountKey(1), -1), 0);
+    EXPECT_EQ(p->GetInt(keys::HostageCountKey(2), -1), -1) << "the new variant keeps its default";
+    EXPECT_EQ(p->GetInt(keys::levelNoPref.name, -1), 1);
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(AutoplayFight, TheShippedFightHasFourDesignedBattles) {
