@@ -10,6 +10,7 @@
 #include "bombrun/bomb_run_end.h"
 #include "bombrun/buildingbreak.h"
 #include "common/test_world.h"
+#include "finale/end_part.h"
 #include "platform/event_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -133,6 +134,20 @@ TEST(BombRunSceneData, EveryBombOfTheCarrierBelongsToItAndEveryTowerIsInTheCity)
     EXPECT_FALSE(b->enemy.empty());
   }
   EXPECT_EQ(tw->FindObjectOfType<IngameUI>()->starVal, 3) << "a full cluster is three stars";
+}
+
+TEST(RocketRunCity, TheTowersBesideTheEndRowShowTheEndSequencesEmojis) {
+  sg::test::TestWorld tw;
+  auto loaded = tw.Load(R"({"objects": [{"prefab": "EndZone"}]})");
+  ASSERT_TRUE(loaded) << loaded.error();
+  tw.Frames(1);
+  auto* end = tw.Find("/EndZone")->GetComponent<endPart>();
+  auto towers = tw.Find("/EndZone/City")->GetComponentsInChildren<buildingbreak>();
+  ASSERT_FALSE(towers.empty());
+  for (buildingbreak* b : towers) {
+    EXPECT_EQ(b->eP.get(), end) << b->gameObject().path();
+    EXPECT_FALSE(b->isBroke());
+  }
 }
 
 }  // namespace
