@@ -1,0 +1,127 @@
+// The monster boss at the end of a base level. When the plane reaches the end marker it makes
+// its entrance (showing up in place, or walking in), then the player chooses on the base-defend
+// panel: watch a rewarded ad and fight it with the gun turret, or skip to its gift. In the
+// fight every bullet takes 1 health, a thrown object shot down takes 20, and the boss grabs and
+// throws objects at the player every 7 to 8.1 s. Its death plays a slow-motion fall, then the
+// epic-skin gift or a plain win. Its animation clips drive the grabbing, throwing and sounds by
+// calling its operations at their frames.
+#pragma once
+
+#include <vector>
+
+#include "boss/fwd.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/object.h"
+#include "platform/particles.h"
+#include "platform/sequence.h"
+#include "platform/ui_widgets.h"
+#include "platform/vecmath.h"
+#include "plane/fwd.h"
+
+namespace sg {
+class Collider;
+}
+
+namespace game {
+
+class gamemanager;
+
+class Boss : public sg::Component {
+ public:
+  static void Reflect(sg::TypeBuilder<Boss>& r);
+
+  // Timings of the sequences, in scaled seconds.
+  static constexpr float kFirstThrowMin = 1, kFirstThrowMax = 3.1f;
+  static constexpr float kThrowMin = 7, kThrowMax = 8.1f;
+  static constexpr int kThrownHit = 20;
+  static constexpr float kDeathScale = 0.3f, kDeathSlowWait = 0.5f;
+  static constexpr float kChestWait = 1.6f;
+  static constexpr float kRewardSeconds = 2.52f, kRewardWinDelay = 2.6f;
+  static constexpr int kBulletSound = 2;  // "bulletconcrete"
+  static constexpr int kDamageLabel = 5;
+
+  sg::Ref<sg::Animator> anim;
+  sg::Ref<sg::GameObject> bossCam;
+  sg::Ref<sg::GameObject> sM;  // the shop manager; the scene's when unset
+  sg::Ref<AIManager> aM;
+  sg::Ref<planeCntrlr> pC;
+  float health = 50;
+  bool canHit = false;
+  bool bossFIghting = false;
+  float throwTimer = 0;
+  sg::Ref<sg::GameObject> BossSkin;
+  sg::Ref<sg::ParticleSystem> entryParticle;
+  sg::Ref<sg::GameObject> gameplaypanel;
+  sg::Ref<sg::GameObject> bosspanel;
+  sg::Ref<sg::Image> firstSlider;
+  sg::Ref<sg::Image> secoundSlider;
+  bool isKong = false;
+  bool isGodzilla = false;
+  sg::Ref<sg::Transform> movePos;
+  sg::Ref<sg::Transform> reachPos;
+  sg::Ref<sg::Transform> handPos;
+  float COllectRadius = 4;
+  std::vector<sg::Ref<sg::GameObject>> tO;
+  sg::Ref<sg::GameObject> throwObj;
+  sg::Ref<sg::Transform> rotParent;
+  sg::Ref<sg::Transform> bossHipPos;
+  sg::Ref<sg::Transform> bossCamPos;
+  sg::Ref<sg::AudioSource> squidAudio;
+  sg::Ref<sg::AudioSource> bossAudio;
+  int bossKillTime = 2;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(sg::Collider& other) override;
+
+  void StartFight();
+  void PlayBossFIghtButton();
+  void StopBossFight();
+  void ReduceHealth(int no);
+  void ResetToBomb();
+
+  // Called from the animation clips.
+  void Collect();
+  void CollectRocket();
+  void Throw();
+  void RotateStart();
+  void RotateEnd();
+  void PlaySound();
+  void PlayDieSound();
+  void PlaySquidAudio();
+  void PlayEntryParticle();
+  void Shake();
+
+  float totalHealth() const { return totalHealth_; }
+  bool canFight() const { return canFight_; }
+  bool isDead() const { return isDead_; }
+  int toCount() const { return toCount_; }
+
+  // Whether the shop still has an epic skin to give; a scene without a shop has none.
+  bool HasEpicSkinLeft() const;
+
+ private:
+  sg::Sequence KongEntry();
+  sg::Sequence GodzillaEntry();
+  sg::Sequence FightStart();
+  sg::Sequence Death();
+  sg::Sequence Gift();
+  void ShowOnBossCam();
+  void CameraStep();
+  void FillBars(float first, float secondDelay, float second);
+  void ShowChest();
+  ShooterCntrl* Turret() const;
+  sg::Component* Shop() const;
+  void Report(bool completed) const;
+
+  sg::Ref<gamemanager> gM_;
+  float totalHealth_ = 50;
+  bool canFight_ = false;
+  bool isDead_ = false;
+  int toCount_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,126 @@
+// The shipped base level: its data holds four bases with their bosses, throwables and clips,
+// and the autoplay bot wins it headless by either answer to the boss (the skip, or the fight
+// after the rewarded ad).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/autoplay.h"
+#include "app/bot_boss.h"
+#include "boss/basemanager.h"
+#include "boss/boss.h"
+#include "boss/map_update.h"
+#include "boss/throwobjects.h"
+#include "common/test_world.h"
+#include "plane/shooter_cntrl.h"
+#include "platform/ads_service.h"
+#include "platform/animator.h"
+#include "platform/prefs.h"
+#include "platform/render_data.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "session/gamemanager.h"
+#include "session/ingame_ui.h"
+
+namespace game::test {
+namespace {
+
+sg::LocalAdsService* LoadBaseLevel(sg::test::TestWorld& w, int levelNoPref) {
+  sg::InstallRenderData(*w);
+  sg::LocalAdsOptions o;
+  o.adSeconds = 0.5;
+  sg::LocalAdsService* ads = sg::InstallLocalAds(*w, o).value();
+  w->prefs().SetInt("levelNoPref", levelNoPref);
+  auto list = w->scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+  EXPECT_TRUE(list) << list.error();
+  auto r = w->scenes().LoadNow("BaseLevel");
+  EXPECT_TRUE(r) << r.error();
+  w.Frames(1);
+  return ads;
+}
+
+int Reports(sg::LocalAdsService& ads, const std::string& name) {
+  int n = 0;
+  for (const sg::AdsCall& c : ads.history())
+    if (c.kind == sg::AdsCall::Kind::LogEvent && c.name == name) ++n;
+  return n;
+}
+
+TEST(BaseLevel, SceneDataHoldsFourBasesWithTheirBossesAndThrowables) {
+  sg::test::TestWorld w;
+  LoadBaseLevel(w, 4);
+  basemanager* bm = w->FindObjectOfType<basemanager>(true);
+  ASSERT_TRUE(bm);
+  ASSERT_GE(bm->bg.size(), 4u);
+  for (const basespawner& b : bm->baseLevels) {
+    EXPECT_LT(b.bgNo, static_cast<int>(bm->bossList.size()));
+    EXPECT_LT(b.bgNo, static_cast<int>(bm->throwObjects.size()));
+    EXPECT_LT(b.skyNo, static_cast<int>(bm->skies.size()));
+    EXPECT_LT(b.animNo, static_cast<int>(bm->rotAnim.size()));
+  }
+  EXPECT_EQ(bm->baseLevels.size(), bm->bg.size());
+  for (const auto& boss : bm->bossList) {
+    ASSERT_TRUE(boss);
+    EXPECT_NE(boss->isKong, boss->isGodzilla) << boss->gameObject().name();
+    EXPECT_TRUE(boss->anim && boss->bossCam && boss->handPos && boss->rotParent && boss->BossSkin);
+    if (boss->isGodzilla) {
+      EXPECT_TRUE(boss->movePos && boss->reachPos);
+      EXPECT_GE(boss->tO.size(), 2u);
+    }
+  }
+  // The clips call every operation that drives the fight.
+  std::set<std::string> called;
+  for (const char* name : {"BossKong", "BossGodzilla"}) {
+    std::string err;
+    auto c = w->assets().Find<sg::AnimatorController>(name, err);
+    ASSERT_TRUE(c) << err;
+    for (const sg::AnimationClip& clip : c->clips)
+      for (const sg::AnimationEvent& e : clip.events) called.insert(e.function);
+  }
+  for (const char* op : {"Collect", "CollectRocket", "Throw", "RotateStart", "RotateEnd", "PlaySound", "PlayDieSound",
+                         "PlaySquidAudio", "PlayEntryParticle", "Shake"})
+    EXPECT_TRUE(called.count(op)) << op;
+}
+
+// Plays the level with the bot until it is won or lost; checks the boss met the bot's answer.
+void PlayToTheEnd(int levelNoPref, sg::app::BossChoice choice) {
+  sg::test::TestWorld w;
+  sg::LocalAdsService* ads = LoadBaseLevel(w, levelNoPref);
+  sg::app::SetBossChoice(*w, choice);
+  sg::app::Bot& bot = sg::app::InstallBot(*w, {});
+  bool won = false, failed = false;
+  Boss* boss = nullptr;
+  for (int frame = 0; frame < 120 * 60 && !won && !failed; ++frame) {
+    bot.Frame();
+    w->Step(sg::test::kFrame);
+    if (frame == 2) {
+      EXPECT_STREQ(bot.strategyName(), "boss");
+    }
+    if (!boss) boss = w->FindObjectOfType<Boss>();
+    IngameUI* ui = IngameUI::Instance.get();
+    won = ui && ui->isLevelWin;
+    failed = ui && ui->isLevelFail;
+  }
+  EXPECT_TRUE(won);
+  EXPECT_FALSE(failed);
+  ASSERT_TRUE(boss);
+  bool fought = choice == sg::app::BossChoice::Fight;
+  EXPECT_EQ(boss->bossFIghting, fought);
+  EXPECT_EQ(boss->isDead(), fought);
+  EXPECT_EQ(Reports(*ads, "optionalLevelStarted"), fought ? 1 : 0);
+  EXPECT_EQ(Reports(*ads, "optionalLevelCompleted"), fought ? 1 : 0);
+  // The map on the win panel moves the player's map level on.
+  w.Seconds(2.5f);
+  EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 2);
+}
+
+TEST(BaseLevel, AutoplaySkipsTheFirstBossToAWin) { PlayToTheEnd(4, sg::app::BossChoice::Skip); }
+
+TEST(BaseLevel, AutoplayFightsTheFirstBossToAWin) { PlayToTheEnd(4, sg::app::BossChoice::Fight); }
+
+// Level 10: the walking boss, whose throws hurt; the bot shoots them down.
+TEST(BaseLevel, AutoplayFightsTheSecondBossToAWin) { PlayToTheEnd(9, sg::app::BossChoice::Fight); }
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,161 @@
+#include "boss_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/prefs.h"
+#include "platform/world.h"
+
+namespace game::test {
+
+namespace {
+
+Json Kinematic() { return {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}}; }
+Json Trigger(float s) { return {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {s, s, s}}}; }
+
+Json ThrowObject(const std::string& name, Json position, bool active) {
+  return {{"name", name},
+          {"tag", "obs"},
+          {"active", active},
+          {"position", position},
+          {"components",
+           {{{"type", "throwobjects"}, {"enabled", false}, {"playerPos", "/Gun/Body"}, {"sC", "/Gun"}},
+            Kinematic(),
+            Trigger(1)}}};
+}
+
+Json Panel(const std::string& name, bool active = false) { return {{"name", name}, {"active", active}}; }
+
+}  // namespace
+
+BossFight::BossFight(BossOptions o) {
+  w->prefs().SetInt("levelNoPref", o.levelNoPref);
+  sg::LocalAdsOptions ads;
+  ads.adSeconds = 0.1;
+  ads_ = sg::InstallLocalAds(*w, ads).value();
+
+  Json carried = Json::array(), tO = Json::array();
+  for (int i = 0; i < o.carried; ++i) {
+    carried.push_back(ThrowObject("C" + std::to_string(i), {0, 0, 0}, false));
+    tO.push_back("Hand/C" + std::to_string(i));
+  }
+  Json pile = Json::array();
+  for (int i = 0; i < o.pile; ++i) pile.push_back(ThrowObject("P" + std::to_string(i), {-1.5 - i * 0.2, 0, 30}, true));
+  // A far one out of reach, found by no grab.
+  pile.push_back(ThrowObject("Far", {20, 0, 30}, true));
+
+  Json objects = {
+      {{"name", "Services"},
+       {"components", {{{"type", "admanager"}}, {{"type", "pluginScript"}}}}},
+      {{"name", "GameManager"},
+       {"components",
+        {{{"type", "gamemanager"},
+          {"isBaseLevel", true},
+          {"UI", "/UI"},
+          {"sC", "/Gun"},
+          {"gunObj", "/Gun/Model"},
+          {"ChestObj", "/Chest"},
+          {"cB", "/Brain"}}}}},
+      {{"name", "Brain"}, {"components", {{{"type", "Camera"}}, {{"type", "CameraBrain"}}}}},
+      Panel("Chest"),
+      {{"name", "UI"},
+       {"components",
+        {{{"type", "IngameUI"},
+          {"gM", "/GameManager"},
+          {"winPanel", "/UI/Win"},
+          {"failPanel", "/UI/Fail"},
+          {"commonPanel", "/UI/Common"},
+          {"baseDefendPanel", "/UI/BaseDefend"},
+          {"BossFightPanel", "/UI/BossFight"}}}},
+       {"children",
+        {Panel("Win"), Panel("Fail"), Panel("Common", true), Panel("BaseDefend"), Panel("BossFight"), Panel("Play", true),
+         Panel("BossBar")}}},
+      {{"name", "Gun"},
+       {"components", {{{"type", "ShooterCntrl"}, {"mainCam", "Cam"}, {"gM", "/GameManager"}, {"planeHealth", 1}}}},
+       {"children",
+        {{{"name", "Cam"}, {"components", {{{"type", "Camera"}}}}},
+         {{"name", "Model"}},
+         {{"name", "Body"}, {"tag", "Player"}, {"components", {Kinematic(), {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 2}}}}}}}},
+      {{"name", "Waves"}, {"components", {{{"type", "AIManager"}, {"isBaseLevel", true}, {"sC", "/Gun"}}}}},
+      {{"name", "Boss"},
+       {"position", {0, 0, 30}},
+       {"components",
+        {{{"type", "Boss"},
+          {"health", o.health},
+          {"isKong", o.kong},
+          {"isGodzilla", o.godzilla},
+          {"bossCam", "Cam"},
+          {"BossSkin", "Skin"},
+          {"aM", "/Waves"},
+          {"gameplaypanel", "/UI/Play"},
+          {"bosspanel", "/UI/BossBar"},
+          {"firstSlider", "/Bars/First"},
+          {"secoundSlider", "/Bars/Second"},
+          {"movePos", "/Walk/Move"},
+          {"reachPos", "/Walk/Reach"},
+          {"handPos", "Hand"},
+          {"tO", tO},
+          {"rotParent", "/Flight"}},
+         Kinematic(),
+         Trigger(4)}},
+       {"children", {Panel("Cam"), Panel("Skin"), {{"name", "Hand"}, {"position", {1, 0, 0}}, {"children", carried}}}}},
+      {{"name", "Pile"}, {"children", pile}},
+      {{"name", "Flight"}},
+      {{"name", "Walk"},
+       {"children", {{{"name", "Move"}, {"position", {10, 0, 40}}}, {{"name", "Reach"}, {"position", {0, 0, 30}}}}}},
+      {{"name", "Bars"},
+       {"components", {{{"type", "Canvas"}}}},
+       {"children",
+        {{{"name", "First"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"fillAmount", 1}}}}},
+         {{"name", "Second"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"fillAmount", 1}}}}}}}},
+  };
+  Json scene = {{"name", "BossTest"}, {"objects", objects}};
+  auto r = w.Load(scene.dump());
+  EXPECT_TRUE(r) << r.error();
+  w.Frames(1);
+  boss_ = w.Find("Boss")->GetComponent<Boss>();
+  gun_ = w.Find("Gun")->GetComponent<ShooterCntrl>();
+}
+
+throwobjects& BossFight::Carried(int i) {
+  return *w.Find("Boss/Hand/C" + std::to_string(i))->GetComponent<throwobjects>();
+}
+throwobjects& BossFight::Pile(int i) { return *w.Find("Pile/P" + std::to_string(i))->GetComponent<throwobjects>(); }
+
+sg::Collider& BossFight::Volume(const std::string& tag) {
+  std::string n = "Volume_" + tag;
+  sg::GameObject* go = w.Find(n);
+  if (!go) {
+    go = w->CreateGameObject(n);
+    go->SetTag(tag);
+    go->AddComponent<sg::BoxCollider>();
+  }
+  go->SetActive(true);
+  return *go->GetComponent<sg::Collider>();
+}
+
+void BossFight::StartRewardedFight() {
+  boss().StartFight();
+  w.Seconds(5);
+  boss().PlayBossFIghtButton();
+  w.Seconds(1.05f);
+}
+
+void BossFight::Bullet(sg::Component& target) { target.OnTriggerEnter(Volume("bullet")); }
+
+void BossFight::ReachPlayer(throwobjects& t) { t.OnTriggerEnter(*w.Find("Gun/Body")->GetComponent<sg::Collider>()); }
+
+throwobjects& BossFight::ThrowCarried(int i) {
+  throwobjects& t = Carried(i);
+  boss().throwObj = &t.gameObject();
+  boss().Throw();
+  return t;
+}
+
+int BossFight::Reports(const std::string& name) const {
+  int n = 0;
+  for (const sg::AdsCall& c : ads_->history())
+    if ((c.kind == sg::AdsCall::Kind::LogEvent || c.kind == sg::AdsCall::Kind::LogCustomEvent) && c.name == name) ++n;
+  return n;
+}
+
+}  // namespace game::test
