@@ -64,6 +64,8 @@ void RewardLoader::ReadSaved() {
 }
 
 void RewardLoader::Start() {
+  if (!sM) sM = shopmanager::Instance;
+  if (!gsM) gsM = gunshopmanager::Instance;
   ReadSaved();
   loadVal = ShareFor(rewardUnlockedNo, rewradFirstLoad, loadVal);
   IngameUI* ui = UI ? UI.get() : IngameUI::Instance.get();
@@ -207,16 +209,13 @@ void RewardLoader::BuyPlane(bool success) {
   if (!success) return;
   sg::Prefs& prefs = world().prefs();
   if (sM) {
-    shopItems* item = planeRewardNo >= 0 && planeRewardNo < static_cast<int>(planeShopItems.size())
-                          ? planeShopItems[static_cast<std::size_t>(planeRewardNo)].get()
-                          : nullptr;
-    if (item) {
+    if (shopItems* item = PlaneItem(planeRewardNo)) {
       sM->currentShopItem = item;
       sM->RewardShopItem(true);
     }
-    if (sM->rS) {
-      sM->rS->gameObject().SetActive(true);
-      sM->rS->RewardCollected(kCelebrationSeconds);
+    if (RewardShower* panel = Celebration(sM->rS)) {
+      panel->gameObject().SetActive(true);
+      panel->RewardCollected(kCelebrationSeconds);
     }
     sM->SetIndiPref(true, -1);
     if (sM->sO && sM->sO->baseObj) sM->sO->baseObj->SetActive(false);
@@ -234,9 +233,9 @@ void RewardLoader::BuyGun(bool success) {
   sg::Prefs& prefs = world().prefs();
   if (gsM) {
     gsM->RewardBonusGun();
-    if (gsM->rS) {
-      gsM->rS->gameObject().SetActive(true);
-      gsM->rS->RewardCollected(kCelebrationSeconds);
+    if (RewardShower* panel = Celebration(gsM->rS)) {
+      panel->gameObject().SetActive(true);
+      panel->RewardCollected(kCelebrationSeconds);
     }
   }
   if (IngameUI* ui = UI ? UI.get() : IngameUI::Instance.get()) ui->skipAds = true;
@@ -245,6 +244,20 @@ void RewardLoader::BuyGun(bool success) {
     prefs.SetInt(keys::isPlaneReward.name, isPlaneReward);
   }
   RemoveMeter();
+}
+
+shopItems* RewardLoader::PlaneItem(int plane) const {
+  if (!planeShopItems.empty())
+    return plane >= 0 && plane < static_cast<int>(planeShopItems.size()) ? planeShopItems[static_cast<std::size_t>(plane)].get()
+                                                                         : nullptr;
+  for (shopItems* item : world().FindObjectsOfType<shopItems>(true))
+    if (item->isJet && item->sI == plane && (!sM || item->sM == sM.get())) return item;
+  return nullptr;
+}
+
+RewardShower* RewardLoader::Celebration(const sg::Ref<RewardShower>& shops) const {
+  if (shops) return shops.get();
+  return UnlockPanel ? UnlockPanel->GetComponent<RewardShower>() : nullptr;
 }
 
 void RewardLoader::NoThanks() {

@@ -20,6 +20,7 @@ class Text;
 namespace game {
 
 class IngameUI;
+class RewardShower;
 
 class RewardLoader : public sg::Component {
  public:
@@ -35,8 +36,8 @@ class RewardLoader : public sg::Component {
   sg::Ref<sg::Text> percentText;
   std::vector<std::string> planeName;
   std::vector<std::string> gunName;
-  std::vector<sg::Ref<shopItems>> planeShopItems;
-  sg::Ref<shopmanager> sM;
+  std::vector<sg::Ref<shopItems>> planeShopItems;  // empty: the shop's plane entries by number
+  sg::Ref<shopmanager> sM;                         // unset: the scene's shops
   sg::Ref<gunshopmanager> gsM;
   sg::Ref<IngameUI> UI;
   sg::Ref<sg::GameObject> UnlockPanel;
@@ -81,6 +82,9 @@ class RewardLoader : public sg::Component {
   void ShowPercent();
   void RemoveMeter();
   float fill() const;
+  shopItems* PlaneItem(int plane) const;
+  // The shop's celebration panel, else the one on the offer.
+  RewardShower* Celebration(const sg::Ref<RewardShower>& shops) const;
 
   float progress_ = 0;
   bool completed_ = false;

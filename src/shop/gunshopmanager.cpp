@@ -99,6 +99,7 @@ void gunshopmanager::OpenShop() {
 
 void gunshopmanager::CloseShop() {
   Show(gunShop, false);
+  if (sO) sO->CloseContainer();
   MovePlane();
 }
 

@@ -104,6 +104,12 @@ void shopItems::StarTFunction() {
   if (HasBadge() && BadgeIndex() == sI) Show(Indicator, true);
 }
 
+shopObj* shopItems::Stage() const {
+  if (sO) return sO.get();
+  if (isGun) return gsM ? gsM->sO.get() : nullptr;
+  return sM ? sM->sO.get() : nullptr;
+}
+
 bool shopItems::HasBadge() const { return isGun || isJet || isEpicSkin(); }
 
 int shopItems::BadgeIndex() const {
@@ -135,23 +141,23 @@ void shopItems::Press(bool isStart) {
     SetItem();
     Show(ButtonObj, false);
     Show(LockedLevelObj, false);
-    if (sO) sO->UnlockMethod();
+    if (shopObj* stage = Stage()) stage->UnlockMethod();
   } else {
     SetPriceValue(isStart);
-    if (sO) sO->LockMethod();
+    if (shopObj* stage = Stage()) stage->LockMethod();
     // Every non-gun entry other than a plane is compared with the skin mark.
     int badge = isGun ? (gsM ? gsM->gunShopindiPref : -1) : !sM ? -1 : isJet ? sM->planeShopindiPref : sM->skinShopindiPref;
     if (!isStart && badge == sI) ClearBadge();
   }
   SetSelectedImg();
-  if (sO) {
+  if (shopObj* stage = Stage()) {
     if (isGun) {
       if (gsM) gsM->currentGunSelectedObj = SelectedImg;
-      sO->ChangeGun(sI, false);
+      stage->ChangeGun(sI, false);
     } else if (isJet) {
-      sO->ChangeJet(sI);
+      stage->ChangeJet(sI);
     } else {
-      sO->ChangeJetSkin(skinSelectNo, sI);
+      stage->ChangeJetSkin(skinSelectNo, sI);
     }
   }
   shop::PlaySound("tap");
@@ -200,16 +206,16 @@ void shopItems::SetPriceValue(bool isStart) {
 void shopItems::SetItem() {
   if (isJet) {
     if (sM) sM->UnlockJet(sI);
-    if (sO) sO->setObj(sI, true);
+    if (shopObj* stage = Stage()) stage->setObj(sI, true);
   } else if (isGun) {
     if (gsM) {
       gsM->UnlockGun(sI);
       gsM->BroughtShopItem = this;
     }
-    if (sO) sO->ChangeGun(sI, false);
+    if (shopObj* stage = Stage()) stage->ChangeGun(sI, false);
   } else {
     if (sM) sM->UnlockJetSkin(skinSelectNo, sI);
-    if (sO) sO->ChangeJetSkin(skinSelectNo, sI);
+    if (shopObj* stage = Stage()) stage->ChangeJetSkin(skinSelectNo, sI);
   }
   Show(SelectedImg, true);
   ActiveItem();
@@ -246,7 +252,7 @@ void shopItems::Unlock() {
   if (isGun && gsM) shop::Remove(gsM->AvailableShopItem, this);
   // An owned epic skin can no longer be drawn as an offer.
   if (isEpicSkin() && sM) shop::Remove(sM->epicSkinsShopNew, this);
-  if (sO) sO->UnlockMethod();
+  if (shopObj* stage = Stage()) stage->UnlockMethod();
   if (isJet) {
     sg::Prefs& prefs = world().prefs();
     prefs.SetInt(keys::planeUnlockNoPref.name, prefs.GetInt(keys::planeUnlockNoPref.name, keys::planeUnlockNoPref.def) - 1);

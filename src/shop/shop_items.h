@@ -52,7 +52,7 @@ class shopItems : public sg::Component {
   sg::Ref<shopmanager> sM;
   sg::Ref<gunshopmanager> gsM;
   sg::Ref<IngameUI> UI;
-  sg::Ref<shopObj> sO;
+  sg::Ref<shopObj> sO;  // unset: the showcase of the entry's shop
   sg::Ref<RvImpressCaller> rVI;
 
   // Run-time: 1 when owned.
@@ -79,6 +79,7 @@ class shopItems : public sg::Component {
 
  private:
   void Press(bool isStart);
+  shopObj* Stage() const;
   // The saved "new" mark this entry is compared with; none for common skins.
   bool HasBadge() const;
   int BadgeIndex() const;

@@ -2,6 +2,7 @@
 
 #include "platform/field_traits.h"
 #include "platform/particles.h"
+#include "platform/event_system.h"
 #include "platform/input.h"
 #include "platform/ui.h"
 #include "platform/ui_widgets.h"
@@ -44,18 +45,26 @@ void shopObj::Reflect(sg::TypeBuilder<shopObj>& r) {
 void shopObj::Update() {
   sg::Input* input = world().TryGet<sg::Input>();
   if (!input) return;
-  // The stage picture takes the pointer: a press on it starts turning, the release stops it.
-  if (!canRotate && input->primaryPointerDown() && shopImg && shopImg->gameObject().activeInHierarchy()) {
-    sg::Vector2 local;
-    if (sg::UiScreenPointToLocal(shopImg->gameObject(), input->primaryPointerPosition(), local) &&
-        sg::UiRectOf(shopImg->gameObject()).Contains(local))
-      StartRot();
-  }
+  if (!canRotate && input->primaryPointerDown() && PressStartsTurn(*input)) StartRot();
   if (canRotate && !input->primaryPointerHeld()) StopRot();
   if (canRotate && rotParent) {
     float turn = world().time().deltaTime * (input->GetAxis("Mouse X") * -static_cast<float>(rotSpeed));
     rotParent->Rotate(sg::Vector3(0, turn, 0), sg::Space::World);
   }
+}
+
+shopmanager* shopObj::Shop() const { return sM ? sM.get() : shopmanager::Instance.get(); }
+
+// A press on the stage picture turns the model; without a picture, a press on the stage
+// itself (where no widget is) does.
+bool shopObj::PressStartsTurn(const sg::Input& input) const {
+  sg::Vector2 p = input.primaryPointerPosition();
+  if (shopImg) {
+    sg::Vector2 local;
+    return shopImg->gameObject().activeInHierarchy() && sg::UiScreenPointToLocal(shopImg->gameObject(), p, local) &&
+           sg::UiRectOf(shopImg->gameObject()).Contains(local);
+  }
+  return !sg::EventSystem::Of(world()).IsPointerOverUI(p);
 }
 
 void shopObj::StartRot() {
@@ -79,14 +88,14 @@ void shopObj::ShowPlane(int value) {
   Show(rocketParent.get(), false);
   Show(planeParent.get(), true);
   shop::ShowOnlyChild(planeParent.get(), value);
-  if (sM) {
-    std::shared_ptr<sg::Material> skin = sM->SetJetSkin();
+  if (shopmanager* shop = Shop()) {
+    std::shared_ptr<sg::Material> skin = shop->SetJetSkin();
     if (skin) {
       if (sg::MeshRenderer* body = shop::At(jetSkin, value)) body->SetMaterial(skin);
       for (auto& w : wings)
         if (w) w->SetMaterial(skin);
     }
-    sM->SetEpicExtras(epicJetObj.get(), value, normalBlade.get(), sM->planeEpicSkinNoPref);
+    shop->SetEpicExtras(epicJetObj.get(), value, normalBlade.get(), shop->planeEpicSkinNoPref);
   }
 }
 
@@ -98,10 +107,11 @@ void shopObj::ChangeJet(int jetNo) {
 }
 
 void shopObj::ChangeJetSkin(int selectedNo, int skinNo) {
-  if (!sM) return;
-  std::shared_ptr<sg::Material> skin = sM->ShopObjSetJetSkin(selectedNo, skinNo, epicJetObj.get(), jetno, normalBlade.get());
+  shopmanager* shop = Shop();
+  if (!shop) return;
+  std::shared_ptr<sg::Material> skin = shop->ShopObjSetJetSkin(selectedNo, skinNo, epicJetObj.get(), jetno, normalBlade.get());
   if (sg::MeshRenderer* body = shop::At(jetSkin, jetno); body && skin) body->SetMaterial(skin);
-  std::shared_ptr<sg::Material> current = sM->SetJetSkin();
+  std::shared_ptr<sg::Material> current = shop->SetJetSkin();
   if (current)
     for (auto& w : wings)
       if (w) w->SetMaterial(current);
@@ -119,7 +129,7 @@ void shopObj::setObj(int value, bool isPlane) {
     Show(rocketParent.get(), true);
     shop::ShowOnlyChild(rocketParent.get(), value);
     shop::Show(baseObj, false);
-    if (sM) sM->TurnOffExtras(epicJetObj.get());
+    if (shopmanager* shop = Shop()) shop->TurnOffExtras(epicJetObj.get());
   }
   UnlockMethod();
 }
@@ -133,7 +143,7 @@ void shopObj::setLoadImg(int value, bool isPlane) {
     Show(planeParent.get(), false);
     Show(rocketParent.get(), true);
     shop::ShowOnlyChild(rocketParent.get(), value);
-    if (sM) sM->TurnOffExtras(epicJetObj.get());
+    if (shopmanager* shop = Shop()) shop->TurnOffExtras(epicJetObj.get());
   }
   shop::Show(baseObj, false);
   shop::Show(lockObj, false);
@@ -147,7 +157,7 @@ void shopObj::ChangeGun(int gunNo, bool isWinUI) {
   Show(planeParent.get(), false);
   Show(gunParent.get(), true);
   shop::ShowOnlyChild(gunParent.get(), gunNo);
-  if (sM) sM->TurnOffExtras(epicJetObj.get());
+  if (shopmanager* shop = Shop()) shop->TurnOffExtras(epicJetObj.get());
   if (isWinUI && gunParent && gunParent->parent()) {
     sg::Transform* holder = gunParent->parent();
     holder->SetLocalPosition(sg::Vector3(0, kWinGunY, 0));
@@ -162,7 +172,7 @@ void shopObj::SetBonusObj(int rocketNo, int gunNo) {
   shop::ShowOnlyChild(gunParent.get(), gunNo);
   shop::ShowOnlyChild(rocketParent.get(), rocketNo);
   shop::Show(baseObj, false);
-  if (sM) sM->TurnOffExtras(epicJetObj.get());
+  if (shopmanager* shop = Shop()) shop->TurnOffExtras(epicJetObj.get());
 }
 
 // Overlays -----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 namespace sg {
 class Image;
+class Input;
 class ParticleSystem;
 }  // namespace sg
 
@@ -46,7 +47,7 @@ class shopObj : public sg::Component {
   sg::Ref<sg::Transform> rotParent;
   sg::Ref<sg::Animator> planeanim;
   int rotSpeed = 1000;
-  sg::Ref<shopmanager> sM;
+  sg::Ref<shopmanager> sM;  // unset: the scene's shop
 
   // Run-time.
   int jetno = 0;
@@ -71,6 +72,8 @@ class shopObj : public sg::Component {
   void Show(sg::Transform* holder, bool on);
   void ShowPlane(int value);
   void SetImagesAlpha(float a);
+  shopmanager* Shop() const;
+  bool PressStartsTurn(const sg::Input& input) const;
 };
 
 }  // namespace game

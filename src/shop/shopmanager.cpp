@@ -207,6 +207,8 @@ void shopmanager::OpenUnlockShop() {
 
 void shopmanager::CloseShop() {
   Show(shopPanel, false);
+  // The stage stands in front of the camera rather than in a picture: it goes with the panel.
+  if (sO) sO->CloseContainer();
   MovePlane();
   IngameUI::flags(world()).openShop = false;
 }
