@@ -7,7 +7,9 @@ if(SWARMGATE_WERROR)
 endif()
 target_include_directories(sg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 if(SWARMGATE_SANITIZE)
-  target_compile_options(sg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Line tables are all a sanitizer report needs; full debug info made every test program
+  # (each links the whole game) several hundred megabytes.
+  target_compile_options(sg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
   target_link_options(sg_options INTERFACE -fsanitize=address,undefined)
 endif()
 
