@@ -65,7 +65,7 @@ void CityFixture::Load(const CitySpec& spec) {
   objects.push_back(Json::parse(R"({"name": "Haptics", "components": [{"type": "VibrationManager"}]})"));
   objects.push_back(Json::parse(R"({"prefab": "BlastPool", "name": "Blasts"})"));
   objects.push_back(Json::parse(R"({"name": "Impulse", "components": [{"type": "ImpulseSource"}]})"));
-  objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "gamemanager", "UI": "/UI", "cI": "/Impulse"}]})"));
+  objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "gamemanager", "UI": "/UI", "cI": "/Impulse", "WinPowerNo": 10}]})"));
   objects.push_back(Json::parse(R"({"name": "UI", "components": [{"type": "IngameUI", "gM": "/GameManager",
       "winPanel": "Win", "failPanel": "Fail", "RocketPanel": "Warning"}],
     "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false}, {"name": "Warning"}]})"));
