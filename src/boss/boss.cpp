@@ -12,10 +12,12 @@
 #include "platform/ui_tweens.h"
 #include "platform/world.h"
 #include "services/audio_manager.h"
+#include "economy/reward_shower.h"
 #include "services/plugin_script.h"
+#include "shop/shop_obj.h"
+#include "shop/shopmanager.h"
 #include "session/gamemanager.h"
 #include "session/ingame_ui.h"
-#include "session/scene_calls.h"
 
 namespace game {
 
@@ -72,21 +74,10 @@ void SetActive(const sg::Ref<sg::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
 
-// The first component of the object that registers the field, for collaborators linked as
-// objects whose type is not known here.
-sg::Component* WithField(sg::GameObject* go, std::string_view field) {
-  if (!go) return nullptr;
-  for (auto& c : go->components())
-    if (c->alive() && c->type().FindField(field)) return c.get();
-  return nullptr;
-}
-
 }  // namespace
 
 void Boss::Start() {
-  if (!sM) {
-    if (sg::Component* shop = FindComponentNamed(world(), "shopmanager")) sM = &shop->gameObject();
-  }
+  if (!sM) sM = shopmanager::Instance;
 }
 
 ShooterCntrl* Boss::Turret() const {
@@ -95,11 +86,14 @@ ShooterCntrl* Boss::Turret() const {
   return nullptr;
 }
 
-sg::Component* Boss::Shop() const { return ComponentNamed(sM.get(), "shopmanager"); }
+shopmanager* Boss::Shop() const { return sM ? sM.get() : shopmanager::Instance.get(); }
 
 bool Boss::HasEpicSkinLeft() const {
-  sg::Json left = ReadField(Shop(), "epicSkinsShopNew");
-  return left.is_array() && !left.empty();
+  shopmanager* shop = Shop();
+  if (!shop) return false;
+  for (const auto& skin : shop->epicSkinsShopNew)
+    if (skin) return true;
+  return false;
 }
 
 void Boss::Report(bool completed) const {
@@ -313,15 +307,14 @@ sg::Sequence Boss::Death() {
   } else {
     ShowChest();
     co_await sg::Wait(kChestWait);
-    sg::Component* shop = Shop();
-    int base = gM_ ? gM_->baseLevelNo : 0;
-    if (shop) shop->CallMethod("AssignBaseRewardSkin", sg::MethodArg::Int(base));
+    shopmanager* shop = Shop();
+    if (shop) shop->AssignBaseRewardSkin(gM_ ? gM_->baseLevelNo : 0);
     if (gM_) SetActive(gM_->EpicSkinUnlockPanel, true);
     if (bossFIghting) {
-      if (shop) shop->CallMethod("GrantEpicSkinBoss");
-      if (sg::GameObject* shower = ReadLink(shop, "rS")) {
-        CallOn(shower, "RewardCollected", sg::MethodArg::Float(kRewardSeconds));
-        shower->SetActive(true);
+      if (shop) shop->GrantEpicSkinBoss();
+      if (shop && shop->rS) {
+        shop->rS->RewardCollected(kRewardSeconds);
+        shop->rS->gameObject().SetActive(true);
       }
       Invoke("ResetToBomb", kRewardSeconds);
       if (ui) ui->Win(kRewardWinDelay);
@@ -347,8 +340,7 @@ sg::Sequence Boss::Gift() {
   SetActive(bossCam, false);
   ShowChest();
   co_await sg::Wait(kChestWait);
-  if (sg::Component* shop = Shop())
-    shop->CallMethod("AssignBaseRewardSkin", sg::MethodArg::Int(gM_ ? gM_->baseLevelNo : 0));
+  if (shopmanager* shop = Shop()) shop->AssignBaseRewardSkin(gM_ ? gM_->baseLevelNo : 0);
   if (gM_) {
     SetActive(gM_->EpicSkinUnlockPanel, true);
     gM_->bossCam = bossCam;
@@ -357,10 +349,10 @@ sg::Sequence Boss::Gift() {
 
 void Boss::ResetToBomb() {
   gamemanager* gm = gM_ ? gM_.get() : gamemanager::Instance.get();
-  if (sg::GameObject* showcase = ReadLink(Shop(), "sO")) {
-    // The showcase takes the rocket model; its plane flag stays off.
-    CallOn(showcase, "setLoadImg", sg::MethodArg::Int((gm ? gm->rocketNoPref : 0) + 1));
-    if (sg::GameObject* unlocked = ReadLink(WithField(showcase, "UnlockObj"), "UnlockObj")) unlocked->SetActive(false);
+  shopmanager* shop = Shop();
+  if (shop && shop->sO) {
+    shop->sO->setLoadImg((gm ? gm->rocketNoPref : 0) + 1, false);
+    SetActive(shop->sO->UnlockObj, false);
   }
   if (gm) gm->SetLight();
 }

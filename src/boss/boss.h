@@ -28,6 +28,7 @@ class Collider;
 namespace game {
 
 class gamemanager;
+class shopmanager;
 
 class Boss : public sg::Component {
  public:
@@ -45,7 +46,7 @@ class Boss : public sg::Component {
 
   sg::Ref<sg::Animator> anim;
   sg::Ref<sg::GameObject> bossCam;
-  sg::Ref<sg::GameObject> sM;  // the shop manager; the scene's when unset
+  sg::Ref<shopmanager> sM;  // the scene's when unset
   sg::Ref<AIManager> aM;
   sg::Ref<planeCntrlr> pC;
   float health = 50;
@@ -114,7 +115,7 @@ class Boss : public sg::Component {
   void FillBars(float first, float secondDelay, float second);
   void ShowChest();
   ShooterCntrl* Turret() const;
-  sg::Component* Shop() const;
+  shopmanager* Shop() const;
   void Report(bool completed) const;
 
   sg::Ref<gamemanager> gM_;

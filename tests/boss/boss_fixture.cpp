@@ -108,6 +108,14 @@ BossFight::BossFight(BossOptions o) {
         {{{"name", "First"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"fillAmount", 1}}}}},
          {{"name", "Second"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}, {"fillAmount", 1}}}}}}}},
   };
+  if (o.epicSkin) {
+    objects.push_back({{"name", "Shop"},
+                       {"components", {{{"type", "shopmanager"}, {"shopPanel", "Panel"}, {"baseRewardShop", {"/Skin0"}}}}},
+                       {"children", {Panel("Panel")}}});
+    objects.push_back({{"name", "Skin0"}, {"components", {{{"type", "shopItems"}, {"skinSelectNo", 1}, {"sM", "/Shop"}}}}});
+    objects.push_back(Panel("SkinOffer"));
+    objects[1]["components"][0]["EpicSkinUnlockPanel"] = "/SkinOffer";
+  }
   Json scene = {{"name", "BossTest"}, {"objects", objects}};
   auto r = w.Load(scene.dump());
   EXPECT_TRUE(r) << r.error();

@@ -29,6 +29,7 @@ struct BossOptions {
   int levelNoPref = 9;  // level 10: a base level after the first
   int carried = 3;      // objects the boss carries in its hand (CollectRocket)
   int pile = 2;         // objects lying within reach of the hand (Collect)
+  bool epicSkin = false;  // a shop with one epic skin not yet owned
 };
 
 class BossFight {

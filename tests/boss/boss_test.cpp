@@ -150,6 +150,35 @@ TEST(BossFightTest, TheSkipWinsPlainlyWithoutASkinToGive) {
   EXPECT_EQ(f.Reports("optionalLevelCompleted"), 0);
 }
 
+TEST(BossFightTest, AKilledBossGivesTheEpicSkinFromTheChest) {
+  BossFight f({.epicSkin = true});
+  ASSERT_TRUE(f.boss().HasEpicSkinLeft());
+  f.StartRewardedFight();
+  for (int i = 0; i < 50; ++i) f.Bullet(f.boss());
+  f.w.Seconds(1 + 1.7f + 2.05f);  // the fall, its slow motion and bossKillTime
+  EXPECT_TRUE(f.Active("Chest"));
+  EXPECT_FALSE(f.ui().isEnd());
+  f.w.Seconds(Boss::kChestWait + 0.05f);
+  EXPECT_TRUE(f.Active("SkinOffer"));
+  EXPECT_EQ(f.w->prefs().GetInt("Skin0", 0), 1);  // granted without an ad
+  EXPECT_TRUE(f.ui().isEnd());
+  EXPECT_EQ(f.gm().bossCam.get(), f.w.Find("Boss/Cam"));
+  EXPECT_EQ(f.Reports("optionalLevelCompleted"), 1);
+}
+
+TEST(BossFightTest, TheSkipOffersTheEpicSkinAndLeavesTheEndToTheOffer) {
+  BossFight f({.epicSkin = true});
+  f.boss().StartFight();
+  f.w.Seconds(5);
+  f.boss().StopBossFight();
+  EXPECT_TRUE(f.Active("Chest"));
+  f.w.Seconds(Boss::kChestWait + 0.05f);
+  EXPECT_TRUE(f.Active("SkinOffer"));
+  EXPECT_EQ(f.w->prefs().GetInt("Skin0", 0), 0);  // the offer's own buttons grant it
+  EXPECT_FALSE(f.ui().isEnd());
+  EXPECT_EQ(f.gm().bossCam.get(), f.w.Find("Boss/Cam"));
+}
+
 TEST(BossFightTest, FirstThrowComesOneToThreeSecondsInAndLaterOnesSevenToEightApart) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
