@@ -1,0 +1,25 @@
+// Rocket-run courses are untrusted: a course object read by the course loader is accepted
+// whole or reported at its field, and an accepted course keeps the rules the builder relies on.
+#include <cstdlib>
+
+#include "fuzz_common.h"
+
+#include "platform/load_context.h"
+#include "rocketrun/levelmanager.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  sg::World& world = sg::fuzz::ScratchWorld();
+  sg::ParsedJson parsed;
+  std::string err;
+  if (!sg::ParseJsonWithLines(sg::fuzz::Text(data, size), "course.json", parsed, err)) return 0;
+  sg::LoadContext ctx(world, "course.json", &parsed.lines);
+  game::levelmanager course;
+  game::LoadCourse(course, parsed.doc, ctx);
+  if (!ctx.hasErrors()) {
+    // What the star computation and the row builder divide by and index with.
+    if (!(course.maxPower > course.minPower) || !(course.spawnDistance > 0) || course.rings.empty()) std::abort();
+    for (const auto& row : course.rings)
+      if (row.count.empty()) std::abort();
+  }
+  return 0;
+}
