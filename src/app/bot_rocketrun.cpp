@@ -3,7 +3,6 @@
 // missiles and into neutral rockets. The poor player (--autoplay=poor) takes the worst gate
 // of every row and does nothing else, so its runs fail.
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -95,8 +94,6 @@ class RocketRunBot : public BotStrategy {
     const Vector3 dir = (rot * (swarm->isForward ? swarm->transform().forward() : -swarm->transform().up())).normalized();
     Gather(*course);
     float x = Plan(bot, *swarm, *course, here, dir);
-    static int dbg = 0;
-    if (++dbg % 30 == 0) fprintf(stderr, "DBG here %.2f %.2f %.2f target %.2f bombs %zu holding %d finger %.1f\n", here.x, here.y, here.z, x, bombs_.size(), bot.holding(), bot.fingerPosition().x);
     Steer(bot, *swarm, here.x, x);
   }
 

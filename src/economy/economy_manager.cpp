@@ -47,9 +47,9 @@ void Show(const sg::Ref<sg::GameObject>& go, bool on) {
 
 void EconomyManager::Reflect(sg::TypeBuilder<EconomyManager>& r) {
   r.Field("ListCountPrice", &EconomyManager::ListCountPrice).Required();
-  r.Field("UI", &EconomyManager::UI).Required();
+  r.Field("UI", &EconomyManager::UI);
   r.Field("rC", &EconomyManager::rC);
-  r.Field("gM", &EconomyManager::gM).Required();
+  r.Field("gM", &EconomyManager::gM);
   r.Field("upgradeParent", &EconomyManager::upgradeParent);
   r.Field("rocketlevelText", &EconomyManager::rocketlevelText);
   r.Field("levelLockObj", &EconomyManager::levelLockObj);

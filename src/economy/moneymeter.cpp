@@ -19,7 +19,7 @@
 namespace game {
 
 void moneymeter::Reflect(sg::TypeBuilder<moneymeter>& r) {
-  r.Field("eM", &moneymeter::eM).Required();
+  r.Field("eM", &moneymeter::eM);
   r.Field("sM", &moneymeter::sM);
   r.Field("multiplier", &moneymeter::multiplier).Required();
   r.Field("multiplayRewardtext", &moneymeter::multiplayRewardtext);

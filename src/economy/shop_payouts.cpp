@@ -10,7 +10,7 @@ namespace game {
 void ShopPayouts::Reflect(sg::TypeBuilder<ShopPayouts>& r) {
   r.Field("shopPS", &ShopPayouts::shopPS).Required();
   r.Field("EndPS", &ShopPayouts::EndPS);
-  r.Field("cashPos", &ShopPayouts::cashPos).Required();
+  r.Field("cashPos", &ShopPayouts::cashPos);
   r.Field("menuNoAds", &ShopPayouts::menuNoAds);
   r.Method("NoAdsMenu", &ShopPayouts::NoAdsMenu);
 }
