@@ -147,7 +147,8 @@ bool Bot::Flow() {
   for (const char* method : kFlowButtons) {
     if (std::find(pressed_.begin(), pressed_.end(), method) != pressed_.end()) continue;
     if (!FindButton(method)) continue;
-    if (std::string_view(method) == "StartGame" && MenuBusy()) return true;
+    // Menu steps finish their business before the level starts or moves on.
+    if ((std::string_view(method) == "StartGame" || std::string_view(method) == "NextLevel") && MenuBusy()) return true;
     if (waitingFor_ != method) {
       waitingFor_ = method;
       waitingSince_ = now;

@@ -24,7 +24,8 @@
 //   SG_REGISTER_BOT_STRATEGY(RocketRunBot)
 //   }  // namespace sg::app
 //
-// Business on a level's start menu (buying upgrades) is a menu step, also one file:
+// Business on a level's start menu (buying upgrades) or on its win panel (claiming an unlock)
+// is a menu step, also one file; it is asked before the start and the next-level presses:
 //
 //   class UpgradeBuyer : public BotMenuStep {
 //    public:

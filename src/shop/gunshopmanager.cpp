@@ -25,7 +25,7 @@ void gunshopmanager::Reflect(sg::TypeBuilder<gunshopmanager>& r) {
   r.Field("gunButton", &gunshopmanager::gunButton);
   r.Field("AllShopItem", &gunshopmanager::AllShopItem);
   r.Field("AvailableShopItem", &gunshopmanager::AvailableShopItem);
-  r.Field("sO", &gunshopmanager::sO).Required();
+  r.Field("sO", &gunshopmanager::sO);
   r.Field("pC", &gunshopmanager::pC);
   r.Field("sC", &gunshopmanager::sC);
   r.Field("UI", &gunshopmanager::UI);

@@ -42,7 +42,7 @@ void shopmanager::Reflect(sg::TypeBuilder<shopmanager>& r) {
   r.Field("containerColor", &shopmanager::containerColor);
   r.Field("containerImg", &shopmanager::containerImg);
   r.Field("levelLockObj", &shopmanager::levelLockObj);
-  r.Field("sO", &shopmanager::sO).Required();
+  r.Field("sO", &shopmanager::sO);
   r.Field("dailyRewardPanel", &shopmanager::dailyRewardPanel);
   r.Field("dailyRewardSkinUnlockPanel", &shopmanager::dailyRewardSkinUnlockPanel);
   r.Field("dR", &shopmanager::dR);

@@ -1,0 +1,59 @@
+// The autoplay bot on the win panel's unlock meter: it lets the meter fill, and when the meter
+// offers its plane or gun it claims it through the claim button (a rewarded ad), the way a
+// player who wants the reward does. When the claim does not go through (no ad), it declines,
+// so the level can move on. The poor player always declines.
+#include "app/autoplay.h"
+#include "economy/reward_loader.h"
+#include "platform/game_object.h"
+
+namespace sg::app {
+namespace {
+
+using game::RewardLoader;
+
+// Seconds the bot waits for a claimed reward before it gives up on it and declines.
+constexpr double kClaimPatience = 8;
+
+class MeterClaimer : public BotMenuStep {
+ public:
+  bool Busy(Bot& bot) override {
+    RewardLoader* meter = bot.world().FindObjectOfType<RewardLoader>();
+    GameObject* offer = meter ? meter->UnlockPanel.get() : offer_.get();
+    if (meter) offer_ = meter->UnlockPanel;
+    const bool offered = offer && offer->activeInHierarchy();
+    if (!offered) {
+      seen_ = -1;
+      return meter && meter->canDisplay;  // still filling
+    }
+    const double now = bot.world().time().unscaledTime;
+    if (seen_ < 0) seen_ = now;
+    if (now - seen_ < bot.options().reactionSeconds) return true;
+    if (!claimed_ && !bot.poor()) {
+      if (bot.Press("RVBuyItems")) {
+        claimed_ = true;
+        claimedAt_ = now;
+      }
+      return true;
+    }
+    // A claimed reward celebrates and goes by itself; a refused one is declined.
+    if (bot.poor() || now - claimedAt_ > kClaimPatience) bot.Press("NoThanks");
+    return true;
+  }
+
+  void Reset() override {
+    claimed_ = false;
+    seen_ = claimedAt_ = -1;
+    offer_.reset();
+  }
+
+ private:
+  bool claimed_ = false;
+  double seen_ = -1;
+  double claimedAt_ = -1;
+  Ref<GameObject> offer_;
+};
+
+SG_REGISTER_BOT_MENU_STEP(MeterClaimer)
+
+}  // namespace
+}  // namespace sg::app
