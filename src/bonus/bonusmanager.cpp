@@ -283,14 +283,16 @@ void bonusmanager::StopHeartDrain() {
   CancelInvoke("TimeUpWin");
 }
 
-void bonusmanager::RvExtraTime() {
+void bonusmanager::RequestReward(const std::string& placement, void (bonusmanager::*grant)(bool)) {
   admanager* ads = admanager::Instance.get();
   if (!ads) return;
   sg::Ref<bonusmanager> self(this);
-  ads->OnRewardButtonClicked("Extra_Time", [self](bool ok) {
-    if (self) self->RewardTime(ok);
+  ads->OnRewardButtonClicked(placement, [self, grant](bool ok) {
+    if (self) (self.get()->*grant)(ok);
   });
 }
+
+void bonusmanager::RvExtraTime() { RequestReward("Extra_Time", &bonusmanager::RewardTime); }
 
 void bonusmanager::RewardTime(bool isSuccess) {
   // A reward that arrives after the heart ran out finds the level already over.
@@ -481,14 +483,7 @@ void bonusmanager::SetBonusReward() {
       rewardContainer->GetChild(i)->gameObject().SetActive(true);
 }
 
-void bonusmanager::RvCollectReward() {
-  admanager* ads = admanager::Instance.get();
-  if (!ads) return;
-  sg::Ref<bonusmanager> self(this);
-  ads->OnRewardButtonClicked("BonusReward", [self](bool ok) {
-    if (self) self->GrantColllectedRewards(ok);
-  });
-}
+void bonusmanager::RvCollectReward() { RequestReward("BonusReward", &bonusmanager::GrantColllectedRewards); }
 
 void bonusmanager::GrantColllectedRewards(bool isSuccess) {
   // One claim per level: a second ad would move the level on twice.

@@ -165,6 +165,8 @@ class bonusmanager : public sg::Component {
   void HidePanels(bool hide);
   void Show(const sg::Ref<sg::GameObject>& go, bool on);
   void StopHeartDrain();
+  // A rewarded ad for the placement; grant gets whether the reward was earned.
+  void RequestReward(const std::string& placement, void (bonusmanager::*grant)(bool));
   sg::Sequence StartSequence();
   sg::Sequence VehicleChain();
   sg::Sequence ChestSequence(bool istimeUp);
