@@ -237,39 +237,43 @@ void EconomyManager::DisplayInfo() {
 
 // Purchases ---------------------------------------------------------------------------------------
 
-void EconomyManager::BuyUpgradeCount(bool isRv) {
+// Pays a coin purchase, or turns it into the ad offer when the coins do not reach (checked
+// first, changed after); false when the purchase goes no further now. Ad purchases are free.
+bool EconomyManager::Pay(int cost, const char* source, bool isRv, void (EconomyManager::*offer)()) {
+  if (isRv) return true;
   IngameUI* ui = Ui();
-  if (!isRv) {
-    // Checked first, changed after: a purchase the player cannot afford becomes the ad offer.
-    if (!ui || ui->cashPref < CountCost) {
-      RvCount();
-      return;
-    }
-    ui->ReduceCash(CountCost);
-    if (pS) pS->MoneyTransaction(true, CountCost, ui->cashPref, "bombCountUpgrade", kNoShop);
+  if (!ui || ui->cashPref < cost) {
+    (this->*offer)();
+    return false;
   }
-  ++rocketCountLevelPref;
-  world().prefs().SetInt(keys::rocketCountLevelPref.name, rocketCountLevelPref);
-  SetButtonPrice(false);
-  UpgradeRocketCount(isRv);
-  CheckButtons();
-  DisplayInfo();
+  ui->ReduceCash(cost);
+  if (pS) pS->MoneyTransaction(true, cost, ui->cashPref, source, kNoShop);
+  return true;
+}
+
+void EconomyManager::Bought(int& counter, const char* key) {
+  ++counter;
+  world().prefs().SetInt(key, counter);
+}
+
+void EconomyManager::Cheer() {
   if (aM) aM->Play("upgrade");
   if (vM) vM->VibrateSuccess();
 }
 
+void EconomyManager::BuyUpgradeCount(bool isRv) {
+  if (!Pay(CountCost, "bombCountUpgrade", isRv, &EconomyManager::RvCount)) return;
+  Bought(rocketCountLevelPref, keys::rocketCountLevelPref.name);
+  SetButtonPrice(false);
+  UpgradeRocketCount(isRv);
+  CheckButtons();
+  DisplayInfo();
+  Cheer();
+}
+
 void EconomyManager::BuyUpgradeLevel(bool isRv) {
-  IngameUI* ui = Ui();
-  if (!isRv) {
-    if (!ui || ui->cashPref < UpgradeCost) {
-      RvLevel();
-      return;
-    }
-    ui->ReduceCash(UpgradeCost);
-    if (pS) pS->MoneyTransaction(true, UpgradeCost, ui->cashPref, "bombLevelUpgrade", kNoShop);
-  }
-  ++rocketUpgradeLevelPref;
-  world().prefs().SetInt(keys::rocketUpgradeLevelPref.name, rocketUpgradeLevelPref);
+  if (!Pay(UpgradeCost, "bombLevelUpgrade", isRv, &EconomyManager::RvLevel)) return;
+  Bought(rocketUpgradeLevelPref, keys::rocketUpgradeLevelPref.name);
   SetButtonPrice(true);
   UpgradeRocketLevel(kLevelStep, isRv);
   CheckButtons();
@@ -280,31 +284,25 @@ void EconomyManager::BuyUpgradeLevel(bool isRv) {
     CancelInvoke("UnlockLevelButton");
     Invoke("UnlockLevelButton", kLevelButtonLockSeconds);
   }
-  if (aM) aM->Play("upgrade");
-  if (vM) vM->VibrateSuccess();
+  Cheer();
 }
 
 void EconomyManager::UnlockLevelButton() {
   if (sg::Button* b = levelButton.get()) b->interactable = true;
 }
 
-void EconomyManager::RvCount() {
+// Nothing is requested without the ad component; the grant runs only while this economy lives.
+void EconomyManager::OfferAd(const char* placement, void (EconomyManager::*grant)(bool)) {
   admanager* ads = admanager::Instance.get();
   if (!ads) return;
   sg::Ref<EconomyManager> self(this);
-  ads->OnRewardButtonClicked("RVExtraCount", [self](bool ok) {
-    if (self) self->GrantCountRV(ok);
+  ads->OnRewardButtonClicked(placement, [self, grant](bool ok) {
+    if (EconomyManager* e = self.get()) (e->*grant)(ok);
   });
 }
 
-void EconomyManager::RvLevel() {
-  admanager* ads = admanager::Instance.get();
-  if (!ads) return;
-  sg::Ref<EconomyManager> self(this);
-  ads->OnRewardButtonClicked("RVExtraLevel", [self](bool ok) {
-    if (self) self->GrantLevelRV(ok);
-  });
-}
+void EconomyManager::RvCount() { OfferAd("RVExtraCount", &EconomyManager::GrantCountRV); }
+void EconomyManager::RvLevel() { OfferAd("RVExtraLevel", &EconomyManager::GrantLevelRV); }
 
 void EconomyManager::GrantCountRV(bool isSuccess) {
   if (isSuccess) BuyUpgradeCount(true);

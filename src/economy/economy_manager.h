@@ -130,6 +130,10 @@ class EconomyManager : public sg::Component {
   void FlashLevelText();
   void PunchLevelText();
   void Punch(sg::Transform& t, float seconds, int vibrato, float elasticity);
+  bool Pay(int cost, const char* source, bool isRv, void (EconomyManager::*offer)());
+  void Bought(int& counter, const char* key);
+  void Cheer();
+  void OfferAd(const char* placement, void (EconomyManager::*grant)(bool));
 
   sg::Ref<AudioManager> aM;
   sg::Ref<pluginScript> pS;

@@ -26,17 +26,22 @@ void admanager::Awake() {
 }
 
 // The shop's notice that no ad is available: the shop manager's, else whatever in the scene
-// offers the notice by that name (the shop's stand-in in scenes without a shop).
+// offers the notice by that name (the shop's stand-in in scenes without a shop). A notice
+// whose widget is not linked shows nothing, so the next one is taken.
 void admanager::ShowNoAdsNotice() {
-  if (sg::Component* shop = FindComponentNamed(world(), "shopmanager")) {
-    shop->CallMethod("NoAdsMenu");
-    return;
+  auto hasNotice = [](const sg::Component* c) {
+    return c && c->alive() && c->type().FindMethod("NoAdsMenu") && ReadLink(c, "menuNoAds");
+  };
+  sg::Component* notice = FindComponentNamed(world(), "shopmanager");
+  if (!hasNotice(notice)) {
+    notice = nullptr;
+    for (sg::Component* c : world().FindObjectsOfType<sg::Component>())
+      if (hasNotice(c)) {
+        notice = c;
+        break;
+      }
   }
-  for (sg::Component* c : world().FindObjectsOfType<sg::Component>())
-    if (c->alive() && c->type().FindMethod("NoAdsMenu")) {
-      c->CallMethod("NoAdsMenu");
-      return;
-    }
+  if (notice) notice->CallMethod("NoAdsMenu");
 }
 
 int admanager::LevelNo() const {

@@ -118,12 +118,11 @@ TEST_F(ShippedEconomy, WithNoAdsNothingIsGrantedAndTheNoticeShows) {
   EXPECT_THAT(Events("upgradePurchased"), IsEmpty());
   EXPECT_THAT(Events("rvClicked"), IsEmpty());
   EXPECT_EQ(world.prefs().GetInt(keys::currentLevelPref.name, 1), 1);
-  // The notice of the scene's shop, or of the payouts in a scene without one.
-  sg::Component* owner = FindComponentNamed(world, "shopmanager");
-  if (!owner) owner = world.FindObjectOfType<ShopPayouts>();
-  sg::GameObject* notice = ReadLink(owner, "menuNoAds");
-  ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->activeInHierarchy());
+  // The shop's notice, or the payouts' in a scene whose shop has none.
+  bool shown = false;
+  for (sg::Component* c : world.FindObjectsOfType<sg::Component>(true))
+    if (sg::GameObject* notice = ReadLink(c, "menuNoAds"); notice && notice->activeInHierarchy()) shown = true;
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
