@@ -88,6 +88,7 @@ int gunshopmanager::gunsLeft() const {
 
 void gunshopmanager::OpenShop() {
   Show(gunShop, true);
+  shop::CoverMenu(shop::Ui(UI), coveredMenu_, true);
   if (sO) sO->ChangeGun(gunNoPref, false);
   StopPlane();
   Show(currentGunSelectedObj, false);
@@ -100,6 +101,7 @@ void gunshopmanager::OpenShop() {
 void gunshopmanager::CloseShop() {
   Show(gunShop, false);
   if (sO) sO->CloseContainer();
+  shop::CoverMenu(shop::Ui(UI), coveredMenu_, false);
   MovePlane();
 }
 

@@ -83,6 +83,7 @@ class gunshopmanager : public sg::Component {
 
  private:
   bool isDefendLevel() const;
+  sg::Ref<sg::GameObject> coveredMenu_;
   void Grant(int gunNo);
 };
 

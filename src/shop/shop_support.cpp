@@ -36,6 +36,18 @@ void RequestReward(const std::string& placement, const sg::Object& owner, std::f
   });
 }
 
+void CoverMenu(IngameUI* ui, sg::Ref<sg::GameObject>& covered, bool cover) {
+  if (cover) {
+    if (ui && ui->menuPanel && ui->menuPanel->activeSelf()) {
+      covered = ui->menuPanel;
+      covered->SetActive(false);
+    }
+  } else if (covered) {
+    covered->SetActive(true);
+    covered.reset();
+  }
+}
+
 void ShowOnlyChild(sg::Transform* holder, int index) {
   if (!holder) return;
   for (int i = 0; i < holder->childCount(); ++i) holder->GetChild(i)->gameObject().SetActive(i == index);

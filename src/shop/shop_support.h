@@ -32,6 +32,10 @@ void VibrateSuccess();
 // still there. Nothing is requested without the ad component.
 void RequestReward(const std::string& placement, const sg::Object& owner, std::function<void(bool)> grant);
 
+// An open shop panel leaves a window onto the stage, and the start menu beneath would show
+// through it: the menu is hidden while a shop is open (covered remembers it) and comes back.
+void CoverMenu(IngameUI* ui, sg::Ref<sg::GameObject>& covered, bool cover);
+
 // Hides every child of holder and shows child index (none when it is out of range).
 void ShowOnlyChild(sg::Transform* holder, int index);
 

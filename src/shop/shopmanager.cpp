@@ -191,8 +191,11 @@ void shopmanager::ApplyJetSkin() {
 
 // Panel ----------------------------------------------------------------------------------------
 
+void shopmanager::CoverMenu(bool cover) { shop::CoverMenu(shop::Ui(UI), coveredMenu_, cover); }
+
 void shopmanager::OpenShop() {
   Show(shopPanel, true);
+  CoverMenu(true);
   if (sO) sO->setObj(shopClickedNo == -1 ? planeNoPref : shopClickedNo, true);
   ShopClick(0);
   StopPlane();
@@ -200,6 +203,7 @@ void shopmanager::OpenShop() {
 
 void shopmanager::OpenUnlockShop() {
   Show(shopPanel, true);
+  CoverMenu(true);
   if (sO) sO->setObj(IngameUI::flags(world()).openUnlockNo, true);
   ShopClick(0);
   StopPlane();
@@ -209,6 +213,7 @@ void shopmanager::CloseShop() {
   Show(shopPanel, false);
   // The stage stands in front of the camera rather than in a picture: it goes with the panel.
   if (sO) sO->CloseContainer();
+  CoverMenu(false);
   MovePlane();
   IngameUI::flags(world()).openShop = false;
 }

@@ -165,11 +165,13 @@ class shopmanager : public sg::Component {
 
  private:
   void SkinReward(bool isRv, bool isBase);
+  void CoverMenu(bool cover);
   void Win(bool isBase, float delay);
   static std::shared_ptr<sg::Material> Skin(const std::vector<std::shared_ptr<sg::Material>>& list, int i);
   void ShowExtra(sg::Transform* planeObj, int skinNo, int jetNo);
 
   int currentTab_ = 0;
+  sg::Ref<sg::GameObject> coveredMenu_;
 };
 
 }  // namespace game
