@@ -40,6 +40,8 @@ class GunShopView {
     // For the rest of the scene only: the shop saves its counter itself.
     WriteField(shop_, "gunSHopNoPref", n);
   }
+  // The gun the shop grants when the level is won for its reward.
+  void SetShopGno(int n) { WriteField(shop_, "shopGno", n); }
   // Gun numbers of the guns still to win.
   std::vector<int> AvailableGuns() const {
     std::vector<int> out;
@@ -218,6 +220,8 @@ void defendmanager::Start() {
   }
   if (gunUnlockImage && n >= 1 && n <= static_cast<int>(guns.size()))
     gunUnlockImage->SetSprite(guns[static_cast<std::size_t>(n - 1)]);
+  // The shop grants its own shopGno on the win; make that the gun the panels promise.
+  if (n >= 1) shop.SetShopGno(n);
   gameObject().SetActive(false);
 }
 

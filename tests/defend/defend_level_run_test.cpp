@@ -2,6 +2,8 @@
 // the autoplay bot wins the first defend level, and a player who never fires loses it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/options.h"
 #include "app/services.h"
 #include "bombrun/bomb.h"
@@ -12,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/ui_widgets.h"
 #include "platform/world.h"
 #include "session/ingame_ui.h"
 
@@ -25,6 +28,9 @@ struct Outcome {
   int stored = -1;
   int kills = 0;
   double seconds = 0;
+  // The saved key of the shop's gun 1, the first reward gun ("Gun1", 1 once owned).
+  int rewardGunOwned = 0;
+  std::string rewardName;
 };
 
 class ShippedDefendLevel : public ::testing::Test {
@@ -60,6 +66,9 @@ class ShippedDefendLevel : public ::testing::Test {
     EXPECT_FALSE(world.failed()) << world.failure();
     if (auto* m = world.FindObjectOfType<defendmanager>(true)) out.kills = m->killCount;
     out.stored = world.prefs().GetInt("defendLevelNoPref", -1);
+    out.rewardGunOwned = world.prefs().GetInt("Gun1", 0);
+    if (sg::GameObject* name = world.Find("/DefendMenu/RvMenu/Card/Unlock/Name"))
+      if (auto* text = name->GetComponent<sg::Text>()) out.rewardName = text->text;
     out.seconds = world.time().time;
     return out;
   }
@@ -109,6 +118,8 @@ TEST_F(ShippedDefendLevel, TheBotWinsTheFirstDefendLevelAndRaisesItsCounter) {
   ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
   EXPECT_EQ(r.stored, 1);
   EXPECT_GE(r.kills, 12);
+  // Not played through the ad: no gun.
+  EXPECT_EQ(r.rewardGunOwned, 0);
 }
 
 TEST_F(ShippedDefendLevel, APlayerWhoNeverFiresLosesWhenTheGateFalls) {
@@ -122,6 +133,9 @@ TEST_F(ShippedDefendLevel, ALaterLevelIsStartedThroughItsAdAndWon) {
   Outcome r = Play(false, 1);
   ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
   EXPECT_EQ(r.stored, 2);
+  // Won for its reward: the gun the offer named is the shop's now.
+  EXPECT_EQ(r.rewardName, "TWIN CANNON");
+  EXPECT_EQ(r.rewardGunOwned, 1);
 }
 
 }  // namespace
