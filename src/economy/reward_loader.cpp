@@ -191,19 +191,18 @@ void RewardLoader::RVBuyItems() {
   else RvBuyGun();
 }
 
-void RewardLoader::RvBuyPlane() {
+// The claim's rewarded ad: "RVReward" followed directly by the kind of reward.
+void RewardLoader::RequestClaim(void (RewardLoader::*grant)(bool)) {
   admanager* ads = admanager::Instance.get();
   if (!ads) return;
   sg::Ref<RewardLoader> self(this);
-  ads->OnRewardButtonClicked("RVReward" + rewardName, [self](bool ok) { if (self) self->BuyPlane(ok); });
+  ads->OnRewardButtonClicked("RVReward" + rewardName, [self, grant](bool ok) {
+    if (self) (self.get()->*grant)(ok);
+  });
 }
 
-void RewardLoader::RvBuyGun() {
-  admanager* ads = admanager::Instance.get();
-  if (!ads) return;
-  sg::Ref<RewardLoader> self(this);
-  ads->OnRewardButtonClicked("RVReward" + rewardName, [self](bool ok) { if (self) self->BuyGun(ok); });
-}
+void RewardLoader::RvBuyPlane() { RequestClaim(&RewardLoader::BuyPlane); }
+void RewardLoader::RvBuyGun() { RequestClaim(&RewardLoader::BuyGun); }
 
 void RewardLoader::BuyPlane(bool success) {
   if (!success) return;

@@ -80,6 +80,7 @@ class RewardLoader : public sg::Component {
   bool AssignReward();
   void CompleteMethod();
   void ShowPercent();
+  void RequestClaim(void (RewardLoader::*grant)(bool));
   void RemoveMeter();
   float fill() const;
   shopItems* PlaneItem(int plane) const;

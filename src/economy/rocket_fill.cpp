@@ -15,14 +15,12 @@
 #include "shop/gunshopmanager.h"
 #include "shop/shop_items.h"
 #include "shop/shop_obj.h"
+#include "shop/shop_support.h"
 #include "shop/shopmanager.h"
 
 namespace game {
-namespace {
-void Show(const sg::Ref<sg::GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-}  // namespace
+
+using shop::Show;
 
 void rocketFill::Reflect(sg::TypeBuilder<rocketFill>& r) {
   r.Field("RocketTotalAmountPref", &rocketFill::RocketTotalAmountPref);
