@@ -1,0 +1,64 @@
+// The daily calendar's panel: the wall-clock wait between two cards and the claim button.
+// Its state lives in the store ("dayNoPref", "isDailyLockTimerPref", "LastTimeClicked"), so
+// the wait runs across runs of the game and scenes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "shop/fwd.h"
+
+namespace sg {
+class GameObject;
+class Text;
+}  // namespace sg
+
+namespace game {
+
+class DailyReward;
+
+class DailyTimer : public sg::Component {
+ public:
+  static void Reflect(sg::TypeBuilder<DailyTimer>& r);
+
+  sg::Ref<sg::Text> Time;
+  sg::Ref<sg::GameObject> CliamButton;
+  sg::Ref<sg::GameObject> BackButton;
+  std::vector<sg::Ref<DailyReward>> dR;
+  sg::Ref<shopmanager> sM;
+  float msToWait = 86'400'000;  // a day
+  std::string allCollectedText = "ALL REWARDS COLLECTED!";
+
+  // Run-time.
+  std::uint64_t lastTimeClicked = 0;  // 100 ns ticks of the local clock since year 1
+  int isDailyLockTimerPref = 0;       // 1 while a card is claimable
+  float remainingSeconds = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void UpdateDays();
+  bool Ready();
+  void ResetTimer();
+  void SavePref(int val);
+  // After a claim: the wait towards the next card shows again.
+  void Claimed();
+
+  // "23h 04m 09s".
+  static std::string FormatRemaining(float seconds);
+  // Seconds left of a wait of msToWait begun at from, at now; a clock that reads earlier
+  // than from wraps to a huge elapsed time, so the wait is over.
+  static float Remaining(std::uint64_t now, std::uint64_t from, float msToWait);
+
+  int cardsClaimed() const;
+  bool allClaimed() const;
+
+ private:
+  void ShowCountdown();
+};
+
+}  // namespace game
