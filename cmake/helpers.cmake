@@ -6,6 +6,9 @@ if(SWARMGATE_WERROR)
   target_compile_options(sg_options INTERFACE -Werror)
 endif()
 target_include_directories(sg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+# Every program links the whole game; compressed debug sections keep the many test programs
+# of a build tree from filling the disk.
+target_link_options(sg_options INTERFACE -Wl,--compress-debug-sections=zlib)
 if(SWARMGATE_SANITIZE)
   # Line tables are all a sanitizer report needs; full debug info made every test program
   # (each links the whole game) several hundred megabytes.
