@@ -61,12 +61,14 @@ class BossBot : public BotStrategy {
 
   void Reset() override {
     choiceShownAt_ = -1;
+    offerShownAt_ = -1;
     chosen_ = false;
   }
 
   void Play(Bot& bot) override {
     World& world = bot.world();
     if (!chosen_ && Choose(bot)) return;
+    if (TakeSkinOffer(bot)) return;
     game::Boss* boss = world.FindObjectOfType<game::Boss>();
     game::ShooterCntrl* gun = world.FindObjectOfType<game::ShooterCntrl>();
     if (bot.poor() || !boss || !boss->canFight() || !gun || gun->isDead() || !gun->canshoot || !gun->mainCam) {
@@ -109,6 +111,17 @@ class BossBot : public BotStrategy {
     return true;
   }
 
+  // The epic skin the boss gives after a skip ends the level from its offer: the bot takes
+  // whichever of the offer's buttons it finds first (claim after an ad, or no thanks).
+  bool TakeSkinOffer(Bot& bot) {
+    if (!bot.FindButton("RvBaseSkinReward")) return false;
+    bot.Release();
+    double now = bot.sceneSeconds();
+    if (offerShownAt_ < 0) offerShownAt_ = now;
+    if (now - offerShownAt_ >= bot.options().reactionSeconds && bot.Press("RvBaseSkinReward")) offerShownAt_ = 1e9;
+    return true;
+  }
+
   // The nearest thrown object in flight, else the middle of the boss's volume.
   static std::optional<Vector3> Target(World& world, const game::Boss& boss, Vector3 from) {
     std::optional<Vector3> best;
@@ -145,6 +158,7 @@ class BossBot : public BotStrategy {
   }
 
   double choiceShownAt_ = -1;
+  double offerShownAt_ = -1;
   bool chosen_ = false;
   float jitter_ = 1;
 };
