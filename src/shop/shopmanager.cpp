@@ -102,7 +102,8 @@ void shopmanager::Awake() {
 }
 
 void shopmanager::Start() {
-  Show(shopPanel, false);
+  // The interface may open the unlock shop as the level begins, before this runs.
+  if (!openedBeforeStart_) Show(shopPanel, false);
   int level = shop::LevelNo(world(), UI);
   ClassWideFlags& f = flags(world());
   if (!f.isDailyOpen && level == kDailyOpenLevel) {
@@ -194,6 +195,7 @@ void shopmanager::ApplyJetSkin() {
 void shopmanager::CoverMenu(bool cover) { shop::CoverMenu(shop::Ui(UI), coveredMenu_, cover); }
 
 void shopmanager::OpenShop() {
+  openedBeforeStart_ = true;
   Show(shopPanel, true);
   CoverMenu(true);
   if (sO) sO->setObj(shopClickedNo == -1 ? planeNoPref : shopClickedNo, true);
@@ -202,6 +204,7 @@ void shopmanager::OpenShop() {
 }
 
 void shopmanager::OpenUnlockShop() {
+  openedBeforeStart_ = true;
   Show(shopPanel, true);
   CoverMenu(true);
   if (sO) sO->setObj(IngameUI::flags(world()).openUnlockNo, true);

@@ -172,6 +172,7 @@ class shopmanager : public sg::Component {
 
   int currentTab_ = 0;
   sg::Ref<sg::GameObject> coveredMenu_;
+  bool openedBeforeStart_ = false;
 };
 
 }  // namespace game

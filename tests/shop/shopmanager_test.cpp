@@ -7,6 +7,7 @@
 #include "platform/prefs.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
+#include "session/ingame_ui.h"
 #include "session/prefs_keys.h"
 #include "shop/shop_fixture.h"
 #include "shop/shop_items.h"
@@ -204,6 +205,20 @@ TEST(ShopManager, DailyPanelOpensOnceAtLevelTwoAndItsButtonHidesBefore) {
   LoadShop(w);
   EXPECT_TRUE(Active(w, "/Badges/Daily"));
   EXPECT_TRUE(shopmanager::flags(*w).isDailyOpen);
+}
+
+TEST(ShopManager, UnlockShopOpenedAsTheLevelBeginsStaysOpen) {
+  TestWorld w;
+  w->prefs().SetInt("levelNoPref", 6);
+  IngameUI::ClassWideFlags& flags = IngameUI::flags(*w);
+  flags.openShop = true;
+  flags.openUnlockNo = 4;
+  LoadShop(w);
+  EXPECT_TRUE(Active(w, "/Panel"));
+  EXPECT_EQ(Stage(w).jetno, 4);
+  Shop(w).CloseShop();
+  EXPECT_FALSE(flags.openShop);
+  EXPECT_FALSE(Active(w, "/Panel"));
 }
 
 }  // namespace
