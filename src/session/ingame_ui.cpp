@@ -368,8 +368,10 @@ void IngameUI::NextLevel() {
     prefs.SetInt(keys::planelevelNoPref.name, planeLevels + 1);
     WriteField(waves, "planelevelNoPref", planeLevels + 1);
   }
-  if (levelNoPref < kFirstAdLevel || skipAds) LoadNewLevel();
-  else if (admanager* ads = admanager::Instance.get()) ads->ShowInterstitialAds("Level Win", false);
+  // Without the ad component there is no continue step to wait for.
+  admanager* ads = admanager::Instance.get();
+  if (levelNoPref < kFirstAdLevel || skipAds || !ads) LoadNewLevel();
+  else ads->ShowInterstitialAds("Level Win", false);
 }
 
 void IngameUI::SkipNextLevel() {
@@ -396,8 +398,9 @@ void IngameUI::RvSkipButton() {
 
 void IngameUI::ReplayLevel() {
   Show(loadingPanel, true);
-  if (levelNoPref < kFirstAdLevel) LoadNewLevel();
-  else if (admanager* ads = admanager::Instance.get()) ads->ShowInterstitialAds("Level fail", false);
+  admanager* ads = admanager::Instance.get();
+  if (levelNoPref < kFirstAdLevel || !ads) LoadNewLevel();
+  else ads->ShowInterstitialAds("Level fail", false);
 }
 
 void IngameUI::RvReplayButton() {

@@ -5,6 +5,7 @@
 
 #include "platform/ui_widgets.h"
 #include "rocketrun/newrocket_contrlr.h"
+#include "services/admanager.h"
 
 #include "session/level_fixture.h"
 #include "session/prefs_keys.h"
@@ -220,6 +221,28 @@ TEST_F(IngameUITest, ReplayShowsAnInterstitialFromTheLevelShownAsFour) {
     if (levelNo >= 3) {
       EXPECT_EQ(AdRequests().back(), "interstitial:Level fail");
     }
+  }
+}
+
+TEST_F(IngameUITest, WithoutTheAdComponentMovingOnAndReplayingStillLoad) {
+  for (bool win : {true, false}) {
+    prefs->SetInt(keys::levelNoPref.name, 7);
+    Load("RocketRun");
+    const int loads = world->scenes().loadsCompleted();
+    // The ad component survives scene loads: gone once, it stays gone.
+    if (admanager::Instance) world->Destroy(admanager::Instance.get());
+    Frames(1);
+    if (win) {
+      ui().Win(0);
+      Frames(2);
+      ui().NextLevel();
+    } else {
+      ui().Fail(0);
+      Frames(2);
+      ui().ReplayLevel();
+    }
+    Frames(3);
+    EXPECT_EQ(world->scenes().loadsCompleted(), loads + 1) << (win ? "next" : "replay");
   }
 }
 
