@@ -30,6 +30,7 @@ void DailyTimer::Reflect(sg::TypeBuilder<DailyTimer>& r) {
   r.Method("UpdateDays", &DailyTimer::UpdateDays);
   r.Method("ResetTimer", &DailyTimer::ResetTimer);
   r.Method("SavePref", &DailyTimer::SavePref);
+  r.Method("Close", &DailyTimer::Close);
 }
 SG_REGISTER_COMPONENT(DailyTimer)
 
@@ -134,6 +135,11 @@ void DailyTimer::Claimed() {
     Time->gameObject().SetActive(true);
     ShowCountdown();
   }
+}
+
+void DailyTimer::Close() {
+  gameObject().SetActive(false);
+  if (shopmanager* s = sM ? sM.get() : shopmanager::Instance.get()) s->MovePlane();
 }
 
 }  // namespace game

@@ -47,6 +47,8 @@ class DailyTimer : public sg::Component {
   void SavePref(int val);
   // After a claim: the wait towards the next card shows again.
   void Claimed();
+  // The back button: the panel goes and the plane flies on.
+  void Close();
 
   // "23h 04m 09s".
   static std::string FormatRemaining(float seconds);
