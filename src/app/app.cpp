@@ -77,7 +77,7 @@ bool StopConditionsMet(const Options& o, World& world, long frames) {
   return false;
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv, const FrameObserver& observe) {
   int code = 0;
   auto parsed = ParseOptions(argc, argv, code);
   if (!parsed) return code;
@@ -113,6 +113,7 @@ int Main(int argc, char** argv) {
       world.Step(kHeadlessStep);
       ++frames;
       if (world.failed()) return Fatal(world.failure());
+      if (observe) observe(world, frames);
       if (o.levels && world.time().unscaledTime > kStallSecondsPerLevel * *o.levels)
         return Fatal("the run stalled: " + std::to_string(game::Stats(world).levelsMovedOn) + " of " +
                      std::to_string(*o.levels) + " levels done after " +

@@ -1,8 +1,18 @@
 #include "plane/wave_spawner.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace game {
+
+namespace {
+// A whole number from 0 that an int holds (a larger one would wrap when read).
+bool IsCount(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+}
+}  // namespace
 
 std::string ParseWaveSpawner(const nlohmann::json& j, waveSpawner& w) {
   if (!j.is_object()) return "a wave plan is an object";
@@ -16,18 +26,18 @@ std::string ParseWaveSpawner(const nlohmann::json& j, waveSpawner& w) {
   w.planescount.clear();
   const auto& waves = j["planescount"];
   for (std::size_t i = 0; i < waves.size(); ++i) {
-    if (!waves[i].is_number_integer() || waves[i].get<int>() < 0)
-      return "planescount[" + std::to_string(i) + "]: expected a count of 0 or more";
+    if (!IsCount(waves[i])) return "planescount[" + std::to_string(i) + "]: expected a count of 0 or more";
     w.planescount.push_back(waves[i].get<int>());
   }
   if (j.contains("planesUnlockNo")) {
-    if (!j["planesUnlockNo"].is_number_integer() || j["planesUnlockNo"].get<int>() < 0)
-      return "planesUnlockNo: expected a shop index of 0 or more";
+    if (!IsCount(j["planesUnlockNo"])) return "planesUnlockNo: expected a shop index of 0 or more";
     w.planesUnlockNo = j["planesUnlockNo"].get<int>();
   }
   if (j.contains("fillpercent")) {
-    if (!j["fillpercent"].is_number()) return "fillpercent: expected a number";
-    w.fillpercent = j["fillpercent"].get<float>();
+    const auto& f = j["fillpercent"];
+    if (!f.is_number() || !(f.get<double>() >= 0 && f.get<double>() <= 1))
+      return "fillpercent: expected a share from 0 to 1";
+    w.fillpercent = f.get<float>();
   }
   return {};
 }

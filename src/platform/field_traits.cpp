@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/scene_loader.h"
 
@@ -36,6 +37,18 @@ Component* CloneMap::Map(Component* c) const {
 
 namespace {
 
+// A component of a vector or colour; a number beyond a float would turn into infinity.
+bool ReadFloat(const Json& j, float& out, LoadContext& ctx) {
+  double d;
+  if (!detail::ReadNumber(j, d, ctx, "a number")) return false;
+  if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ctx.Error("number out of range");
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool ReadFloats(const Json& j, float* out, std::size_t n, const char* const* names, LoadContext& ctx,
                 std::size_t minCount = 0) {
   if (minCount == 0) minCount = n;
@@ -46,10 +59,8 @@ bool ReadFloats(const Json& j, float* out, std::size_t n, const char* const* nam
       return false;
     }
     for (std::size_t i = 0; i < j.size(); ++i) {
-      double d;
       LoadScope s(ctx, i);
-      if (!detail::ReadNumber(j[i], d, ctx, "a number")) return false;
-      out[i] = static_cast<float>(d);
+      if (!ReadFloat(j[i], out[i], ctx)) return false;
     }
     return true;
   }
@@ -61,10 +72,8 @@ bool ReadFloats(const Json& j, float* out, std::size_t n, const char* const* nam
         ctx.Error("unknown key \"" + it.key() + "\"");
         return false;
       }
-      double d;
       LoadScope s(ctx, it.key());
-      if (!detail::ReadNumber(it.value(), d, ctx, "a number")) return false;
-      out[k - names] = static_cast<float>(d);
+      if (!ReadFloat(it.value(), out[k - names], ctx)) return false;
     }
     return true;
   }

@@ -189,6 +189,19 @@ bool ParseJsonWithLines(std::string_view text, const std::string& file, ParsedJs
     std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
     error = fmt::format("{}:{}: syntax error: {}", file, LineAtByte(text, e.byte > 0 ? e.byte - 1 : 0), reason);
     return false;
+  } catch (const Json::exception& e) {
+    // A number beyond a double ("number overflow parsing '1e400'") comes without a position;
+    // the line is that of the number's first appearance.
+    std::string what = e.what();
+    auto open = what.find('\''), close = what.rfind('\'');
+    std::size_t at = 0;
+    if (open != std::string::npos && close > open) {
+      std::size_t found = text.find(what.substr(open + 1, close - open - 1));
+      if (found != std::string_view::npos) at = found;
+    }
+    auto colon = what.find("] ");
+    error = fmt::format("{}:{}: {}", file, LineAtByte(text, at), colon == std::string::npos ? what : what.substr(colon + 2));
+    return false;
   }
   out.lines = JsonLines(text);
   return true;

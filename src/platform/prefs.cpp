@@ -1,6 +1,7 @@
 #include "platform/prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -53,6 +54,25 @@ std::string Timestamp() {
   return buf;
 }
 
+// Whether this process may change the file and make files beside it (-wal, -shm).
+bool WritableHere(const std::string& path) {
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  return ::access(path.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+// The file as an SQLite URI that reads it read-only as it stands, without -wal or -shm.
+constexpr std::string_view kAsItStands = "?immutable=1";
+std::string AsItStands(const std::string& path) {
+  std::string out = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else out += c;
+  }
+  return out + std::string(kAsItStands);
+}
+bool IsAsItStands(std::string_view name) { return name.starts_with("file:") && name.ends_with(kAsItStands); }
+
 // Logs a problem with one key only once per run, so a hot loop cannot flood the log.
 void WarnOnce(std::string_view key, std::string_view what) {
   static std::set<std::string, std::less<>> seen;
@@ -77,6 +97,13 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
   if (p->OpenDb(path, err) && p->LoadAll(err)) {
     p->state_ = existed ? State::Opened : State::Created;
     return p;
+  }
+  if (!p->readOnly_ && existed && !WritableHere(path)) {
+    // In a folder we may not write, SQLite cannot even read a write-ahead-log file normally;
+    // read it as it stands instead of taking it for damaged.
+    p->CloseDb();
+    std::string ignored;
+    p->OpenDb(AsItStands(path), ignored);
   }
   if (p->readOnly_) {
     // Keep what the player has earned: read it, and play on in memory.
@@ -127,7 +154,8 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
 }
 
 bool Prefs::OpenDb(const std::string& path, std::string& err) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  int flags = IsAsItStands(path) ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     err = db_ ? sqlite3_errmsg(db_) : "cannot open";
     return false;
   }
@@ -152,6 +180,9 @@ bool Prefs::OpenDb(const std::string& path, std::string& err) {
   sqlite3_finalize(qc);
   (void)check;
   if (result != "ok") {
+    // SQLite's report runs over several lines; the log gets one.
+    for (char& c : result)
+      if (c == '\n') c = ' ';
     err = "integrity check failed: " + result;
     return false;
   }

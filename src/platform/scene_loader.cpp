@@ -169,22 +169,29 @@ void SceneLoader::ApplyObjectKeys(GameObject& go, const Json& j, bool isInstance
     LoadScope s(ctx_, key, false);
     fn(j[key]);
   };
+  // Keys that hold a value are named in messages as a component's field is.
+  auto valueKey = [&](const char* key, auto fn) {
+    if (!j.contains(key)) return;
+    LoadScope s(ctx_, key, true);
+    fn(j[key]);
+  };
   scoped("tag", [&](const Json& v) {
     if (v.is_string()) go.SetTag(v.get<std::string>());
     else ctx_.Error("\"tag\" must be a string");
   });
-  scoped("layer", [&](const Json& v) { FieldTraits<int>::Load(go.layer, v, ctx_); });
-  scoped("active", [&](const Json& v) { FieldTraits<bool>::Load(go.activeSelf_, v, ctx_); });
+  valueKey("layer", [&](const Json& v) { FieldTraits<int>::Load(go.layer, v, ctx_); });
+  valueKey("active", [&](const Json& v) { FieldTraits<bool>::Load(go.activeSelf_, v, ctx_); });
   scoped("id", [&](const Json& v) {
     if (!v.is_string()) return ctx_.Error("\"id\" must be a string");
     auto [it, fresh] = ids_.emplace(v.get<std::string>(), &go);
     if (!fresh) ctx_.Error("id \"" + v.get<std::string>() + "\" is used twice");
   });
-  scoped("position", [&](const Json& v) { FieldTraits<Vector3>::Load(t.localPosition_, v, ctx_); });
-  scoped("rotation", [&](const Json& v) { FieldTraits<Quaternion>::Load(t.localRotation_, v, ctx_); });
-  scoped("scale", [&](const Json& v) {
+  valueKey("position", [&](const Json& v) { FieldTraits<Vector3>::Load(t.localPosition_, v, ctx_); });
+  valueKey("rotation", [&](const Json& v) { FieldTraits<Quaternion>::Load(t.localRotation_, v, ctx_); });
+  valueKey("scale", [&](const Json& v) {
     if (v.is_number()) {
-      float f = v.get<float>();
+      float f = 1;
+      FieldTraits<float>::Load(f, v, ctx_);
       t.localScale_ = {f, f, f};
     } else {
       FieldTraits<Vector3>::Load(t.localScale_, v, ctx_);
