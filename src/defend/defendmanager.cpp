@@ -1,5 +1,6 @@
 #include "defend/defendmanager.h"
 
+#include <limits>
 #include <algorithm>
 
 #include "defend/enemyscript.h"
@@ -173,7 +174,8 @@ void defendmanager::Awake() {
   sg::World& w = world();
   sg::Random& rnd = w.random();
   const int designed = static_cast<int>(Bgs.size());
-  defendLevelNoPref = w.prefs().GetInt(keys::defendLevelNoPref.name, keys::defendLevelNoPref.def);
+  defendLevelNoPref = w.prefs().GetIntClamped(keys::defendLevelNoPref.name, keys::defendLevelNoPref.def, 0,
+                                              std::numeric_limits<int>::max() - 1);
   if (defendLevelNoPref > designed - 1) {
     defendLevelNoPref = rnd.Range(0, designed);
     isRandom = true;

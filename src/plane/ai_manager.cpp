@@ -1,5 +1,6 @@
 #include "plane/ai_manager.h"
 
+#include <limits>
 #include <algorithm>
 #include <string>
 
@@ -95,7 +96,9 @@ void AIManager::Reflect(sg::TypeBuilder<AIManager>& r) {
 
 void AIManager::Awake() {
   if (!Instance) Instance = this;
-  planelevelNoPref = world().prefs().GetInt(keys::planelevelNoPref.name, keys::planelevelNoPref.def);
+  // A damaged store must not index the wave plans with a negative level, nor overflow the +1.
+  planelevelNoPref = world().prefs().GetIntClamped(keys::planelevelNoPref.name, keys::planelevelNoPref.def, 0,
+                                                   std::numeric_limits<int>::max() - 1);
 }
 
 void AIManager::Start() {

@@ -133,13 +133,14 @@ void IngameUI::Awake() {
   sg::Prefs& prefs = world().prefs();
   // A damaged store must not show "Level 0" or a negative counter.
   levelNoPref = prefs.GetIntClamped(keys::levelNoPref.name, keys::levelNoPref.def, 0, std::numeric_limits<int>::max() - 1);
-  cashPref = prefs.GetInt(keys::cashPref.name, keys::cashPref.def);
+  cashPref = prefs.GetIntClamped(keys::cashPref.name, keys::cashPref.def, 0, std::numeric_limits<int>::max());
   levelwinEventPref = prefs.GetInt(keys::levelwinEventPref.name, keys::levelwinEventPref.def);
   levelfailEventPref = prefs.GetInt(keys::levelfailEventPref.name, keys::levelfailEventPref.def);
   isLevelWin = levelwinEventPref == 1;
   levelWonBefore_ = isLevelWin;
   isLevelFail = levelfailEventPref == 1;
-  defendLevelNoPref = prefs.GetInt(keys::defendLevelNoPref.name, keys::defendLevelNoPref.def);
+  defendLevelNoPref = prefs.GetIntClamped(keys::defendLevelNoPref.name, keys::defendLevelNoPref.def, 0,
+                                          std::numeric_limits<int>::max() - 1);
   ShowCash();
 }
 
