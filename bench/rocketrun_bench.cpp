@@ -1,7 +1,15 @@
 // The swarm's cost per frame while the finger is down: steering, travel and the ring
-// formation recomputed over every rocket. Goal: about 0.05 ms for 1,000 rockets and 0.25 ms
-// for 5,000, growing linearly. Also the cost of a gate that adds rockets by the thousand.
+// formation recomputed over every rocket. Goal: under 0.05 ms for 1,000 rockets, growing
+// linearly, and no allocation in a steady-state frame (the formation and the pools reuse
+// their memory). Also the cost of a gate that adds rockets by the thousand.
+//
+// This program replaces the global operator new and delete with counting ones, so every
+// benchmark reports the allocations made inside its timed loop.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +22,53 @@
 
 namespace {
 
+std::atomic<long> g_allocations{0};
+std::atomic<long> g_allocatedBytes{0};
+
+void* CountedAlloc(std::size_t size, std::size_t align) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  g_allocatedBytes.fetch_add(static_cast<long>(size), std::memory_order_relaxed);
+  if (size == 0) size = 1;
+  void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
+                                              : std::malloc(size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size, 0); }
+void* operator new[](std::size_t size) { return CountedAlloc(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) { return CountedAlloc(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return CountedAlloc(size, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
 using Json = nlohmann::json;
+
+// Counts the allocations between its making and Report(), as per-iteration counters.
+class AllocationCount {
+ public:
+  AllocationCount() : count_(g_allocations.load()), bytes_(g_allocatedBytes.load()) {}
+  void Report(benchmark::State& state) const {
+    double n = static_cast<double>(state.iterations());
+    if (n == 0) return;
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - count_) / n;
+    state.counters["bytes/frame"] = static_cast<double>(g_allocatedBytes.load() - bytes_) / n;
+  }
+
+ private:
+  long count_;
+  long bytes_;
+};
 
 // A swarm like the shipped one: seven model objects per rocket, a kinematic body and its
 // "Player" volume, no course (the rows' cost is not the swarm's).
@@ -62,19 +116,37 @@ struct Fixture {
 
 void BM_SwarmFrameFingerDown(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) f.Frame();  // past any first-frame growth of the buffers
+  AllocationCount allocs;
   for (auto _ : state) f.Frame();
+  allocs.Report(state);
   state.SetComplexityN(state.range(0));
   state.counters["rockets"] = static_cast<double>(f.swarm->rocketObjects());
 }
-BENCHMARK(BM_SwarmFrameFingerDown)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SwarmFrameFingerDown)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // The formation alone, as a gate's squeeze change asks for it.
 void BM_FormationPlacement(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
+  f.swarm->AdjustBombPos();
+  AllocationCount allocs;
   for (auto _ : state) f.swarm->AdjustBombPos();
+  allocs.Report(state);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FormationPlacement)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_FormationPlacement)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // A multiply gate taking the swarm from 10 to 5,000 rockets (new objects, then pooled ones).
 void BM_GateAddsThousands(benchmark::State& state) {
