@@ -417,7 +417,7 @@ struct Physics::Impl : TransformWatcher {
     bool queued = false;
   };
   std::unordered_map<const Transform*, Watch> watches;
-  std::vector<const Transform*> moved;
+  std::vector<const Transform*> moved, movedBatch;
   // Added since the last look: their fields are often set right after AddComponent.
   std::vector<Ref<Collider>> fresh;
   std::size_t sweep = 0;
@@ -617,17 +617,30 @@ struct Physics::Impl : TransformWatcher {
       for (auto& c : batch)
         if (c && c->rec_ && FieldsChanged(*c->rec_)) Refit(*c->rec_);
     }
+    // The two lists trade places, so neither gives its memory back between frames.
     while (!moved.empty()) {
-      std::vector<const Transform*> batch;
-      batch.swap(moved);
-      for (const Transform* t : batch) {
+      movedBatch.clear();
+      movedBatch.swap(moved);
+      for (const Transform* t : movedBatch) {
         auto it = watches.find(t);
         if (it == watches.end()) continue;
         it->second.queued = false;
-        std::vector<ColliderRec*> cols = it->second.colliders;
-        for (ColliderRec* r : cols) Refresh(*r, false);
+        ForEachCollider(it->second.colliders, [&](ColliderRec& r) { Refresh(r, false); });
       }
     }
+  }
+
+  // Calls f on a copy of the list (f may change it); a single collider, the usual case,
+  // needs no copy on the heap.
+  template <class F>
+  static void ForEachCollider(const std::vector<ColliderRec*>& list, F&& f) {
+    if (list.size() == 1) {
+      ColliderRec* only = list.front();
+      f(*only);
+      return;
+    }
+    std::vector<ColliderRec*> cols = list;
+    for (ColliderRec* r : cols) f(*r);
   }
 
   // Later field changes (size, centre, trigger flag) have no hook: those of bodies' colliders
@@ -643,11 +656,10 @@ struct Physics::Impl : TransformWatcher {
 
   void CheckFields(bool everything) {
     for (std::size_t i = 0; i < bodies.size(); ++i)
-      if (BodyRec* b = bodies[i].get()) {
-        std::vector<ColliderRec*> cols = b->colliders;
-        for (ColliderRec* r : cols)
-          if (FieldsChanged(*r)) Refit(*r);
-      }
+      if (BodyRec* b = bodies[i].get())
+        ForEachCollider(b->colliders, [&](ColliderRec& r) {
+          if (FieldsChanged(r)) Refit(r);
+        });
     std::size_t n = colliders.size();
     std::size_t count = everything ? n : std::min(n, kFieldSweep);
     for (std::size_t k = 0; k < count; ++k) {
