@@ -76,6 +76,11 @@ void DailyTimer::Start() {
   }
   if (!read) ResetTimer();
   UpdateDays();
+  // A card left claimable in an earlier run is claimable now: its button shows at once.
+  const bool claimable = isDailyLockTimerPref == 1 && !allClaimed();
+  shop::Show(CliamButton, claimable);
+  shop::Show(BackButton, !claimable);
+  if (Time && claimable) Time->gameObject().SetActive(false);
 }
 
 void DailyTimer::Update() {

@@ -135,6 +135,7 @@ TEST_F(Daily, AClaimableCardStaysClaimableAfterARestart) {
   again->prefs().SetString(keys::LastTimeClicked, w->prefs().GetString(keys::LastTimeClicked));
   Open(again);
   EXPECT_EQ(timer(again).isDailyLockTimerPref, 1);
+  EXPECT_TRUE(Shown("/Daily/Claim", again)) << "the claim button shows although the wait ended in the earlier run";
   EXPECT_TRUE(Shown("/Daily/Cards/Day2/Open", again));
   EXPECT_TRUE(Shown("/Daily/Cards/Day1/Done", again));
 }
