@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "percentiles.h"
+
 #include "platform/component.h"
 #include "platform/field_traits.h"
 #include "platform/game_object.h"
@@ -29,12 +31,22 @@ void BM_PrefsWrite(benchmark::State& state) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   auto prefs = sg::Prefs::Open((dir / "prefs.db").string());
+  // One write, or a flight of coins (each coin that lands writes the cash): the goal is a
+  // median under 100 µs per write, with the tail shown too.
+  const int writes = static_cast<int>(state.range(0));
+  sgbench::Samples times;
   int v = 0;
-  for (auto _ : state) prefs->SetInt("cashPref", ++v);
+  for (auto _ : state) {
+    times.Start();
+    for (int k = 0; k < writes; ++k) prefs->SetInt("cashPref", ++v);
+    times.Stop();
+  }
+  times.Report(state, "us_");
+  state.counters["writes"] = writes;
   prefs.reset();
   fs::remove_all(dir);
 }
-BENCHMARK(BM_PrefsWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrefsWrite)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 template <typename C>
 void BM_IdleFrame(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "finale/end_part.h"
+#include "percentiles.h"
 #include "finale/parts_destroyer.h"
 #include "platform/collider.h"
 #include "platform/game_object.h"
@@ -75,6 +76,7 @@ void BM_FinaleFrame(benchmark::State& state) {
   const int rockets = static_cast<int>(state.range(0));
   std::unique_ptr<Fixture> f;
   long frames = 0;
+  sgbench::Samples times;  // the goal is about the worst frame: none over 1 ms
   for (auto _ : state) {
     if (!f || !f->firing()) {
       state.PauseTiming();
@@ -82,9 +84,12 @@ void BM_FinaleFrame(benchmark::State& state) {
       f = std::make_unique<Fixture>(rockets);
       state.ResumeTiming();
     }
+    times.Start();
     f->Frame();
+    times.Stop();
     ++frames;
   }
+  times.Report(state, "frame_ms_", 1000);
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["missiles"] = f ? static_cast<double>(f->end->pRocket.size()) : 0;
 }

@@ -114,6 +114,12 @@ struct Fixture {
   float x_ = 270, step_ = 3;
 };
 
+// The swarm sizes of the goal, in milliseconds, with the growth fitted.
+void SwarmSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 1000, 5000, 20000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void BM_SwarmFrameFingerDown(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
   for (int i = 0; i < 120; ++i) f.Frame();  // past any first-frame growth of the buffers
@@ -123,13 +129,7 @@ void BM_SwarmFrameFingerDown(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.counters["rockets"] = static_cast<double>(f.swarm->rocketObjects());
 }
-BENCHMARK(BM_SwarmFrameFingerDown)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_SwarmFrameFingerDown)->Apply(SwarmSizes);
 
 // The formation alone, as a gate's squeeze change asks for it.
 void BM_FormationPlacement(benchmark::State& state) {
@@ -140,13 +140,7 @@ void BM_FormationPlacement(benchmark::State& state) {
   allocs.Report(state);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FormationPlacement)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_FormationPlacement)->Apply(SwarmSizes);
 
 // A multiply gate taking the swarm from 10 to 5,000 rockets (new objects, then pooled ones).
 void BM_GateAddsThousands(benchmark::State& state) {
