@@ -23,6 +23,7 @@
 #include "session/ingame_ui.h"
 #include "session/prefs_keys.h"
 #include "session/scene_calls.h"
+#include "shop/shopmanager.h"
 
 namespace game::test {
 namespace {
@@ -47,6 +48,9 @@ class ShippedEconomy : public ::testing::Test {
     ASSERT_TRUE(services) << services.error();
     world.prefs().SetInt(keys::levelNoPref.name, levelNo);
     world.prefs().SetInt(keys::cashPref.name, cash);
+    // Level number 2 opens the daily calendar by itself, once per run; these runs are about
+    // the upgrade panel, so the calendar counts as already shown.
+    game::shopmanager::flags(world).isDailyOpen = true;
     auto loaded = world.scenes().LoadNow("RocketRun");
     ASSERT_TRUE(loaded) << loaded.error();
   }
