@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 
@@ -68,6 +69,29 @@ Result<void> CheckScenes(const std::string& content, const std::string& index) {
   return {};
 }
 
+// Resident memory of the program in KiB (Linux), or -1 where /proc is not there.
+long ResidentKiB() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  long size = 0, resident = -1;
+  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = -1;
+  std::fclose(f);
+  return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// With --stats a headless run prints one line per scene it enters, so that long runs can
+// check the time scale each level starts with and follow the memory level by level.
+void TrackLevelStarts(World& world) {
+  world.scenes().onLoaded.push_back([&world](const std::string& name, int index) {
+    const game::RunStats& s = game::Stats(world);
+    std::printf("level-start scene=%s index=%d ended=%d won=%d failed=%d frame=%lld unscaledSeconds=%.3f timeScale=%.9g rssKiB=%ld\n",
+                name.c_str(), index, s.levelsEnded(), s.levelsWon, s.levelsFailed,
+                static_cast<long long>(world.time().frameCount),
+                world.time().unscaledTime, static_cast<double>(world.time().timeScale), ResidentKiB());
+    std::fflush(stdout);
+  });
+}
+
 }  // namespace
 
 bool StopConditionsMet(const Options& o, World& world, long frames) {
@@ -94,6 +118,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   std::string start = o.scene.empty() ? world.scenes().buildList().front().name : o.scene;
   if (!world.scenes().FindEntry(start)) return Fatal("unknown scene \"" + start + "\" (not in " + index + ")");
   game::TrackSceneLoads(world);
+  if (o.headless && o.stats) TrackLevelStarts(world);
   auto installed = InstallServices(world, o);
   if (!installed) return Fatal(installed.error());
 

@@ -13,6 +13,9 @@ using game::RewardLoader;
 
 // Seconds the bot waits for a claimed reward before it gives up on it and declines.
 constexpr double kClaimPatience = 8;
+// Seconds the bot lets the meter fill. A meter held back in a fifth mission shows its old fill
+// and never completes, so the bot moves on after this long.
+constexpr double kFillPatience = 3;
 
 class MeterClaimer : public BotMenuStep {
  public:
@@ -21,11 +24,13 @@ class MeterClaimer : public BotMenuStep {
     GameObject* offer = meter ? meter->UnlockPanel.get() : offer_.get();
     if (meter) offer_ = meter->UnlockPanel;
     const bool offered = offer && offer->activeInHierarchy();
+    const double now = bot.world().time().unscaledTime;
     if (!offered) {
       seen_ = -1;
-      return meter && meter->canDisplay;  // still filling
+      if (!meter || !meter->canDisplay) return false;
+      if (fillingSince_ < 0) fillingSince_ = now;
+      return now - fillingSince_ < kFillPatience;  // still filling
     }
-    const double now = bot.world().time().unscaledTime;
     if (seen_ < 0) seen_ = now;
     if (now - seen_ < bot.options().reactionSeconds) return true;
     if (!claimed_ && !bot.poor()) {
@@ -42,7 +47,7 @@ class MeterClaimer : public BotMenuStep {
 
   void Reset() override {
     claimed_ = false;
-    seen_ = claimedAt_ = -1;
+    seen_ = claimedAt_ = fillingSince_ = -1;
     offer_.reset();
   }
 
@@ -50,6 +55,7 @@ class MeterClaimer : public BotMenuStep {
   bool claimed_ = false;
   double seen_ = -1;
   double claimedAt_ = -1;
+  double fillingSince_ = -1;
   Ref<GameObject> offer_;
 };
 

@@ -1,7 +1,9 @@
 #include "shop/shopmanager.h"
 
+#include "economy/economy_manager.h"
 #include "economy/particle_control_script.h"
 #include "economy/reward_shower.h"
+#include "economy/shop_payouts.h"
 #include "plane/plane_cntrlr.h"
 #include "platform/field_traits.h"
 #include "platform/prefs.h"
@@ -410,7 +412,15 @@ void shopmanager::DayComplete() {
 // Shared services --------------------------------------------------------------------------------
 
 void shopmanager::PlayCashPart(float x, float y, float val, bool isDaily) {
-  if (shopPS) shopPS->PlayControlledParticles(x, y, 0, cashPos, val, isDaily);
+  if (shopPS) return shopPS->PlayControlledParticles(x, y, 0, cashPos, val, isDaily);
+  // A shop without a flight of its own pays through the scene's payout flight, or at once:
+  // the payout has been reported already, so it must never be lost.
+  if (ShopPayouts* payouts = world().FindObjectOfType<ShopPayouts>(); payouts && payouts->shopPS)
+    return payouts->PlayCashPart(x, y, val, isDaily);
+  IngameUI* ui = UI ? UI.get() : IngameUI::Instance.get();
+  if (ui) ui->AddCash(val);
+  if (isDaily)
+    if (EconomyManager* eco = EconomyManager::Instance.get()) eco->CheckButtons();
 }
 
 void shopmanager::PlayEndPart(float x, float y) {
