@@ -390,10 +390,10 @@ void AIManager::BuyPlane(bool isSuccess) {
   if (!isSuccess) return;
   sg::Component* shop = FindComponentNamed(world(), "shopmanager");
   int item = SetPlaneUnlock();
-  if (shop && item >= 0 && item < static_cast<int>(planeshopItems.size()) && planeshopItems[item]) {
-    WriteField(shop, "currentShopItem", planeshopItems[item]->path());
-    shop->CallMethod("RewardShopItem", sg::MethodArg::Bool(true));
-  }
+  // The shop's reward grant unlocks its current item; a link cannot be written by name, so
+  // the plane's entry is unlocked directly, which is what that grant does.
+  if (shop && item >= 0 && item < static_cast<int>(planeshopItems.size()) && planeshopItems[item])
+    CallOn(planeshopItems[item], "Unlock");
   if (shop) CallOn(ReadLink(shop, "rS"), "RewardCollected", sg::MethodArg::Float(kRewardSeconds));
   Invoke("MoveNextLevel", kRewardSeconds);
   world().prefs().SetInt(keys::planeShopindiPref.name, -1);
