@@ -1,5 +1,7 @@
-// The shipped plane level's win-panel meter: a won plane level fills the meter toward the
+// The shipped scenes' rocketFill meters. The plane level's win panel fills the meter toward the
 // plane that level unlocks, offers it when full, and the offer's buttons claim it or move on.
+// The bonus level's rocket badge carries the rocket meter in its reward display, which its own
+// animation fills as the badge shows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,14 +25,15 @@ using sg::test::TestWorld;
 
 constexpr const char* kMeter = "/LevelUI/Win/PlaneMeter";
 
-void LoadPlaneLevel(TestWorld& w) {
+void LoadScene(TestWorld& w, const char* name) {
   sg::InstallRenderData(*w);
   auto list = w->scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
   ASSERT_TRUE(list) << list.error();
-  auto r = w->scenes().LoadNow("PlaneLevel");
+  auto r = w->scenes().LoadNow(name);
   ASSERT_TRUE(r) << r.error();
   w.Frames(1);
 }
+void LoadPlaneLevel(TestWorld& w) { LoadScene(w, "PlaneLevel"); }
 
 bool Active(TestWorld& w, const std::string& path) {
   sg::GameObject* g = w.Find(path);
@@ -108,6 +111,23 @@ TEST(PlaneMeter, WithNothingLeftToOfferTheWinPanelMovesOnAtOnce) {
   EXPECT_TRUE(Active(w, "/LevelUI/Win/Card/NextButton"));
   EXPECT_TRUE(Active(w, "/LevelUI/Win/Card/RetryButton"));
   EXPECT_EQ(w->prefs().GetInt("planeShopindiPref", -1), -1);
+}
+
+TEST(RocketMeter, TheBonusRocketBadgeFillsItsMeterAsItShows) {
+  TestWorld w;
+  w->prefs().SetFloat("RocketfillAmountPref", 40);
+  w->prefs().SetInt("rocketNoPref", 1);
+  LoadScene(w, "BonusLevel");
+  const std::string badge = "/LevelUI/Win/Card/BonusRewards/Rocket";
+  // The badge shows on the win panel once the score meter has reached the rocket.
+  w.Find(badge)->SetActive(true);
+  w.Find("/LevelUI/Win")->SetActive(true);
+  w.Seconds(2);
+  ASSERT_TRUE(IngameUI::Instance && IngameUI::Instance->rocketName.size() > 1);
+  EXPECT_EQ(TextAt(w, badge + "/Name"), IngameUI::Instance->rocketName[1] + "!");
+  EXPECT_EQ(TextAt(w, badge + "/Meter/Percent"), "100 % Unlocked");
+  EXPECT_FLOAT_EQ(w.Find(badge + "/Meter/Cover")->GetComponent<sg::Image>()->fillAmount(), 0);
+  EXPECT_FLOAT_EQ(w->prefs().GetFloat("RocketfillAmountPref", 0), 60) << "a level's share is saved; the full display is not";
 }
 
 }  // namespace
