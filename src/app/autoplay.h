@@ -99,6 +99,9 @@ struct BotOptions {
   float reactionSeconds = 0.4f;
   // The placeholder strategy plays this long before it ends the level.
   float placeholderSeconds = 1.0f;
+  // --all-kinds: now and then the bot leaves a start menu through the Modes panel for the
+  // next of the other level kinds, so a long run plays them all.
+  bool allKinds = false;
 };
 
 class Bot {

@@ -1,6 +1,6 @@
-// The autoplay bot on the Modes panel: now and then, on a level's start menu, it opens the
-// panel and picks the next level kind in turn, so that a long run plays every kind and not
-// only the five-step cycle's rocket runs and base levels.
+// The autoplay bot on the Modes panel (--all-kinds): now and then, on a level's start menu, it
+// opens the panel and picks the next level kind in turn, so that a long run plays every kind
+// and not only the five-step cycle's rocket runs and base levels.
 #include <array>
 #include <string_view>
 
@@ -32,7 +32,7 @@ class ModeVisitor : public BotMenuStep {
  public:
   bool Busy(Bot& bot) override {
     // Only a start menu, never the win panel.
-    if (!bot.FindButton("StartGame") || bot.FindButton("NextLevel")) return false;
+    if (!bot.options().allKinds || !bot.FindButton("StartGame") || bot.FindButton("NextLevel")) return false;
     World& world = bot.world();
     const double now = world.time().unscaledTime;
     if (!counted_) {

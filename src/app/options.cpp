@@ -26,6 +26,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                  ->expected(0, 1)
                  ->default_str("good")
                  ->check(CLI::IsMember({"good", "poor"}));
+  cli.add_flag("--all-kinds", o.allKinds,
+               "With --autoplay, every fifth start menu the bot plays the next other level kind from the Modes panel");
   cli.add_option("--ads", o.ads, "Local ad service: ready, none or decline")
       ->check(CLI::IsMember({"ready", "none", "decline"}));
   cli.add_option("--ad-seconds", o.adSeconds, "How long a shown ad takes, in real seconds")

@@ -25,6 +25,7 @@ struct Options {
   std::string dumpState;    // live component fields at exit (JSON)
   std::string screenshot;   // PNG after the run (windowed)
   bool stats = false;
+  bool allKinds = false;    // the bot also plays the kinds of the Modes panel
   int width = 540, height = 960;
   bool quiet = false;
 };

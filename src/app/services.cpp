@@ -55,6 +55,7 @@ Result<void> InstallServices(World& world, const Options& o) {
   if (o.autoplay) {
     BotOptions bot;
     bot.poor = o.autoplayStyle == "poor";
+    bot.allKinds = o.allKinds;
     InstallBot(world, bot);
   }
   return {};

@@ -5,7 +5,9 @@
 #include "platform/field_traits.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "plane/ai_manager.h"
 #include "plane/ai_plane.h"
+#include "plane/shooter_cntrl.h"
 #include "rocketrun/rings_parent.h"
 #include "session/ingame_ui.h"
 #include "session/scene_calls.h"
@@ -84,6 +86,11 @@ void rocketObs::DestroyRocket() {
 void rocketObs::Start() {
   if (!isPlane || planeStarted_) return;
   planeStarted_ = true;
+  if (aP) {
+    waves_ = aP->aM ? aP->aM : AIManager::Instance;
+    gun_ = aP->sC;
+    damage_ = aP->damage;
+  }
   if (FirePart) FirePart->SetActive(true);
   transform().SetParent(nullptr, true);
   if (tr) tr->SetEnabled(true);
@@ -109,16 +116,34 @@ void rocketObs::OnTriggerEnter(sg::Collider& other) {
     if (isDone) return;
     isDone = true;
     if (aP) aP->Kill();
+    else HitPlayerWithoutPlane();
   } else if (other.CompareTag("bullet")) {
     // The plane plays the hit and counts a rocket shot down in flight against its wave.
     if (health != 0) {
       health -= 1;
       if (aP) aP->RocetHit(transform().position(), false, canmove);
+      else ShotDownWithoutPlane(false);
     } else {
       if (aP) aP->RocetHit(transform().position(), true, canmove);
+      else ShotDownWithoutPlane(true);
       gameObject().SetActive(false);
     }
   }
+}
+
+// As the plane's Kill: the gun takes the damage and the wave counts the rocket as ended.
+void rocketObs::HitPlayerWithoutPlane() {
+  if (gun_) gun_->Hurt(damage_);
+  if (waves_) waves_->CheckWave(transform().position());
+}
+
+// As the plane's RocetHit.
+void rocketObs::ShotDownWithoutPlane(bool isDead) {
+  AIManager* waves = waves_.get();
+  if (!waves) return;
+  if (!isDead) return waves->PlayHit(transform().position(), 1);
+  if (canmove) waves->CheckRocketWave(transform().position());
+  waves->PlayRocketHit(transform().position());
 }
 
 SG_REGISTER_COMPONENT(rocketObs)

@@ -54,10 +54,17 @@ class rocketObs : public sg::Component {
  private:
   void Arm();
   void EndFlight();
+  // A plane's rocket counts against the wave until it is gone; the plane that fired it may be
+  // destroyed first, so the rocket keeps its own links to the wave and the gun.
+  void HitPlayerWithoutPlane();
+  void ShotDownWithoutPlane(bool isDead);
 
   float health = 1;
   sg::Ref<sg::Transform> mainCam;
   bool planeStarted_ = false;
+  sg::Ref<AIManager> waves_;
+  sg::Ref<ShooterCntrl> gun_;
+  int damage_ = 1;
 };
 
 }  // namespace game

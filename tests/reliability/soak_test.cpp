@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/world.h"
 #include "reliability/reliability_fixture.h"
 #include "session/prefs_keys.h"
 
@@ -73,6 +75,62 @@ TEST_F(SoakFaultTest, DailyCoinsReportedAreCoinsPaid) {
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Saved(keys::dayNoPref), 1) << "the first card was not claimed";
     EXPECT_EQ(Saved(keys::cashPref), Transactions());
+  }
+}
+
+// An enemy plane's rocket counts against its wave until it hits the gun or is shot down. A rocket
+// whose plane had been shot down and removed more than three seconds before was never counted
+// off, so the wave, and the level, waited for ever (seeds 2, 7 and 12 of this plane level).
+TEST_F(SoakFaultTest, ARocketOutlivingItsPlaneStillEndsTheWave) {
+  for (const char* seed : {"2", "7", "12"}) {
+    SCOPED_TRACE(seed);
+    fs::remove_all(scratch.Path("data"));
+    fs::create_directories(scratch.Path("data"));
+    {
+      auto p = Prefs::Open(db());
+      p->SetInt(keys::planelevelNoPref.name, 2);
+      p->SetInt(keys::gunNoPref, 5);
+    }
+    GameRun run = RunGame({"--headless", "--autoplay", "--scene", "PlaneLevel", "--levels", "1", "--seconds", "200",
+                           "--seed", seed, "--ad-seconds", "0", "--data-dir", scratch.Path("data")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.ErrorLines(), ::testing::IsEmpty());
+    EXPECT_TRUE(Saved(keys::levelfailEventPref) == 1 || Saved(keys::planelevelNoPref) == 3)
+        << "the plane level was neither won nor lost";
+  }
+}
+
+// With --all-kinds the bot leaves every fifth start menu through the Modes panel for the next
+// kind, plays that level to its end and comes back to the cycle; without it the cycle alone.
+TEST_F(SoakFaultTest, AllKindsVisitsTheModesPanelEveryFifthStartMenu) {
+  const std::string content = PlaceholderContent(scratch);
+  for (bool allKinds : {false, true}) {
+    SCOPED_TRACE(allKinds ? "--all-kinds" : "the cycle alone");
+    fs::remove_all(scratch.Path("data"));
+    std::vector<std::string> entered;
+    int loads = -1;
+    std::vector<std::string> args = {"--headless", "--autoplay", "--levels", "6", "--seed", "1", "--ad-seconds", "0",
+                                     "--content", content, "--data-dir", scratch.Path("data")};
+    if (allKinds) args.push_back("--all-kinds");
+    GameRun run = RunGame(args, [&](World& world, long) {
+      if (world.scenes().loadsCompleted() == loads) return;
+      loads = world.scenes().loadsCompleted();
+      const std::string& name = world.scenes().activeName();
+      if (name != "Boot" && name != "MainMenu") entered.push_back(name);
+    });
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.ErrorLines(), ::testing::IsEmpty());
+    // Six levels played and the seventh scene loaded. With --all-kinds start menus 1 to 4 are
+    // played, the fifth (the base level's) leaves for the plane level, which is played next;
+    // what follows depends on how that level ends.
+    if (allKinds) {
+      ASSERT_GE(entered.size(), 7u);
+      EXPECT_THAT(std::vector<std::string>(entered.begin(), entered.begin() + 6),
+                  ::testing::ElementsAre("RocketRun", "RocketRun", "RocketRun", "RocketRun", "BaseLevel", "PlaneLevel"));
+    } else {
+      EXPECT_THAT(entered, ::testing::ElementsAre("RocketRun", "RocketRun", "RocketRun", "RocketRun", "BaseLevel",
+                                                  "RocketRun", "RocketRun"));
+    }
   }
 }
 
