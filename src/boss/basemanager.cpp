@@ -1,5 +1,8 @@
 #include "boss/basemanager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "boss/boss.h"
 #include "plane/plane_cntrlr.h"
 #include "plane/scroll_bg.h"
@@ -60,6 +63,14 @@ void Show(const sg::Ref<sg::GameObject>* go, bool on) {
 
 }  // namespace
 
+// The loop index names a base: -1 (not looping yet) up to the last base. A save outside that
+// (a longer base list once, or a foreign value) reads as the nearest end, so the +1 of the
+// next loop cannot overflow.
+int basemanager::ReadLoop(const sg::Prefs& prefs) const {
+  const int last = std::max(static_cast<int>(bg.size()) - 1, 0);
+  return prefs.GetIntClamped(keys::bossRandomLevelNoPref.name, keys::bossRandomLevelNoPref.def, -1, last);
+}
+
 gamemanager* basemanager::Session() const { return gM ? gM.get() : gamemanager::Instance.get(); }
 
 int basemanager::BaseFor(int n, int loop, int bases, bool& loops) {
@@ -88,8 +99,8 @@ void basemanager::Awake() {
 
 void basemanager::SetBaseLevel() {
   sg::Prefs& prefs = world().prefs();
-  int n = prefs.GetInt(keys::levelNoPref.name, keys::levelNoPref.def) + 1;
-  bossRandomLevelNoPref = prefs.GetInt(keys::bossRandomLevelNoPref.name, keys::bossRandomLevelNoPref.def);
+  int n = prefs.GetIntClamped(keys::levelNoPref.name, keys::levelNoPref.def, 0, std::numeric_limits<int>::max() - 1) + 1;
+  bossRandomLevelNoPref = ReadLoop(prefs);
   bool loops = false;
   int wasLoop = bossRandomLevelNoPref;
   baseLevelNo = BaseFor(n, bossRandomLevelNoPref, static_cast<int>(bg.size()), loops);
@@ -166,7 +177,7 @@ void basemanager::ParentRotObj() {
 
 void basemanager::StartLoopBoss() {
   sg::Prefs& prefs = world().prefs();
-  int loop = prefs.GetInt(keys::bossRandomLevelNoPref.name, keys::bossRandomLevelNoPref.def);
+  int loop = ReadLoop(prefs);
   if (loop == -1) return;
   int bases = static_cast<int>(bg.size());
   loop = loop + 1 > bases - 1 ? 0 : loop + 1;

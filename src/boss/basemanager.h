@@ -19,6 +19,10 @@
 #include "platform/vecmath.h"
 #include "plane/fwd.h"
 
+namespace sg {
+class Prefs;
+}
+
 namespace game {
 
 class gamemanager;
@@ -76,6 +80,7 @@ class basemanager : public sg::Component {
 
  private:
   gamemanager* Session() const;
+  int ReadLoop(const sg::Prefs& prefs) const;
 
   basespawner currentBs_;
   sg::Ref<sg::GameObject> currentBg_;

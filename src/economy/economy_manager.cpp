@@ -137,10 +137,18 @@ void EconomyManager::Awake() {
   if (!Instance) Instance = this;
   // Read before any level-begin step: the swarm sets itself up from these.
   sg::Prefs& prefs = world().prefs();
-  rocketCountLevelPref = prefs.GetInt(keys::rocketCountLevelPref.name, keys::rocketCountLevelPref.def);
-  rocketUpgradeLevelPref = prefs.GetInt(keys::rocketUpgradeLevelPref.name, keys::rocketUpgradeLevelPref.def);
-  currentCountPref = prefs.GetInt(keys::currentCountPref.name, keys::currentCountPref.def);
-  currentLevelPref = prefs.GetInt(keys::currentLevelPref.name, keys::currentLevelPref.def);
+  // Each purchase adds one to its counter and one rocket or ten levels to the start, so the
+  // start never exceeds what the purchases made (a kill between the two writes leaves it lower).
+  // A save beyond that, or beyond what one more purchase keeps inside an int, is brought back.
+  constexpr int kMostUpgrades = std::numeric_limits<int>::max() / kLevelStep - 1;
+  rocketCountLevelPref =
+      prefs.GetIntClamped(keys::rocketCountLevelPref.name, keys::rocketCountLevelPref.def, 0, kMostUpgrades);
+  rocketUpgradeLevelPref =
+      prefs.GetIntClamped(keys::rocketUpgradeLevelPref.name, keys::rocketUpgradeLevelPref.def, 0, kMostUpgrades);
+  currentCountPref =
+      prefs.GetIntClamped(keys::currentCountPref.name, keys::currentCountPref.def, 1, rocketCountLevelPref + 1);
+  currentLevelPref = prefs.GetIntClamped(keys::currentLevelPref.name, keys::currentLevelPref.def, 1,
+                                         std::max(rocketUpgradeLevelPref * kLevelStep, 1));
 }
 
 void EconomyManager::OnDestroy() {

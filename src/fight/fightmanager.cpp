@@ -1,6 +1,7 @@
 #include "fight/fightmanager.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "fight/fightspawner.h"
@@ -90,9 +91,14 @@ void fightmanager::ReadSaved() {
   hostageVariantPref =
       prefs.GetIntClamped(keys::hostageVariantPref.name, keys::hostageVariantPref.def, 0, kVariants - 1);
   if (hostageCountPref.size() < static_cast<std::size_t>(kVariants)) hostageCountPref.resize(kVariants, 0);
+  // A stock is troops the player deploys one by one, and a fight holds at most kTroopCap of
+  // them; a larger saved stock (which would also overflow the total) reads as the cap.
   for (int v = 0; v <= hostageVariantPref; ++v)
-    hostageCountPref[static_cast<std::size_t>(v)] = std::max(0, prefs.GetInt(keys::HostageCountKey(v), keys::hostageCountDefault));
-  fightBgNoPref = std::max(0, prefs.GetInt(keys::fightBgNoPref.name, keys::fightBgNoPref.def));
+    hostageCountPref[static_cast<std::size_t>(v)] =
+        prefs.GetIntClamped(keys::HostageCountKey(v), keys::hostageCountDefault, 0, kTroopCap);
+  // Kept below the largest int, so the +1 of a won fight cannot overflow.
+  fightBgNoPref = prefs.GetIntClamped(keys::fightBgNoPref.name, keys::fightBgNoPref.def, 0,
+                                      std::numeric_limits<int>::max() - 1);
 }
 
 void fightmanager::ShowStocks() {

@@ -1,5 +1,7 @@
 #include "session/gamemanager.h"
 
+#include <limits>
+
 #include "platform/field_traits.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -76,7 +78,11 @@ void gamemanager::Reflect(sg::TypeBuilder<gamemanager>& r) {
 
 void gamemanager::Awake() {
   if (!Instance) Instance = this;
-  rocketNoPref = world().prefs().GetInt(keys::rocketNoPref.name, keys::rocketNoPref.def);
+  // A model index is small, and every table it picks from clamps it at use; a saved value far
+  // beyond any model (or below 0) is brought back so the +1s of a bonus level, an air drop and
+  // the showcase cannot overflow.
+  rocketNoPref = world().prefs().GetIntClamped(keys::rocketNoPref.name, keys::rocketNoPref.def, 0,
+                                               std::numeric_limits<int>::max() / 2);
 }
 
 void gamemanager::Start() {
