@@ -21,6 +21,7 @@
 #include "render/scene_walk.h"
 #include "render/sprites.h"
 #include "render/text.h"
+#include "render/textures.h"
 #include "render/ui_draw.h"
 
 namespace sg::render {
@@ -47,8 +48,12 @@ out vec4 vColor;
 out vec3 vWorld;
 out float vDepth;
 out vec4 vShadow;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vLocal = aPos;
+  vLocalNormal = aNormal;
   gl_Position = uViewProj * w;
   vNormal = mat3(iN0, iN1, iN2) * aNormal;
   vColor = aColor * iColor;
@@ -67,6 +72,8 @@ in vec4 vColor;
 in vec3 vWorld;
 in float vDepth;
 in vec4 vShadow;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -80,6 +87,9 @@ uniform vec3 uEye;
 uniform int uShadows;
 uniform float uShadowStrength;
 uniform sampler2DShadow uShadowMap;
+uniform int uHasTex;
+uniform sampler2D uMainTex;
+uniform float uTexTiling;
 out vec4 outColor;
 // How much of the sun reaches this point: four filtered taps soften the edge, and the shadow
 // fades out towards the border of the shadowed area instead of ending in a line.
@@ -103,8 +113,17 @@ vec3 Shoulder(vec3 c) {
   float k = 0.8 + 0.2 * (1.0 - exp(-(m - 0.8) / 0.2));
   return c * (k / m);
 }
+// The models carry no texture coordinates: the main texture is projected along the model's
+// own three axes and blended by how much the surface faces each.
+vec3 MainTexture() {
+  vec3 w = abs(normalize(vLocalNormal));
+  w /= (w.x + w.y + w.z + 1e-5);
+  vec3 p = vLocal * uTexTiling;
+  return texture(uMainTex, p.zy).rgb * w.x + texture(uMainTex, p.xz).rgb * w.y + texture(uMainTex, p.xy).rgb * w.z;
+}
 void main() {
   vec4 base = vColor * uMatColor;
+  if (uHasTex == 1) base.rgb *= MainTexture();
   vec3 c;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -312,6 +331,14 @@ struct Renderer::Impl {
   std::vector<Instance> packed;
   std::unordered_set<std::string> warnedMeshes;
   SceneItems items;
+  // Main textures by name, for the world being drawn (its asset store knows their definitions).
+  static constexpr int kMainTexUnit = 2;
+  struct MainTexture {
+    Texture texture;
+    float tiling = 1;
+  };
+  World* world = nullptr;
+  std::unordered_map<std::string, MainTexture> mainTextures;
   // The sun's shadow map: one square depth texture around the main camera's near view.
   static constexpr int kShadowSize = 2048;
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -478,6 +505,7 @@ struct Renderer::Impl {
     }
     mesh.Set("uShadows", shadowThisFrame ? 1 : 0);
     mesh.Set("uShadowMap", 1);
+    mesh.Set("uMainTex", kMainTexUnit);
     mesh.Set("uShadowMatrix", shadowMatrix);
     mesh.Set("uShadowNormalOffset", shadowTexel * 1.5f);
     mesh.Set("uShadowStrength", rs ? rs->shadowStrength : RenderSettings{}.shadowStrength);
@@ -486,7 +514,33 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
   }
 
+  // The GL texture of a material's main texture (0: none, or none by that name), made on first use.
+  const MainTexture* MainTextureOf(const Material* m) {
+    if (!m || m->texture.empty() || !world) return nullptr;
+    auto it = mainTextures.find(m->texture);
+    if (it == mainTextures.end()) {
+      MainTexture made;
+      std::string err;
+      if (auto def = world->assets().Find<PatternTexture>(m->texture, err)) {
+        std::vector<unsigned char> px = PatternPixels(*def);
+        made.texture.Upload(def->size, def->size, px.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        made.tiling = def->tiling;
+      }
+      it = mainTextures.emplace(m->texture, std::move(made)).first;
+    }
+    return it->second.texture.id() ? &it->second : nullptr;
+  }
+
   void SetMaterial(const Material* m) {
+    const MainTexture* tex = MainTextureOf(m);
+    mesh.Set("uHasTex", tex ? 1 : 0);
+    if (tex) {
+      tex->texture.Bind(kMainTexUnit);
+      mesh.Set("uTexTiling", tex->tiling);
+      glActiveTexture(GL_TEXTURE0);
+    }
     Color c = m ? m->color : Color::white();
     mesh.Set("uMatColor", c);
     Color e = m ? m->emission : Color::clear();
@@ -748,6 +802,11 @@ void Renderer::Draw(World& world, int width, int height) {
   GLint bound = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   s.target = static_cast<GLuint>(bound);
+  if (s.world != &world) {
+    // Another world may define other textures under the same names.
+    s.world = &world;
+    s.mainTextures.clear();
+  }
   CollectScene(world, s.items);
   const RenderSettings* rs = world.TryGet<RenderSettings>();
   std::vector<View> views;
