@@ -12,27 +12,19 @@
 
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/physics_shapes.h"
 #include "platform/transform.h"
 
 namespace sg {
 
+using detail::AxisVector;
+using detail::ClosestOnSegment;
+using detail::ClosestPointOf;
+using detail::WorldShape;
+
 // Geometry of a collider in world space, with its world scale applied ---------------------------
 
 namespace {
-
-struct WorldShape {
-  ColliderShape kind = ColliderShape::Box;
-  Vector3 center;
-  Quaternion rotation;
-  Vector3 half;          // box
-  float radius = 0;      // sphere, capsule
-  float halfHeight = 0;  // capsule: half the distance between the cap centres
-  int axis = 1;          // capsule
-
-  bool SameSize(const WorldShape& o) const {
-    return kind == o.kind && half == o.half && radius == o.radius && halfHeight == o.halfHeight && axis == o.axis;
-  }
-};
 
 constexpr float kMinSize = 1e-4f;
 // How far an "infinite" ray reaches.
@@ -41,7 +33,6 @@ constexpr float kFarRay = 1e6f;
 constexpr std::size_t kFieldSweep = 32;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-Vector3 AxisVector(int axis) { return axis == 0 ? Vector3::right() : (axis == 1 ? Vector3::up() : Vector3::forward()); }
 
 struct ShapeParams {
   ColliderShape kind;
@@ -93,46 +84,6 @@ WorldShape ShapeOf(const ShapeParams& p, const Transform& t) {
     }
   }
   return s;
-}
-
-Vector3 ClosestOnSegment(Vector3 a, Vector3 b, Vector3 p) {
-  Vector3 ab = b - a;
-  float len2 = ab.sqrMagnitude();
-  if (len2 <= 0) return a;
-  float t = Mathf::Clamp01(Vector3::Dot(p - a, ab) / len2);
-  return a + ab * t;
-}
-
-void SegmentOf(const WorldShape& s, Vector3& a, Vector3& b) {
-  Vector3 d = s.rotation * (AxisVector(s.axis) * s.halfHeight);
-  a = s.center - d;
-  b = s.center + d;
-}
-
-// The point of the volume nearest to p; p itself when inside.
-Vector3 ClosestPointOf(const WorldShape& s, Vector3 p) {
-  switch (s.kind) {
-    case ColliderShape::Box: {
-      Vector3 l = Quaternion::Inverse(s.rotation) * (p - s.center);
-      Vector3 c{Mathf::Clamp(l.x, -s.half.x, s.half.x), Mathf::Clamp(l.y, -s.half.y, s.half.y),
-                Mathf::Clamp(l.z, -s.half.z, s.half.z)};
-      return s.center + s.rotation * c;
-    }
-    case ColliderShape::Sphere: {
-      Vector3 d = p - s.center;
-      float m = d.magnitude();
-      return m <= s.radius ? p : s.center + d * (s.radius / m);
-    }
-    case ColliderShape::Capsule: {
-      Vector3 a, b;
-      SegmentOf(s, a, b);
-      Vector3 q = ClosestOnSegment(a, b, p);
-      Vector3 d = p - q;
-      float m = d.magnitude();
-      return m <= s.radius ? p : q + d * (s.radius / m);
-    }
-  }
-  return p;
 }
 
 Bounds BoundsOf(const WorldShape& s) {
@@ -342,15 +293,6 @@ struct SensorFilter : btOverlapFilterCallback {
     auto* a = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
     auto* b = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
     return a && b && Eligible(*a, *b);
-  }
-};
-
-struct OverlapResult : btCollisionWorld::ContactResultCallback {
-  bool hit = false;
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
-                           int, int) override {
-    if (cp.getDistance() <= 0) hit = true;
-    return 0;
   }
 };
 
@@ -843,11 +785,6 @@ struct Physics::Impl : TransformWatcher {
 
   // Triggers -----------------------------------------------------------------------------------
 
-  bool Overlap(ColliderRec& a, ColliderRec& b) {
-    OverlapResult res;
-    sensors.contactPairTest(a.sensor.get(), b.sensor.get(), res);
-    return res.hit;
-  }
 
   std::vector<Event> Detect() {
     senBroadphase.calculateOverlappingPairs(&senDispatcher);
@@ -863,7 +800,7 @@ struct Physics::Impl : TransformWatcher {
       if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) continue;
       auto* a = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
       auto* b = static_cast<ColliderRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-      if (!a || !b || !Eligible(*a, *b) || !Overlap(*a, *b)) continue;
+      if (!a || !b || !Eligible(*a, *b) || !detail::ShapesOverlap(a->ws, b->ws)) continue;
       if (a->order > b->order) std::swap(a, b);
       found.push_back({{a->order, b->order}, a, b});
     }
