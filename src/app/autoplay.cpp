@@ -71,13 +71,47 @@ Vector2 Bot::screenSize() const { return Screen::Of(world_).size(); }
 
 const char* Bot::strategyName() const { return current_ ? current_->name() : "none"; }
 
+namespace {
+
+bool Calls(const Button& b, std::string_view method) {
+  for (const PersistentCall& c : b.onClick.calls)
+    if (c.method == method) return true;
+  return false;
+}
+
+// Whether a comes before b in a walk of the scene (roots in order, each object before its
+// children, children in order).
+bool BeforeInScene(const Transform& a, const Transform& b) {
+  std::vector<const Transform*> pa, pb;
+  for (const Transform* t = &a; t; t = t->parent()) pa.push_back(t);
+  for (const Transform* t = &b; t; t = t->parent()) pb.push_back(t);
+  auto ia = pa.rbegin(), ib = pb.rbegin();
+  while (ia != pa.rend() && ib != pb.rend() && *ia == *ib) ++ia, ++ib;
+  if (ia == pa.rend()) return true;   // a is an ancestor of b
+  if (ib == pb.rend()) return false;  // b is an ancestor of a
+  return (*ia)->GetSiblingIndex() < (*ib)->GetSiblingIndex();
+}
+
+}  // namespace
+
 Button* Bot::FindButton(std::string_view method) const {
-  for (Button* b : world_.FindObjectsOfType<Button>()) {
-    if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
-    for (const PersistentCall& c : b->onClick.calls)
-      if (c.method == method) return b;
+  const int scene = world_.scenes().loadsCompleted();
+  const std::uint64_t woken = world_.awakenings(TypeOf<Button>());
+  if (scene != buttonsScene_ || woken != buttonsWoken_) {
+    buttons_.clear();
+    for (Button* b : world_.FindObjectsOfType<Button>(true)) buttons_.emplace_back(b);
+    buttonsScene_ = scene;
+    buttonsWoken_ = woken;
   }
-  return nullptr;
+  // The list keeps the scene's order of when it was gathered; objects moved since then are put
+  // back in order when more than one button fits.
+  Button* found = nullptr;
+  for (const Ref<Button>& ref : buttons_) {
+    Button* b = ref.get();
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable() || !Calls(*b, method)) continue;
+    if (!found || BeforeInScene(b->transform(), found->transform())) found = b;
+  }
+  return found;
 }
 
 bool Bot::Press(std::string_view method) {

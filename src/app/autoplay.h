@@ -155,6 +155,11 @@ class Bot {
   std::string waitingFor_;
   double waitingSince_ = 0;
   std::vector<std::string> pressed_;  // flow buttons pressed in this scene
+  // Every button of the scene, shown or not, gathered again when the scene changes or a
+  // button wakes, so that a lookup tests a handful of buttons instead of every object.
+  mutable std::vector<Ref<Button>> buttons_;
+  mutable int buttonsScene_ = -1;
+  mutable std::uint64_t buttonsWoken_ = 0;
   bool holding_ = false;
   Vector2 finger_;
 };

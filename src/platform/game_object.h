@@ -69,6 +69,9 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same, added to the end of out: a whole-scene search fills one list.
+  template <typename T>
+  void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   template <typename T>
   T* GetComponentInParent() const;
 
@@ -113,11 +116,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !activeInHierarchy_) return out;
-  for (T* t : GetComponents<T>()) out.push_back(t);
-  for (int i = 0; i < transform_.childCount(); ++i)
-    for (T* t : transform_.GetChild(i)->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  AppendComponentsInChildren(out, includeInactive);
   return out;
+}
+
+template <typename T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (auto& c : components_)
+    if (!c->destroyed_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (auto& child : transform_.children_) child->AppendComponentsInChildren(out, includeInactive);
 }
 
 template <typename T>

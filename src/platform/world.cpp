@@ -179,6 +179,7 @@ void World::MakeLive(GameObject& go) {
 
 void World::RegisterComponent(Component& c) {
   const TypeInfo& t = c.type();
+  ++awakenings_[&t];
   if (t.hasUpdate) updaters_.push_back(&c);
   if (t.hasLateUpdate) lateUpdaters_.push_back(&c);
   if (t.hasFixedUpdate) fixedUpdaters_.push_back(&c);
@@ -238,6 +239,11 @@ GameObject* World::Find(std::string_view p) const {
   for (auto& r : roots_)
     if (GameObject* f = Search::In(*r, p)) return f;
   return nullptr;
+}
+
+std::uint64_t World::awakenings(const TypeInfo& type) const {
+  auto it = awakenings_.find(&type);
+  return it == awakenings_.end() ? 0 : it->second;
 }
 
 std::size_t World::objectCount() const {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -97,11 +98,13 @@ class World {
   template <typename T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& r : roots_)
-      for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    for (auto& r : roots_) r->AppendComponentsInChildren(out, includeInactive);
     return out;
   }
   std::size_t objectCount() const;
+  // How many components of exactly this type have woken (Awake) in this world: a cache of
+  // such components learns from a changed count that it must look again.
+  std::uint64_t awakenings(const TypeInfo& type) const;
 
   // Frame -----------------------------------------------------------------------------------
   // Runs one frame that lasted dt real seconds.
@@ -226,6 +229,7 @@ class World {
   std::vector<Invocation> invokes_;
   std::vector<Delayed> delayed_;
   std::uint64_t invokeOrder_ = 0;
+  std::unordered_map<const TypeInfo*, std::uint64_t> awakenings_;
   bool listsDirty_ = false;
   double fixedAccumulator_ = 0;
 

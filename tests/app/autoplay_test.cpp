@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/ui_widgets.h"
 #include "session/level_fixture.h"
 
 namespace sg::app {
@@ -76,6 +77,46 @@ TEST_F(AutoplayTest, APoorPlayerLosesAPlaceholderLevelByItsFailButton) {
   Play(2.0);
   EXPECT_TRUE(Find("/UI/Fail")->activeSelf());
   EXPECT_FALSE(Find("/UI/Win")->activeSelf());
+}
+
+// The bot keeps the scene's buttons between lookups; buttons that come, wake, go or change
+// places later in the scene are found as a fresh search of the scene would find them.
+TEST_F(AutoplayTest, FindButtonFollowsButtonsThatComeWakeGoAndMove) {
+  Write("scenes/level.json", Level("\"isRocketGame\": true", kStartButton));
+  Load("RocketRun");
+  bot = &InstallBot(*world, {});
+  GameObject* canvas = Find("/Canvas");
+  auto add = [&](const char* name, const char* method, bool active) {
+    GameObject* go = world->CreateGameObject(name, &canvas->transform());
+    go->SetActive(active);
+    auto* b = go->AddComponent<Button>();
+    PersistentCall call;
+    call.method = method;
+    b->onClick.calls.push_back(call);
+    return b;
+  };
+  EXPECT_EQ(bot->FindButton("StartGame"), Find("/Canvas/Start")->GetComponent<Button>());
+  EXPECT_EQ(bot->FindButton("Later"), nullptr);
+
+  Button* made = add("Made", "Later", true);
+  EXPECT_EQ(bot->FindButton("Later"), made) << "made during the scene";
+
+  Button* asleep = add("Asleep", "Wake", false);
+  EXPECT_EQ(bot->FindButton("Wake"), nullptr) << "not shown yet";
+  asleep->gameObject().SetActive(true);
+  EXPECT_EQ(bot->FindButton("Wake"), asleep) << "shown after the last lookup";
+
+  Button* first = add("First", "Twin", true);
+  Button* second = add("Second", "Twin", true);
+  EXPECT_EQ(bot->FindButton("Twin"), first);
+  first->transform().SetAsLastSibling();
+  EXPECT_EQ(bot->FindButton("Twin"), second) << "the one now earlier in the scene";
+  second->interactable = false;
+  EXPECT_EQ(bot->FindButton("Twin"), first);
+
+  world->Destroy(&made->gameObject());
+  world->Step(game::test::kFrame);
+  EXPECT_EQ(bot->FindButton("Later"), nullptr) << "destroyed";
 }
 
 }  // namespace
