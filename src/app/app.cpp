@@ -1,11 +1,14 @@
 #include "app/app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 #include <fstream>
 #include <iterator>
 
+#include "app/data_check.h"
 #include "app/options.h"
 #include "app/services.h"
 #include "platform/load_context.h"
@@ -42,33 +45,6 @@ bool WriteJson(const std::string& path, const Json& j) {
   return static_cast<bool>(out);
 }
 
-// Builds every scene of the build list without bringing it to life, so that bad game data
-// stops the program before it touches the saved progress.
-Result<void> CheckScenes(const std::string& content, const std::string& index) {
-  World scratch(WorldOptions{1, content});
-  InstallRenderData(scratch);
-  if (auto r = scratch.scenes().LoadBuildList(index); !r) return r;
-  if (scratch.scenes().buildList().empty()) return MakeError(index + ": the scene list is empty");
-  for (const BuildEntry& e : scratch.scenes().buildList()) {
-    std::string path = content + "/" + e.file;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return MakeError(path + ": cannot read scene \"" + e.name + "\"");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ParsedJson pj;
-    std::string err;
-    if (!ParseJsonWithLines(text, path, pj, err)) return MakeError(err);
-    SceneLoader loader(scratch, path, pj.lines);
-    auto built = loader.BuildScene(pj.doc);
-    scratch.assets().ClearScenePrefabs();
-    scratch.assets().ClearSceneDefinitions();
-    if (!built) return MakeError(built.error());
-    if (pj.doc.contains("settings"))
-      for (auto& reader : scratch.scenes().settingsReaders)
-        if (std::string problem = reader(pj.doc["settings"], path); !problem.empty()) return MakeError(problem);
-  }
-  return {};
-}
-
 // Resident memory of the program in KiB (Linux), or -1 where /proc is not there.
 long ResidentKiB() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -92,6 +68,45 @@ void TrackLevelStarts(World& world) {
   });
 }
 
+// With --stats a headless run ends with one line per scene it played: the game time and wall
+// time spent in it, so that the speed of each level kind can be read from one long run.
+class SceneTimes {
+ public:
+  void Enter(const std::string& name, long long frame) {
+    Close(frame);
+    current_ = name;
+    ++totals_[name].visits;
+  }
+  void Print(long long frame) {
+    Close(frame);
+    for (const auto& [name, t] : totals_)
+      std::printf("scene-time scene=%s visits=%d gameSeconds=%.1f wallSeconds=%.3f speed=%.0f\n", name.c_str(), t.visits,
+                  t.frames * kHeadlessStep, t.wall, t.wall > 0 ? t.frames * kHeadlessStep / t.wall : 0.0);
+    std::fflush(stdout);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Total {
+    int visits = 0;
+    long long frames = 0;
+    double wall = 0;
+  };
+  void Close(long long frame) {
+    Clock::time_point now = Clock::now();
+    if (!current_.empty()) {
+      totals_[current_].frames += frame - since_;
+      totals_[current_].wall += std::chrono::duration<double>(now - start_).count();
+    }
+    since_ = frame;
+    start_ = now;
+  }
+  std::map<std::string, Total> totals_;
+  std::string current_;
+  long long since_ = 0;
+  Clock::time_point start_ = Clock::now();
+};
+
 }  // namespace
 
 bool StopConditionsMet(const Options& o, World& world, long frames) {
@@ -111,18 +126,33 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   std::string content = o.contentDir.empty() ? DefaultContentDir(argv[0]) : o.contentDir;
   std::string index = content + "/scenes/index.json";
   if (!fs::exists(index)) return Fatal("no game data at " + content + " (missing scenes/index.json; see --content)");
-  if (auto r = CheckScenes(content, index); !r) return Fatal(r.error());
+  if (o.checkData) {
+    auto checked = CheckGameData(content, index);
+    if (!checked) return Fatal(checked.error());
+    std::printf("swarmgate: game data at %s is good: %d scenes, %d prefabs\n", content.c_str(), checked->scenes,
+                checked->prefabs);
+    return 0;
+  }
 
   World world(WorldOptions{o.seed, content});
   if (auto r = world.scenes().LoadBuildList(index); !r) return Fatal(r.error());
   std::string start = o.scene.empty() ? world.scenes().buildList().front().name : o.scene;
   if (!world.scenes().FindEntry(start)) return Fatal("unknown scene \"" + start + "\" (not in " + index + ")");
   game::TrackSceneLoads(world);
-  if (o.headless && o.stats) TrackLevelStarts(world);
+  SceneTimes sceneTimes;
+  if (o.headless && o.stats) {
+    TrackLevelStarts(world);
+    world.scenes().onLoaded.push_back(
+        [&](const std::string& name, int) { sceneTimes.Enter(name, static_cast<long long>(world.time().frameCount)); });
+  }
   auto installed = InstallServices(world, o);
   if (!installed) return Fatal(installed.error());
 
-  // Only now, with options and data known to be good, is the saved progress opened.
+  // The first scene is built and checked before the saved progress is opened; every later
+  // scene is checked as it loads, and a bad one stops the run with the same message.
+  if (auto r = world.scenes().Prepare(start); !r) return Fatal(r.error());
+
+  // Only now, with options and the first scene known to be good, is the saved progress opened.
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -152,6 +182,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   if (!o.dumpState.empty() && !WriteJson(o.dumpState, DumpWorld(world)))
     return Fatal("cannot write " + o.dumpState);
   FinishServices(world, o);
+  if (o.headless && o.stats) sceneTimes.Print(static_cast<long long>(world.time().frameCount));
   return result;
 }
 

@@ -28,6 +28,7 @@ struct Options {
   bool allKinds = false;    // the bot also plays the kinds of the Modes panel
   int width = 540, height = 960;
   bool quiet = false;
+  bool checkData = false;   // check every scene and prefab, then exit
 };
 
 // Parses argv. On --help returns nullopt with exitCode 0 and the help printed; on a bad option

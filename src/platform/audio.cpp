@@ -19,13 +19,14 @@ constexpr float kMaxPitch = 8;
 // Advances a voice by frames output samples of step clip samples each, rendering into out when
 // given. Returns false when a non-looping voice ran past its end. Positions are computed as
 // start + i × step in both modes so that rendering or not gives the very same positions.
-bool RunVoice(const AudioClip& clip, double& position, double step, bool loop, float gain, float* out, int frames) {
-  const double n = static_cast<double>(clip.samples.size());
+bool RunVoice(AudioClip& clip, double& position, double step, bool loop, float gain, float* out, int frames) {
+  const int count = clip.sampleCount();
+  const double n = static_cast<double>(count);
   if (n <= 0) return false;
   const double start = position;
-  const float* s = clip.samples.data();
-  const int count = static_cast<int>(clip.samples.size());
   if (out && gain != 0.0f) {
+    // Only a voice that is heard needs its samples: the first time synthesises them.
+    const float* s = clip.Samples().data();
     for (int i = 0; i < frames; ++i) {
       double p = start + static_cast<double>(i) * step;
       if (p >= n) {
@@ -164,7 +165,7 @@ void Audio::LateUpdate(World& world) {
 }
 
 namespace {
-void InstallClipKind(AssetStore& store) { store.RegisterKind<AudioClip>(&ParseAudioClip); }
+void InstallClipKind(AssetStore& store) { store.RegisterKind<AudioClip>(&DescribeAudioClip); }
 const bool kClipKindInstalled = AssetStore::AddStandardKind(&InstallClipKind);
 }  // namespace
 
@@ -243,7 +244,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() { paused_ = false; }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-  if (!oneShot || oneShot->samples.empty() || !isActiveAndEnabled()) return;
+  if (!oneShot || oneShot->sampleCount() == 0 || !isActiveAndEnabled()) return;
   Join();
   oneShots_.push_back({std::move(oneShot), 0.0, std::max(0.0f, volumeScale)});
 }
@@ -256,7 +257,7 @@ float AudioSource::time() const {
 void AudioSource::SetTime(float seconds) {
   if (!clip) return;
   double p = std::max(0.0, static_cast<double>(seconds)) * clip->frequency;
-  position_ = std::min(p, static_cast<double>(clip->samples.size()));
+  position_ = std::min(p, static_cast<double>(clip->sampleCount()));
 }
 
 SG_REGISTER_COMPONENT(AudioSource)

@@ -9,11 +9,15 @@
 #include "platform/vecmath.h"
 
 namespace sg {
-namespace {
 
-enum class Wave { Sine, Square, Triangle, Saw, Noise };
+// The checked voices of a described clip, kept until its samples are first wanted.
+struct ClipRecipe {
+  enum class Wave { Sine, Square, Triangle, Saw, Noise };
+  struct Voice;
+  std::vector<Voice> voices;
+};
 
-struct Voice {
+struct ClipRecipe::Voice {
   Wave wave = Wave::Sine;
   float freq = 440;
   float freqEnd = 440;
@@ -26,6 +30,11 @@ struct Voice {
   std::vector<std::pair<float, float>> partials;  // ratio, gain
   std::vector<float> arpeggio;
 };
+
+namespace {
+
+using Wave = ClipRecipe::Wave;
+using Voice = ClipRecipe::Voice;
 
 constexpr float kMaxDuration = 10;
 constexpr float kMaxFrequency = 20000;
@@ -112,10 +121,15 @@ float WaveAt(Wave w, double phase, std::uint32_t& noise) {
   return 0;
 }
 
+// Where a voice starts and how many samples it lasts; synthesis and the sample count that is
+// known before it must agree.
+int VoiceStart(const Voice& v) { return static_cast<int>(std::lround(v.delay * kClipSampleRate)); }
+int VoiceCount(const Voice& v) { return std::max(1, static_cast<int>(std::lround(v.duration * kClipSampleRate))); }
+
 void Render(const Voice& v, std::uint32_t noiseSeed, std::vector<float>& out) {
   const int rate = kClipSampleRate;
-  const int start = static_cast<int>(std::lround(v.delay * rate));
-  const int count = std::max(1, static_cast<int>(std::lround(v.duration * rate)));
+  const int start = VoiceStart(v);
+  const int count = VoiceCount(v);
   if (static_cast<int>(out.size()) < start + count) out.resize(start + count, 0.0f);
 
   std::vector<std::pair<float, float>> harmonics{{1.0f, 1.0f}};
@@ -160,8 +174,10 @@ void Render(const Voice& v, std::uint32_t noiseSeed, std::vector<float>& out) {
 
 }  // namespace
 
-std::string ParseAudioClip(const Json& j, AudioClip& clip) {
-  std::vector<Voice> voices(1);
+std::string DescribeAudioClip(const Json& j, AudioClip& clip) {
+  auto recipe = std::make_shared<ClipRecipe>();
+  std::vector<Voice>& voices = recipe->voices;
+  voices.resize(1);
   if (auto e = ReadVoice(j, true, voices[0]); !e.empty()) return e;
   if (j.contains("layers")) {
     const Json& layers = j["layers"];
@@ -176,16 +192,33 @@ std::string ParseAudioClip(const Json& j, AudioClip& clip) {
       voices.push_back(std::move(v));
     }
   }
+  int count = 0;
+  for (const Voice& v : voices) count = std::max(count, VoiceStart(v) + VoiceCount(v));
   clip.frequency = kClipSampleRate;
   clip.samples.clear();
+  clip.pendingCount_ = count;
+  clip.length = static_cast<float>(count) / static_cast<float>(clip.frequency);
+  clip.recipe_ = std::move(recipe);
+  return {};
+}
+
+std::string ParseAudioClip(const Json& j, AudioClip& clip) {
+  if (auto e = DescribeAudioClip(j, clip); !e.empty()) return e;
+  clip.Samples();
+  return {};
+}
+
+const std::vector<float>& AudioClip::Samples() {
+  if (!recipe_) return samples;
+  std::shared_ptr<const ClipRecipe> recipe = std::move(recipe_);
+  samples.clear();
   std::uint32_t seed = 0x9E3779B9u;
-  for (const Voice& v : voices) {
-    Render(v, seed, clip.samples);
+  for (const Voice& v : recipe->voices) {
+    Render(v, seed, samples);
     seed = seed * 1664525u + 1013904223u;
   }
-  for (float& s : clip.samples) s = std::clamp(s, -1.0f, 1.0f);
-  clip.length = static_cast<float>(clip.samples.size()) / static_cast<float>(clip.frequency);
-  return {};
+  for (float& s : samples) s = std::clamp(s, -1.0f, 1.0f);
+  return samples;
 }
 
 }  // namespace sg

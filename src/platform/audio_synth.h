@@ -1,6 +1,8 @@
-// Sound clips of the game. There are no sound files: every clip is synthesised when it is
-// first asked for, from a short description in data/assets/sounds.json (or a scene's
-// "assets": {"sounds": {...}}), into mono float samples at 44.1 kHz.
+// Sound clips of the game. There are no sound files: every clip is synthesised from a short
+// description in data/assets/sounds.json (or a scene's "assets": {"sounds": {...}}) into mono
+// float samples at 44.1 kHz. A clip from the table is checked and measured when a scene names
+// it, but its samples are only rendered the first time a listening backend mixes it, so a
+// start-up or a silent headless run never pays for synthesis.
 //
 // A description is one voice, optionally with more voices layered on top:
 //   "cash": {
@@ -20,6 +22,7 @@
 // The clip's length is the end of its longest voice; the mix is clamped to [-1, 1].
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,13 +32,26 @@ namespace sg {
 
 inline constexpr int kClipSampleRate = 44100;
 
+struct ClipRecipe;
+
 struct AudioClip {
   std::string name;
   int frequency = kClipSampleRate;  // samples per second
-  std::vector<float> samples;       // mono, -1..1
+  // Mono, -1..1. Empty until Samples() for a clip read with DescribeAudioClip; clips made in
+  // code fill it directly.
+  std::vector<float> samples;
   float length = 0;                 // seconds
 
-  int sampleCount() const { return static_cast<int>(samples.size()); }
+  // Known before synthesis, so positions and ends work the same with or without samples.
+  int sampleCount() const { return recipe_ ? pendingCount_ : static_cast<int>(samples.size()); }
+  // The samples, rendered once on first use for a described clip.
+  const std::vector<float>& Samples();
+  bool synthesised() const { return !recipe_; }
+
+ private:
+  friend std::string DescribeAudioClip(const Json& j, AudioClip& clip);
+  std::shared_ptr<const ClipRecipe> recipe_;
+  int pendingCount_ = 0;
 };
 template <>
 struct AssetKind<AudioClip> {
@@ -45,5 +61,8 @@ struct AssetKind<AudioClip> {
 // Reads a clip description and synthesises its samples; returns what is wrong
 // ("layers[1].wave: ..."), or an empty string.
 std::string ParseAudioClip(const Json& j, AudioClip& clip);
+// Reads and checks a description as ParseAudioClip does and sets the clip's length and sample
+// count, leaving the samples to Samples(). The sound table reads its clips this way.
+std::string DescribeAudioClip(const Json& j, AudioClip& clip);
 
 }  // namespace sg

@@ -31,6 +31,16 @@ bool ParseIndex(std::string_view s, int& out) {
 
 }  // namespace
 
+// A scene built from its file and checked, waiting to become the active one.
+struct PreparedScene {
+  BuiltObjects built;
+  std::string entryName;  // of the build list; empty for a scene given as text
+  std::string docName;    // the file's own "name", if any
+};
+
+SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::~SceneManager() = default;
+
 Result<void> SceneManager::LoadBuildList(const std::string& path) {
   std::string text;
   if (!ReadFile(path, text)) return MakeError(path + ": cannot read the scene list");
@@ -125,13 +135,42 @@ Result<void> SceneManager::LoadNow(std::string_view nameOrIndex) {
 }
 
 Result<void> SceneManager::LoadNow(const BuildEntry& entry) {
+  if (prepared_ && prepared_->entryName == entry.name) {
+    std::unique_ptr<PreparedScene> ready = std::move(prepared_);
+    Activate(*ready, entry.name, entry.index);
+    return {};
+  }
+  prepared_.reset();
   std::string path = world_.dataDir() + "/" + entry.file;
   std::string text;
   if (!ReadFile(path, text)) return MakeError(path + ": cannot read scene \"" + entry.name + "\"");
   return LoadText(text, path, entry.name, entry.index);
 }
 
+Result<void> SceneManager::Prepare(std::string_view nameOrIndex) {
+  prepared_.reset();
+  const BuildEntry* e = FindEntry(nameOrIndex);
+  if (!e) return MakeError("unknown scene \"" + std::string(nameOrIndex) + "\" (not in the scene list)");
+  std::string path = world_.dataDir() + "/" + e->file;
+  std::string text;
+  if (!ReadFile(path, text)) return MakeError(path + ": cannot read scene \"" + e->name + "\"");
+  auto built = Build(text, path);
+  if (!built) return MakeError(built.error());
+  prepared_ = std::move(built).value();
+  prepared_->entryName = e->name;
+  return {};
+}
+
 Result<void> SceneManager::LoadText(std::string_view text, const std::string& file, std::string name, int index) {
+  prepared_.reset();
+  auto built = Build(text, file);
+  if (!built) return MakeError(built.error());
+  if (name.empty()) name = built.value()->docName.empty() ? file : built.value()->docName;
+  Activate(*built.value(), std::move(name), index);
+  return {};
+}
+
+Result<std::unique_ptr<PreparedScene>> SceneManager::Build(std::string_view text, const std::string& file) {
   ParsedJson pj;
   std::string err;
   if (!ParseJsonWithLines(text, file, pj, err)) return MakeError(err);
@@ -152,20 +191,25 @@ Result<void> SceneManager::LoadText(std::string_view text, const std::string& fi
       if (!problem.empty()) return MakeError(problem);
     }
   }
+  auto scene = std::make_unique<PreparedScene>();
+  scene->built = std::move(built).value();
+  if (pj.doc.contains("name") && pj.doc["name"].is_string()) scene->docName = pj.doc["name"].get<std::string>();
+  return scene;
+}
 
+void SceneManager::Activate(PreparedScene& scene, std::string name, int index) {
   world_.DestroySceneObjects();
   std::vector<GameObject*> fresh;
-  for (auto& r : built->roots) {
+  for (auto& r : scene.built.roots) {
     fresh.push_back(r.get());
     world_.AdoptRoot(std::move(r));
   }
-  activeName_ = name.empty() ? (pj.doc.contains("name") && pj.doc["name"].is_string() ? pj.doc["name"].get<std::string>() : file)
-                             : std::move(name);
+  scene.built.roots.clear();
+  activeName_ = std::move(name);
   activeIndex_ = index;
   ++loads_;
   for (GameObject* g : fresh) world_.MakeLive(*g);
   for (auto& cb : onLoaded) cb(activeName_, activeIndex_);
-  return {};
 }
 
 }  // namespace sg

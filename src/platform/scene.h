@@ -16,6 +16,7 @@
 namespace sg {
 
 class World;
+struct PreparedScene;
 
 struct BuildEntry {
   int index = 0;
@@ -31,7 +32,8 @@ struct AsyncOperation {
 
 class SceneManager {
  public:
-  explicit SceneManager(World& world) : world_(world) {}
+  explicit SceneManager(World& world);
+  ~SceneManager();
 
   Result<void> LoadBuildList(const std::string& path);
   void SetBuildList(std::vector<BuildEntry> entries) { build_ = std::move(entries); }
@@ -51,6 +53,11 @@ class SceneManager {
   Result<void> LoadNow(std::string_view nameOrIndex);
   // A scene given as text (tests, tools); file names the text in messages.
   Result<void> LoadText(std::string_view text, const std::string& file, std::string name = "", int index = -1);
+  // Reads, builds and checks a scene of the build list without bringing it to life; the next
+  // LoadNow of that entry only makes it live. The program checks its first scene this way
+  // before it opens the saved progress. On error nothing is kept.
+  Result<void> Prepare(std::string_view nameOrIndex);
+  bool prepared() const { return prepared_ != nullptr; }
 
   const std::string& activeName() const { return activeName_; }
   int activeIndex() const { return activeIndex_; }
@@ -73,8 +80,11 @@ class SceneManager {
     std::shared_ptr<AsyncOperation> op;
   };
   void Request(const BuildEntry* e, std::string_view what, int frames, std::shared_ptr<AsyncOperation> op);
+  Result<std::unique_ptr<PreparedScene>> Build(std::string_view text, const std::string& file);
+  void Activate(PreparedScene& scene, std::string name, int index);
 
   World& world_;
+  std::unique_ptr<PreparedScene> prepared_;
   std::vector<BuildEntry> build_;
   std::optional<Pending> pending_;
   std::string activeName_;

@@ -1,5 +1,6 @@
 // The swarmgate program end to end, in process: headless runs with the bot, the events file,
-// the state dump, and bad options and bad data stopping it before the saved progress changes.
+// the state dump, bad options and a bad first scene stopping it before the saved progress
+// changes, a bad later scene stopping it as it loads, and the full data check.
 #include "app/app.h"
 
 #include <gtest/gtest.h>
@@ -232,17 +233,23 @@ TEST_F(BadDataTest, BadOptionsAndBadDataStopBeforeTheSavedProgressChanges) {
       {"unknown scene", {"--scene", "Nowhere"}, "", "", "", "unknown scene \"Nowhere\""},
       {"negative count", {"--levels", "-3"}, "", "", "", "--levels"},
       {"unknown ad mode", {"--ads", "sometimes"}, "", "", "", "--ads"},
-      {"syntax error", {}, "scenes/bomb_run.json", "\"objects\": [", "\"objects\": [,", "bomb_run.json:"},
-      {"missing required link", {}, "prefabs/LevelUI.json", "\"target\": \"/Settings\", ", "",
+      // A fault in the first scene (or a prefab it uses) is found before the saved progress opens.
+      {"syntax error", {"--scene", "BombRun"}, "scenes/bomb_run.json", "\"objects\": [", "\"objects\": [,", "bomb_run.json:"},
+      {"missing required link", {"--scene", "PlaneLevel"}, "prefabs/LevelUI.json", "\"target\": \"/Settings\", ", "",
        "LevelUI.json"},
-      {"negative timer", {}, "scenes/defend_level.json", "\"IngameUI.gM\": \"/GameManager\"",
+      {"negative timer", {"--scene", "DefendLevel"}, "scenes/defend_level.json", "\"IngameUI.gM\": \"/GameManager\"",
        "\"IngameUI.gM\": \"/GameManager\", \"IngameUI.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
+      // The full check finds it in a scene the run would not have opened.
+      {"full check", {"--check-data"}, "scenes/defend_level.json", "\"IngameUI.gM\": \"/GameManager\"",
+       "\"IngameUI.gM\": \"/GameManager\", \"IngameUI.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
+      {"prefab no scene uses", {"--check-data"}, "prefabs/Spare.json", "", "", "Spare.json:1:"},
   };
   for (const Case& c : cases) {
     if (*c.file) {
       fs::remove_all(dir_ / "content");
       CopyData();
-      Replace(c.file, c.from, c.to);
+      if (*c.from) Replace(c.file, c.from, c.to);
+      else std::ofstream(dir_ / "content" / c.file) << "{\"components\": []}\n";  // an object without a name
     }
     std::vector<std::string> args = c.args;
     for (std::string a : {"--headless", "--frames", "60", "--data-dir"}) args.push_back(a);
@@ -263,6 +270,31 @@ TEST_F(BadDataTest, BadOptionsAndBadDataStopBeforeTheSavedProgressChanges) {
     CopyData();
   }
   EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 7);
+}
+
+TEST_F(BadDataTest, AFaultInALaterSceneStopsTheRunWhenThatSceneLoads) {
+  // The boot scene hands over to the menu at once; the menu is only checked as it loads.
+  CopyData();
+  Replace("scenes/main_menu.json", "\"fontSize\": 140", "\"fontSize\": \"big\"");
+  fs::create_directories(dir_ / "d");
+  Prefs::Open(Path("d/prefs.db"))->SetInt("levelNoPref", 7);
+  std::string err;
+  EXPECT_EQ(Run({"--headless", "--frames", "600", "--data-dir", Path("d"), "--content", Path("content")}, &err), 1);
+  // The log has the problem as it happens; the program's last word repeats it on one line.
+  const std::string message = "main_menu.json:38: /MenuUI/Title Text.fontSize: expected an integer";
+  ASSERT_FALSE(err.empty());
+  std::string last = err.substr(err.rfind('\n', err.size() - 2) + 1);
+  EXPECT_THAT(last, HasSubstr("swarmgate: "));
+  EXPECT_THAT(last, HasSubstr(message));
+  EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 7) << "the saved progress is left as it was";
+}
+
+TEST_F(AppTest, TheFullCheckPassesOnTheShippedData) {
+  ::testing::internal::CaptureStdout();
+  std::string err;
+  EXPECT_EQ(Run({"--check-data", "--data-dir", Path("d")}, &err), 0) << err;
+  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("is good"));
+  EXPECT_FALSE(fs::exists(Path("d"))) << "checking the data opens no saved progress";
 }
 
 TEST_F(AppTest, HelpEndsNormally) {

@@ -92,6 +92,39 @@ TEST(AudioClip, ShippedSoundTableLoads) {
   }
 }
 
+TEST_F(AudioFixture, TableClipsAreSynthesisedOnlyWhenHeard) {
+  const char* kBeep = R"({"wave": "triangle", "freq": 660, "duration": 0.2,
+      "layers": [{"wave": "noise", "duration": 0.1, "delay": 0.15}]})";
+  AudioClip eager;
+  ASSERT_EQ(ParseAudioClip(Json::parse(kBeep), eager), "");
+  ASSERT_TRUE(w->assets().AddSceneDefinitions(Json::parse(std::string(R"({"sounds": {"beep": )") + kBeep + "}}"), "t"));
+  auto clip = w->assets().Find<AudioClip>("beep");
+  ASSERT_TRUE(clip);
+  EXPECT_FALSE(clip->synthesised());
+  EXPECT_EQ(clip->sampleCount(), eager.sampleCount());
+  EXPECT_FLOAT_EQ(clip->length, eager.length);
+
+  // The silent backend plays it through on the same timeline without rendering it.
+  source->clip = clip;
+  source->Play();
+  w.Frames(20);  // 1/3 s, past the clip's 0.25 s
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_FALSE(clip->synthesised());
+
+  // A listener renders it once, sample for sample as the eager path does.
+  TestWorld heard;
+  Audio& a = InstallAudio(*heard, std::make_unique<RecordingBackend>());
+  auto* s = heard->CreateGameObject("Speaker")->AddComponent<AudioSource>();
+  s->clip = clip;
+  s->Play();
+  heard.Frames(1);
+  EXPECT_TRUE(clip->synthesised());
+  EXPECT_EQ(clip->samples, eager.samples);
+  auto& rec = static_cast<RecordingBackend&>(a.backend());
+  ASSERT_GE(rec.got.size(), 700u);
+  EXPECT_FLOAT_EQ(rec.got[500], eager.samples[500]);
+}
+
 TEST_F(AudioFixture, NonLoopingSourceStopsAtClipEnd) {
   source->clip = FlatClip("one", 1.0f);
   source->Play();

@@ -1,6 +1,6 @@
-// Hand-made bad game data: each file is loaded by the program before it touches the saved
-// progress, and each fault ends the program with one line naming the file and, where the
-// fault sits inside an object, the object and field; never with a crash.
+// Hand-made bad game data: the program's full data check (--check-data, which reads every
+// scene and prefab without opening the saved progress) ends with one line naming the file and,
+// where the fault sits inside an object, the object and field; never with a crash.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST_P(BadDataSuite, StopsWithOneLineNamingFileObjectAndField) {
   const BadFile& c = GetParam();
   Replace(c);
   if (HasFailure()) return;
-  GameRun run = RunGame({"--headless", "--frames", "30", "--data-dir", scratch.Path("d"), "--content", content});
+  GameRun run = RunGame({"--check-data", "--headless", "--frames", "30", "--data-dir", scratch.Path("d"), "--content", content});
   EXPECT_NE(run.code, 0);
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   for (const std::string& piece : c.message) EXPECT_THAT(run.err, HasSubstr(piece));
