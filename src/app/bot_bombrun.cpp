@@ -33,7 +33,12 @@ class BombRunBot : public BotStrategy {
  public:
   const char* name() const override { return "bombrun"; }
 
-  int Fits(const World& world) const override { return world.FindObjectOfType<bombController>() ? 10 : 0; }
+  int Fits(const World& world) const override {
+    // An air strike's carrier flies its own path over a rocket run's city: not a bomb run.
+    for (const bombController* c : world.FindObjectsOfType<bombController>(true))
+      if (!c->isAirstrike) return 10;
+    return 0;
+  }
 
   void Reset() override {
     carrier_.reset();
@@ -43,7 +48,9 @@ class BombRunBot : public BotStrategy {
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    if (!carrier_) carrier_ = world.FindObjectOfType<bombController>();
+    if (!carrier_)
+      for (bombController* found : world.FindObjectsOfType<bombController>())
+        if (!found->isAirstrike) carrier_ = found;
     bombController* c = carrier_.get();
     game::gamemanager* session = game::gamemanager::Instance.get();
     if (!c || !session || !session->canStart || c->steeringOff()) {

@@ -85,6 +85,12 @@ class RocketRunBot : public BotStrategy {
     if (!extras_) extras_ = world.FindObjectOfType<game::ExtrasManager>(true);
     newrocketContrlr* swarm = swarm_.get();
     game::ringmanager* course = course_.get();
+    // The end zone's air strike is sent as soon as its panel shows.
+    if (swarm && swarm->isEndPart && bot.FindButton("StartAirStrike")) {
+      bot.Release();
+      bot.Press("StartAirStrike");
+      return;
+    }
     if (!swarm || !course || !swarm->rocketParent || swarm->stopMovement || swarm->steeringBlocked()) {
       bot.Release();
       return;

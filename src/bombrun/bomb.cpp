@@ -225,7 +225,9 @@ void bomb::BombRunContact(sg::Collider& other) {
     carrier->BuildBreak = true;
     carrier->BreakBuild();
     if (eP) eP->transform().SetLocalScale(sg::Vector3::one() * kCityBlastScale);
-    Explode();
+    // In air-strike mode every bomb breaks the building it touches, this first one too: its
+    // blast is the air-strike blast below.
+    if (!carrier->isAirstrike) Explode();
     if (AudioManager* am = AudioManager::instance.get()) am->PauseBombSound();
   }
   if (carrier->isAirstrike && !isExploded_ && (part || o.CompareTag("airstrike"))) {

@@ -95,7 +95,21 @@ void bombController::DownImpulse() {
 void bombController::Update() {
   gamemanager* session = Session();
   if (!session || !session->canStart) return;
+  if (!falling_) {
+    // The whistle of falling bombs; the first bomb on the city stops it (PauseBombSound).
+    falling_ = true;
+    Sound("bombdrop");
+  }
+  if (flown_) return;
   Move();
+}
+
+void bombController::FlyTo(sg::Vector3 p) {
+  flown_ = true;
+  stopMovement = true;
+  MouseX = 0;
+  yVal = p.y;
+  transform().SetPosition(p);
 }
 
 float bombController::TouchStep() const {

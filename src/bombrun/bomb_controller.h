@@ -104,6 +104,9 @@ class bombController : public sg::Component {
   void BombPositionUpdater(bool isLerp);
   // A bomb touched the ground (the first one slows the carrier).
   void BombGrounded();
+  // Puts the carrier at p for an air strike that flies it along its own path: from then on it
+  // neither descends nor steers by itself.
+  void FlyTo(sg::Vector3 p);
 
   // The interface's star value (0 without an interface).
   int starValue() const;
@@ -114,6 +117,7 @@ class bombController : public sg::Component {
   // The break sequence has gone through every building of bBs.
   bool cityReacted() const { return cityReacted_; }
   bool groundReached() const { return groundReached_; }
+  bool flown() const { return flown_; }
 
  private:
   gamemanager* Session();
@@ -132,6 +136,8 @@ class bombController : public sg::Component {
   int evolveSmokeNo = 0;
   bool cityReacted_ = false;
   bool groundReached_ = false;
+  bool flown_ = false;
+  bool falling_ = false;  // the carrier has begun its run (the falling whistle has played)
   sg::Ref<VibrationManager> vM;
   sg::Ref<AudioManager> aM;
 };

@@ -30,6 +30,20 @@ TEST_F(Carrier, WaitsForTheSessionThenFallsAtItsSpeed) {
   EXPECT_FLOAT_EQ(carrier().swipeSpeed, 150) << "touch steering takes the mobile speed";
 }
 
+TEST_F(Carrier, TheWhistleOfFallingBombsStartsWithTheFallAndTheFirstBombOnTheCityStopsIt) {
+  Load({});
+  tw.Frames(5);
+  EXPECT_FALSE(SoundPlaying("bombdrop")) << "a waiting carrier is silent";
+  Start();
+  tw.Frames(1);
+  EXPECT_TRUE(SoundPlaying("bombdrop"));
+  Bomb(0).OnTriggerEnter(Part(0));
+  EXPECT_FALSE(SoundPlaying("bombdrop"));
+  EXPECT_TRUE(gamemanager::Instance->pauseBombSound);
+  tw.Frames(30);
+  EXPECT_FALSE(SoundPlaying("bombdrop")) << "it plays once, when the fall begins";
+}
+
 TEST_F(Carrier, RingsFillInListOrderWithTheAngleOfTheWholeList) {
   Load({.bombs = 13});
   carrier().BombPositionUpdater(false);

@@ -9,8 +9,11 @@
 #include "bombrun/bomb_controller.h"
 #include "bombrun/bomb_run_end.h"
 #include "bombrun/buildingbreak.h"
+#include "city_fixture.h"
 #include "common/test_world.h"
+#include "economy/economy_manager.h"
 #include "finale/end_part.h"
+#include "platform/ads_service.h"
 #include "platform/event_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -40,14 +43,11 @@ class BombRunScene : public ::testing::Test {
   void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
 
   Outcome Play(sg::World& world, bool poor, float limit = 60) {
-    auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
-    EXPECT_TRUE(build) << build.error();
     sg::app::Options o;
     o.headless = true;
     o.autoplay = true;
     o.autoplayStyle = poor ? "poor" : "good";
-    auto services = sg::app::InstallServices(world, o);
-    EXPECT_TRUE(services) << services.error();
+    InstallGame(world, o);
     auto loaded = world.scenes().LoadNow(kMenuScene);
     EXPECT_TRUE(loaded) << loaded.error();
     Outcome out;
@@ -134,6 +134,46 @@ TEST(BombRunSceneData, EveryBombOfTheCarrierBelongsToItAndEveryTowerIsInTheCity)
     EXPECT_FALSE(b->enemy.empty());
   }
   EXPECT_EQ(tw->FindObjectOfType<IngameUI>()->starVal, 3) << "a full cluster is three stars";
+}
+
+TEST(BombRunSceneReward, AWinPaysTheScenesLevelRewardOnceOnMovingOn) {
+  sg::log::Logger()->set_level(spdlog::level::err);
+  sg::World world(sg::WorldOptions{3, sg::test::DataDir()});
+  sg::app::Options o;
+  o.headless = true;
+  InstallGame(world, o);
+  world.prefs().SetInt(keys::levelNoPref.name, 4);
+  world.prefs().SetInt(keys::cashPref.name, 30);
+  auto loaded = world.scenes().LoadNow("BombRun");
+  ASSERT_TRUE(loaded) << loaded.error();
+  world.Step(1.0f / 60);
+  IngameUI& ui = *IngameUI::Instance;
+  EconomyManager* economy = EconomyManager::Instance.get();
+  ASSERT_NE(economy, nullptr) << "the bomb run pays through the scene's economy";
+  const int reward = EconomyManager::BaseReward(economy->ListCountPrice, 4);
+  ASSERT_GT(reward, 0);
+  EXPECT_EQ(economy->CurrentReward, reward);
+
+  auto transactions = [&world] {
+    std::vector<sg::AdsCall> out;
+    for (const sg::AdsCall& c : world.TryGet<sg::LocalAdsService>()->history())
+      if (c.kind == sg::AdsCall::Kind::LogEvent && c.name == "money transaction") out.push_back(c);
+    return out;
+  };
+  ui.Win(0);
+  ui.Win(0);
+  world.Advance(1);
+  ASSERT_TRUE(ui.winPanel->activeSelf());
+  EXPECT_EQ(ui.cashPref, 30) << "nothing is paid before moving on";
+  ui.NextLevel();
+  EXPECT_EQ(ui.cashPref, 30 + reward);
+  EXPECT_EQ(world.prefs().GetInt(keys::cashPref.name, 0), 30 + reward);
+  auto paid = transactions();
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(std::get<int>(paid[0].params[0].second), reward);
+  EXPECT_EQ(std::get<int>(paid[0].params[1].second), 30 + reward);
+  EXPECT_EQ(std::get<std::string>(paid[0].params[2].second), "levelEnd rewards");
+  sg::log::Logger()->set_level(spdlog::level::info);
 }
 
 TEST(RocketRunCity, TheTowersBesideTheEndRowShowTheEndSequencesEmojis) {

@@ -4,6 +4,7 @@
 
 #include "city_fixture.h"
 #include "finale/explosion_parent.h"
+#include "platform/camera_rig.h"
 #include "session/gamemanager.h"
 
 namespace game::test {
@@ -62,6 +63,24 @@ TEST_F(CityBomb, OnlyTheFirstBombStartsTheCitysBreak) {
     f.tw.Seconds(2.5f);
     EXPECT_TRUE(f.carrier().cityReacted());
   }
+}
+
+TEST_F(CityBomb, AnAirStrikeSlowsTheGameOnceAndShakesTheCameraAtEveryBlast) {
+  Load({.destroyNo = {1, 1, 1}, .airstrike = true});
+  SetStars(1);
+  Bomb(0).OnTriggerEnter(Part(0));
+  EXPECT_TRUE(Building(0).isBroke()) << "the first bomb breaks the building it touched";
+  EXPECT_FLOAT_EQ(tw->time().timeScale, 0.2f);
+  tw.Seconds(1.1f);
+  EXPECT_FLOAT_EQ(tw->time().timeScale, 1);
+  sg::CameraRig& rig = sg::CameraRig::Of(*tw);
+  const std::size_t before = rig.activeImpulses();
+  Bomb(1).OnTriggerEnter(Part(1));
+  Bomb(2).OnTriggerEnter(Part(2));
+  EXPECT_TRUE(Building(1).isBroke());
+  EXPECT_TRUE(Building(2).isBroke());
+  EXPECT_FLOAT_EQ(tw->time().timeScale, 1) << "the slow motion of the session has run";
+  EXPECT_GE(rig.activeImpulses(), before + 2) << "a shake at each blast";
 }
 
 TEST_F(CityBomb, WithoutStarsTheFirstPartKeepsItsTag) {

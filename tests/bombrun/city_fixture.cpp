@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/services.h"
 #include "platform/audio.h"
 #include "platform/game_object.h"
 #include "services/audio_manager.h"
@@ -67,8 +68,10 @@ void CityFixture::Load(const CitySpec& spec) {
   objects.push_back(Json::parse(R"({"name": "Impulse", "components": [{"type": "ImpulseSource"}]})"));
   objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "gamemanager", "UI": "/UI", "cI": "/Impulse", "WinPowerNo": 10}]})"));
   objects.push_back(Json::parse(R"({"name": "UI", "components": [{"type": "IngameUI", "gM": "/GameManager",
-      "winPanel": "Win", "failPanel": "Fail", "RocketPanel": "Warning"}],
-    "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false}, {"name": "Warning"}]})"));
+      "winPanel": "Win", "failPanel": "Fail", "RocketPanel": "Warning", "airStrikePanel": "Strike", "airSTrikeAnim": "Strike"}],
+    "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false}, {"name": "Warning"},
+                 {"name": "Strike", "active": false, "components": [{"type": "Animator", "controller": "AirStrike"}],
+                  "children": [{"name": "Call", "components": [{"type": "Button"}]}]}]})"));
   objects.push_back(Json::parse(R"({"name": "Ground", "tag": "Ground", "position": [0, -0.5, 0],
     "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]})"));
 
@@ -88,7 +91,9 @@ void CityFixture::Load(const CitySpec& spec) {
     if (i < spec.bombs) active.push_back(name);
   }
   Json buildings = Json::array();
-  for (std::size_t i = 0; i < spec.destroyNo.size(); ++i) buildings.push_back("/City/B" + std::to_string(i));
+  if (!spec.strike)
+    for (std::size_t i = 0; i < spec.destroyNo.size(); ++i) buildings.push_back("/City/B" + std::to_string(i));
+  if (spec.strike) carrier["active"] = false;
   carrier["components"].push_back(Json{{"type", "bombController"},
                                        {"yVal", 30},
                                        {"moveSpeed", 5},
@@ -107,7 +112,7 @@ void CityFixture::Load(const CitySpec& spec) {
                                        {"rocketRange", {3, 4}},
                                        {"rocketRadius", {2, 5}},
                                        {"bBs", buildings},
-                                       {"isAirstrike", spec.airstrike},
+                                       {"isAirstrike", spec.airstrike || spec.strike},
                                        {"rocketBlastPart", "RocketFx"},
                                        {"obsBlastEffect", "/ObsFx"},
                                        {"cI", "/Impulse"},
@@ -125,6 +130,13 @@ void CityFixture::Load(const CitySpec& spec) {
                            {"children", Json::array({Person("A", x - 1), Person("B", x + 1)})}});
   }
   objects.push_back(city);
+  if (spec.strike) {
+    Json strike = Json::parse(R"({"name": "AirStrike", "components": [{"type": "airStrike", "bC": "/Carrier",
+        "flightPath": ["/AirStrike/P0", "/AirStrike/P1"], "flySpeed": 20, "callDelay": 0.5, "gM": "/GameManager", "UI": "/UI"}],
+      "children": [{"name": "P0", "position": [-4, 2, 0]}, {"name": "P1"}]})");
+    strike["children"][1]["position"] = {spec.strikeTo, 2, 0};
+    objects.push_back(strike);
+  }
   if (spec.endRule)
     objects.push_back(Json::parse(R"({"name": "End", "components": [{"type": "bombRunEnd", "bC": "/Carrier", "UI": "/UI",
         "gM": "/GameManager", "endDelay": 1}]})"));
@@ -135,6 +147,7 @@ void CityFixture::Load(const CitySpec& spec) {
 }
 
 bombController& CityFixture::carrier() { return *tw.Find("/Carrier")->GetComponent<bombController>(); }
+airStrike& CityFixture::strike() { return *tw.Find("/AirStrike")->GetComponent<airStrike>(); }
 bomb& CityFixture::Bomb(int i) { return *tw.Find("/Carrier/Bomb" + std::to_string(i))->GetComponent<bomb>(); }
 buildingbreak& CityFixture::Building(int i) {
   return *tw.Find("/City/B" + std::to_string(i))->GetComponent<buildingbreak>();
@@ -161,6 +174,13 @@ bool CityFixture::SoundPlaying(const std::string& name) {
   AudioManager* am = AudioManager::instance.get();
   Sound* s = am ? am->Find(name) : nullptr;
   return s && s->source && s->source->isPlaying();
+}
+
+void InstallGame(sg::World& world, const sg::app::Options& o) {
+  auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+  ASSERT_TRUE(build) << build.error();
+  auto services = sg::app::InstallServices(world, o);
+  ASSERT_TRUE(services) << services.error();
 }
 
 }  // namespace game::test

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/options.h"
+#include "bombrun/air_strike.h"
 #include "bombrun/bomb.h"
 #include "bombrun/bomb_controller.h"
 #include "bombrun/buildingbreak.h"
@@ -25,6 +27,10 @@ struct CitySpec {
   std::vector<int> destroyNo{1, 1};  // one building each, 6 apart along x
   bool airstrike = false;
   bool endRule = false;      // a bombRunEnd watching the carrier
+  // An air strike (/AirStrike) that flies the carrier, inactive until sent and in air-strike
+  // mode without a break sequence of its own, from x -4 to strikeTo through the parts.
+  bool strike = false;
+  float strikeTo = 8;
 };
 
 class CityFixture {
@@ -33,6 +39,7 @@ class CityFixture {
   void Load(const CitySpec& spec);
 
   bombController& carrier();
+  airStrike& strike();
   bomb& Bomb(int i);
   buildingbreak& Building(int i);
   IngameUI& ui();
@@ -46,5 +53,9 @@ class CityFixture {
 
   sg::test::TestWorld tw;
 };
+
+// Readies a world to run the shipped game headless with these options: the build list and the
+// program's services. Fails the test on an error.
+void InstallGame(sg::World& world, const sg::app::Options& o);
 
 }  // namespace game::test

@@ -1,0 +1,60 @@
+// The rocket run's air strike over the city beside the target row. Once the swarm has reached
+// the end zone the interface offers it (its air-strike panel); the panel's button sends the
+// carrier, in air-strike mode, along the flight path, and each bomb that touches a tower breaks
+// that tower. When the carrier has flown the whole path the session manager's AirstrikeWin ends
+// the level by the stars. The finale may have decided the level first: the interface shows one
+// outcome only, and an offer not taken by then is withdrawn.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "finale/fwd.h"
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/transform.h"
+#include "session/fwd.h"
+
+namespace game {
+
+class bombController;
+
+class airStrike : public sg::Component {
+ public:
+  static void Reflect(sg::TypeBuilder<airStrike>& r);
+
+  sg::Ref<bombController> bC;                      // inactive until sent; isAirstrike set
+  std::vector<sg::Ref<sg::Transform>> flightPath;  // the carrier starts at the first point
+  float flySpeed = 40;                             // units per second along the path
+  float callDelay = 1;  // seconds from reaching the end zone to the offer
+  // The end zone whose entry brings the offer; without one a scene control calls Offer.
+  sg::Ref<endPart> eP;
+  sg::Ref<gamemanager> gM;
+  sg::Ref<IngameUI> UI;
+
+  void Update() override;
+
+  // Has the interface show the air-strike panel after callDelay (once).
+  void Offer();
+  // The panel's button: sends the carrier (once).
+  void StartAirStrike();
+
+  bool offered() const { return offered_; }
+  bool sent() const { return sent_; }
+  // The carrier has flown the whole path.
+  bool over() const { return over_; }
+
+ private:
+  gamemanager* Session();
+  IngameUI* Ui();
+  void Fly(float dt);
+  void Finish();
+  void LockButtons();
+
+  bool offered_ = false;
+  bool sent_ = false;
+  bool over_ = false;
+  std::size_t next_ = 0;  // the point of flightPath flown to
+};
+
+}  // namespace game
