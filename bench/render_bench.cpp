@@ -49,14 +49,23 @@ std::string DataDir() {
 #endif
 }
 
+// One window for every case of the run: some video drivers (x11 under Xvfb) refuse a second
+// window once the first has closed, and a new GL context per case measured its start-up too.
+sg::Result<std::unique_ptr<sg::render::Window>>& SharedWindow() {
+  static sg::Result<std::unique_ptr<sg::render::Window>> win = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    sg::render::WindowOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    o.audio = false;
+    if (const char* ms = std::getenv("SG_BENCH_MSAA")) o.msaa = std::atoi(ms);
+    return sg::render::Window::Open(o);
+  }();
+  return win;
+}
+
 void BM_SwarmFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  sg::render::WindowOptions o;
-  o.hidden = true;
-  o.vsync = false;
-  o.audio = false;
-  if (const char* ms = std::getenv("SG_BENCH_MSAA")) o.msaa = std::atoi(ms);
-  auto win = sg::render::Window::Open(o);
+  auto& win = SharedWindow();
   if (!win) {
     state.SkipWithError(win.error().c_str());
     return;
@@ -106,5 +115,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The window (and its GL context) goes before SDL and the driver's own statics do.
+  if (auto& win = SharedWindow(); win) win.value().reset();
   return 0;
 }
