@@ -133,6 +133,15 @@ void fightspawner::CheckWin() {
   if (enemyBase && Killed >= enemyBase->totalSpawned) {
     world().time().timeScale = kRushScale;
     fM->SetDamageCounter(isEnemy);
+    // Every troop of both sides has fallen: no base can be hit any more and the fight would
+    // never be decided. The player, who has not brought the enemy base down, loses it.
+    if (enemyBase->Killed >= totalSpawned) {
+      fightspawner& player = isEnemy ? *enemyBase : *this;
+      world().time().timeScale = 1;
+      fM->gameOver = true;
+      troops::flags(world()).isgameOver = true;
+      player.StartCoroutine(player.Fail());
+    }
   }
 }
 

@@ -167,5 +167,25 @@ TEST(FightSpawner, ThePlayersBaseFallingFailsTheLevel) {
   EXPECT_FLOAT_EQ(w->time().timeScale, 1);
 }
 
+TEST(FightSpawner, WhenEveryTroopOfBothSidesHasFallenThePlayerLoses) {
+  TestWorld w;
+  LoadFight(w, {.animations = false});
+  fightspawner& own = PlayerBase(w);
+  fightspawner& enemy = EnemyBase(w);
+  fightmanager& m = Manager(w);
+  own.totalSpawned = 2;
+  enemy.totalSpawned = 1;
+  own.CheckWin();  // the enemy's one troop falls at the player's base
+  EXPECT_FALSE(m.gameOver);
+  EXPECT_FLOAT_EQ(w->time().timeScale, fightspawner::kRushScale);
+  enemy.CheckWin();  // the first of the player's two
+  EXPECT_FALSE(m.gameOver);
+  enemy.CheckWin();  // the last troop on the field: nothing can hit a base any more
+  EXPECT_TRUE(m.gameOver);
+  EXPECT_TRUE(w.Find("/Fight/Fx/Final")->activeSelf()) << "the player's fail sequence";
+  w.Seconds(2.6f);
+  EXPECT_FLOAT_EQ(w->time().timeScale, 1);
+}
+
 }  // namespace
 }  // namespace game::test
