@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/field_traits.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
@@ -222,6 +223,12 @@ void ringmanager::DisablePrevRing() { Invoke("EnableNextRing", kNextRowDelay); }
 void ringmanager::EnableNextRing() {
   const int pool = static_cast<int>(rParents.size());
   if (pool == 0) return;
+  // The cursor is a scene value too; one outside the pool starts again at the first row.
+  if (currentRingCount < 0 || currentRingCount >= pool) {
+    sg::log::Warn("{}: ringmanager.currentRingCount {} is outside the {} rows; starting at row 0", gameObject().path(),
+                  currentRingCount, pool);
+    currentRingCount = 0;
+  }
   if (ringenableCount_ >= static_cast<int>(l.rings.size())) {
     if (rParents[currentRingCount]) rParents[currentRingCount]->gameObject().SetActive(false);
     currentRingCount = (currentRingCount + 1) % pool;

@@ -112,7 +112,14 @@ TEST_P(ExtremeValuesTest, EveryKnownKeyOutOfRangeOrOfTheWrongType) {
 INSTANTIATE_TEST_SUITE_P(LevelScenes, ExtremeValuesTest,
                          ::testing::Values(SceneRun{"PlaneLevel", {"--seconds", "20"}},
                                            SceneRun{"DefendLevel", {"--seconds", "20"}},
-                                           SceneRun{"MainMenu", {"--seconds", "5"}}),
+                                           SceneRun{"MainMenu", {"--seconds", "5"}},
+                                           // The highest values start the run with the most rockets
+                                           // the swarm shows (its object cap), so it stays short.
+                                           SceneRun{"RocketRun", {"--seconds", "1"}},
+                                           SceneRun{"BaseLevel", {"--seconds", "8"}},
+                                           SceneRun{"TroopFight", {"--seconds", "8"}},
+                                           SceneRun{"BonusLevel", {"--seconds", "8"}},
+                                           SceneRun{"BombRun", {"--seconds", "8"}}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace

@@ -1,0 +1,154 @@
+// Saved values that the game never writes (beyond what its purchases, stocks or tables allow, or
+// so large that the next +1 would overflow) are read as the nearest valid value, with one line
+// that names the key.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "boss/basemanager.h"
+#include "common/test_world.h"
+#include "economy/economy_manager.h"
+#include "fight/fightmanager.h"
+#include "platform/render_data.h"
+#include "session/gamemanager.h"
+#include "session/prefs_keys.h"
+
+namespace sg::reliability {
+namespace {
+
+namespace keys = game::keys;
+using game::basemanager;
+using game::EconomyManager;
+using game::fightmanager;
+using game::gamemanager;
+
+// The session manager, the upgrade economy and a base manager of three bases.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "GM", "components": [{"type": "gamemanager"}]},
+  {"prefab": "Economy"},
+  {"name": "Base", "components": [{"type": "basemanager", "bg": ["Models/B0", "Models/B1", "Models/B2"]}],
+   "children": [{"name": "Models", "active": false,
+                 "children": [{"name": "B0"}, {"name": "B1"}, {"name": "B2"}]}]}]})";
+
+std::string ShippedScene(const std::string& file) {
+  std::ifstream in(sg::test::DataDir() + "/scenes/" + file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Saved {
+  std::string key;
+  int value;
+};
+
+struct Case {
+  const char* what;
+  std::vector<Saved> saved;
+  std::function<int(sg::World&)> read;
+  int expected;
+};
+
+template <typename T>
+T& Only(sg::World& w) {
+  T* c = w.FindObjectOfType<T>(true);
+  EXPECT_NE(c, nullptr);
+  return *c;
+}
+
+int Count(sg::World& w) { return Only<EconomyManager>(w).currentCountPref; }
+int Level(sg::World& w) { return Only<EconomyManager>(w).currentLevelPref; }
+int CountUpgrades(sg::World& w) { return Only<EconomyManager>(w).rocketCountLevelPref; }
+int Model(sg::World& w) { return Only<gamemanager>(w).rocketNoPref; }
+int Loop(sg::World& w) { return Only<basemanager>(w).bossRandomLevelNoPref; }
+
+constexpr int kMostUpgrades = INT_MAX / EconomyManager::kLevelStep - 1;
+
+TEST(SavedBoundsTest, ValuesTheGameNeverWritesReadAsTheNearestValidOne) {
+  const Case cases[] = {
+      {"a start count beyond the count upgrades bought",
+       {{keys::currentCountPref.name, INT_MAX}, {keys::rocketCountLevelPref.name, 4}},
+       Count,
+       5},
+      {"a start count the purchases made stays",
+       {{keys::currentCountPref.name, 5}, {keys::rocketCountLevelPref.name, 4}},
+       Count,
+       5},
+      {"a start count below one rocket", {{keys::currentCountPref.name, -3}}, Count, 1},
+      {"a start level beyond ten per level upgrade",
+       {{keys::currentLevelPref.name, 1000}, {keys::rocketUpgradeLevelPref.name, 3}},
+       Level,
+       30},
+      {"a start level without any level upgrade", {{keys::currentLevelPref.name, 50}}, Level, 1},
+      {"upgrades bought so many that the next purchase would overflow",
+       {{keys::rocketCountLevelPref.name, INT_MAX}},
+       CountUpgrades,
+       kMostUpgrades},
+      {"negative upgrades bought", {{keys::rocketCountLevelPref.name, INT_MIN}}, CountUpgrades, 0},
+      {"a rocket model far beyond any model", {{keys::rocketNoPref.name, INT_MAX}}, Model, INT_MAX / 2},
+      {"a negative rocket model", {{keys::rocketNoPref.name, -7}}, Model, 0},
+      {"a base loop beyond the bases", {{keys::bossRandomLevelNoPref.name, INT_MAX}}, Loop, 2},
+      {"a base loop below 'not looping yet'", {{keys::bossRandomLevelNoPref.name, -5}, {keys::levelNoPref.name, 0}}, Loop, -1},
+  };
+  for (const Case& c : cases) {
+    sg::test::TestWorld w;
+    sg::InstallRenderData(*w);
+    for (const Saved& s : c.saved) w->prefs().SetInt(s.key, s.value);
+    auto r = w.Load(kScene);
+    ASSERT_TRUE(r) << r.error();
+    w.Frames(1);
+    EXPECT_EQ(c.read(*w), c.expected) << c.what;
+  }
+}
+
+// The highest level number and base loop together: the next base loop and the level number of
+// a base level are worked out without overflowing, and the loop written back is a base.
+TEST(SavedBoundsTest, TheBaseLoopMovesOnFromTheLastBaseToTheFirst) {
+  sg::test::TestWorld w;
+  sg::InstallRenderData(*w);
+  w->prefs().SetInt(keys::levelNoPref.name, INT_MAX);
+  w->prefs().SetInt(keys::bossRandomLevelNoPref.name, INT_MAX);
+  ASSERT_TRUE(w.Load(kScene));
+  w.Frames(1);
+  Only<basemanager>(*w).StartLoopBoss();
+  EXPECT_EQ(w->prefs().GetInt(keys::bossRandomLevelNoPref.name, -9), 0);
+}
+
+// Troop stocks are spent one troop at a time and a fight holds at most kTroopCap troops: a
+// larger stock reads as the cap, so neither the total nor the enemy count overflows.
+TEST(SavedBoundsTest, TroopStocksAndFightsWonStayWithinTheFight) {
+  struct StockCase {
+    const char* what;
+    int stored;
+    int expected;
+  };
+  const StockCase cases[] = {
+      {"the largest int", INT_MAX, fightmanager::kTroopCap},
+      {"just above the cap", fightmanager::kTroopCap + 1, fightmanager::kTroopCap},
+      {"a negative stock", INT_MIN, 0},
+  };
+  const std::string scene = ShippedScene("troop_fight.json");
+  for (const StockCase& c : cases) {
+    sg::test::TestWorld w;
+    sg::InstallRenderData(*w);
+    w->prefs().SetInt(keys::hostageVariantPref.name, 2);
+    for (int v = 0; v < fightmanager::kVariants; ++v) w->prefs().SetInt(keys::HostageCountKey(v), c.stored);
+    w->prefs().SetInt(keys::fightBgNoPref.name, INT_MAX);
+    auto r = w.Load(scene, "troop_fight.json");
+    ASSERT_TRUE(r) << r.error();
+    w.Frames(1);
+    fightmanager& m = Only<fightmanager>(*w);
+    for (int v = 0; v < fightmanager::kVariants; ++v) EXPECT_EQ(m.StockOf(v), c.expected) << c.what << ", variant " << v;
+    EXPECT_EQ(m.TotalCount(), 3 * c.expected) << c.what;
+    EXPECT_EQ(m.fightBgNoPref, INT_MAX - 1) << c.what;
+    m.SaveBg();
+    EXPECT_EQ(w->prefs().GetInt(keys::fightBgNoPref.name, 0), INT_MAX) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace sg::reliability
