@@ -198,5 +198,25 @@ TEST_F(SceneManagerTest, ABrokenSceneFailsTheWorldAndKeepsTheOldOne) {
   EXPECT_THAT(world.failure(), HasSubstr("broken.json"));
 }
 
+TEST_F(SceneManagerTest, APreparedSceneIsBuiltOnceAndComesToLifeOnItsLoad) {
+  World world(WorldOptions{1, dir});
+  ASSERT_TRUE(world.scenes().LoadBuildList(dir + "/scenes/index.json"));
+  auto bad = world.scenes().Prepare("Broken");
+  ASSERT_FALSE(bad);
+  EXPECT_THAT(bad.error(), HasSubstr("broken.json:1: /X Linker.target: required field is missing"));
+  EXPECT_FALSE(world.scenes().prepared());
+
+  ASSERT_TRUE(world.scenes().Prepare("A"));
+  EXPECT_EQ(world.Find("/InA"), nullptr) << "prepared, not yet live";
+  // The load that follows uses the build it has, not the file as it is now.
+  Write("scenes/a.json", R"({"objects": [{"name": "Changed"}]})");
+  ASSERT_TRUE(world.scenes().LoadNow("A"));
+  EXPECT_NE(world.Find("/InA"), nullptr);
+  EXPECT_FALSE(world.scenes().prepared());
+  EXPECT_EQ(world.scenes().activeName(), "A");
+  ASSERT_TRUE(world.scenes().LoadNow("A"));
+  EXPECT_NE(world.Find("/Changed"), nullptr) << "a later load reads the file again";
+}
+
 }  // namespace
 }  // namespace sg::test
