@@ -357,6 +357,8 @@ void IngameUI::AdvanceLevel() {
 }
 
 void IngameUI::NextLevel() {
+  if (movedOn_) return;
+  movedOn_ = true;
   AdvanceLevel();
   Show(loadingPanel, true);
   if (lP) lP->SaveLevel();
@@ -376,6 +378,8 @@ void IngameUI::NextLevel() {
 }
 
 void IngameUI::SkipNextLevel() {
+  if (movedOn_) return;
+  movedOn_ = true;
   AdvanceLevel();
   if (lP) lP->SaveLevel();
   Show(loadingPanel, true);

@@ -186,6 +186,7 @@ class IngameUI : public sg::Component {
   bool isEnd_ = false;
   bool startDoubleTimer = false;
   bool levelWonBefore_ = false;
+  bool movedOn_ = false;  // the level was left forwards: a second tap must not pay or advance again
 };
 
 }  // namespace game

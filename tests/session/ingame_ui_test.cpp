@@ -178,6 +178,24 @@ TEST_F(IngameUITest, NextLevelClearsTheFlagsCountsTheLevelAndAdvancesTheCycle) {
   EXPECT_EQ(Missions().back(), "missionStarted new");
 }
 
+TEST_F(IngameUITest, MovingOnTwiceFromOnePanelAdvancesOnce) {
+  // A double tap on the win panel, or a skip reward landing after the tap.
+  for (bool thenSkip : {false, true}) {
+    prefs->SetInt(keys::levelNoPref.name, 0);
+    prefs->SetInt(keys::levelprogressNo.name, 0);
+    Load("RocketRun");
+    ui().Win(0);
+    Frames(2);
+    ui().NextLevel();
+    if (thenSkip) ui().SkipNextLevel();
+    else ui().NextLevel();
+    EXPECT_EQ(prefs->GetInt(keys::levelNoPref.name, 0), 1) << thenSkip;
+    EXPECT_EQ(prefs->GetInt(keys::levelprogressNo.name, 0), 1) << thenSkip;
+    Frames(3);
+    EXPECT_FALSE(world->scenes().loadPending());
+  }
+}
+
 TEST_F(IngameUITest, InterstitialsFromTheThirdLevelWonUnlessSkipAds) {
   struct Case {
     int levelNo;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,8 +54,9 @@ class LevelFixture : public ::testing::Test {
   // kind: the level-kind flags of the cycle's two scenes, as JSON members.
   explicit LevelFixture(std::string kind1 = "\"isRocketGame\": true", std::string kind2 = "\"isBaseLevel\": true") {
     namespace fs = std::filesystem;
-    dir_ = fs::temp_directory_path() / ("sg_level_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    // The pid too: tests run as parallel processes whose objects may sit at the same address.
+    dir_ = fs::temp_directory_path() / ("sg_level_" + std::to_string(::getpid()) + "_" +
+                                        std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(dir_ / "scenes");
     Write("scenes/level.json", Level(kind1));
     Write("scenes/base.json", Level(kind2));
