@@ -1,6 +1,7 @@
 #include "economy/reward_loader.h"
 
 #include <cmath>
+#include <limits>
 
 #include "economy/reward_shower.h"
 #include "platform/field_traits.h"
@@ -58,9 +59,12 @@ void RewardLoader::ReadSaved() {
   sg::Prefs& prefs = world().prefs();
   rewardLoadFillerPref = prefs.GetFloat(keys::rewardLoadFillerPref.name, keys::rewardLoadFillerPref.def);
   rewradFirstLoad = static_cast<float>(prefs.GetInt(keys::rewradFirstLoad.name, keys::rewradFirstLoad.def));
-  planeUnlockNoPref = prefs.GetInt(keys::planeUnlockNoPref.name, keys::planeUnlockNoPref.def);
+  planeUnlockNoPref = prefs.GetIntClamped(keys::planeUnlockNoPref.name, keys::planeUnlockNoPref.def,
+                                          -keys::planeUnlockReach, keys::planeUnlockReach);
   isPlaneReward = prefs.GetInt(keys::isPlaneReward.name, keys::isPlaneReward.def);
-  rewardUnlockedNo = prefs.GetInt(keys::rewardUnlockedNo.name, keys::rewardUnlockedNo.def);
+  // Kept below the largest int, so the +1 of a completed meter cannot overflow.
+  rewardUnlockedNo = prefs.GetIntClamped(keys::rewardUnlockedNo.name, keys::rewardUnlockedNo.def, 0,
+                                         std::numeric_limits<int>::max() - 1);
 }
 
 void RewardLoader::Start() {

@@ -42,6 +42,9 @@ inline constexpr IntKey rewradFirstLoad{"rewradFirstLoad", 0};
 inline constexpr IntKey rewardUnlockedNo{"rewardUnlockedNo", 0};
 inline constexpr IntKey isPlaneReward{"isPlaneReward", 0};
 inline constexpr IntKey planeUnlockNoPref{"planeUnlockNoPref", 0};
+// It rises with each plane meter and falls with each plane bought in the shop, so it stays near
+// the planes' count; a save beyond this either way is read at it, so neither step overflows.
+inline constexpr int planeUnlockReach = 1 << 20;
 inline constexpr FloatKey RocketfillAmountPref{"RocketfillAmountPref", 0.0f};
 inline constexpr FloatKey RocketTotalAmountPref{"RocketTotalAmountPref", 20.0f};
 

@@ -255,7 +255,9 @@ void shopItems::Unlock() {
   if (shopObj* stage = Stage()) stage->UnlockMethod();
   if (isJet) {
     sg::Prefs& prefs = world().prefs();
-    prefs.SetInt(keys::planeUnlockNoPref.name, prefs.GetInt(keys::planeUnlockNoPref.name, keys::planeUnlockNoPref.def) - 1);
+    const int position = prefs.GetIntClamped(keys::planeUnlockNoPref.name, keys::planeUnlockNoPref.def,
+                                             -keys::planeUnlockReach, keys::planeUnlockReach);
+    prefs.SetInt(keys::planeUnlockNoPref.name, position - 1);
   } else if (isGun && gsM) {
     gsM->ReduceGunCount();
   }
