@@ -55,6 +55,13 @@ std::string RunStats::Report() const {
   return buf;
 }
 
+bool IsSoftwareGl(std::string_view rendererName) {
+  for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"}) {
+    if (rendererName.find(cpu) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 // Window ----------------------------------------------------------------------------------------
 
 struct Window::Impl {
@@ -173,6 +180,12 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& opts) {
   SDL_GL_MakeCurrent(s.window, s.gl);
   SDL_GL_SetSwapInterval(opts.vsync ? 1 : 0);
   if (epoxy_gl_version() < 33) return Error{"OpenGL 3.3 or newer is needed, the driver offers " + std::to_string(epoxy_gl_version())};
+  // A software rasteriser pays for every sample on the CPU, at start-up (clearing the buffers)
+  // and in every frame; there the picture is drawn without multisampling.
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); name && IsSoftwareGl(name) && s.opts.msaa > 1) {
+    log::Info("{}: software OpenGL, drawing without multisampling", name);
+    s.opts.msaa = 0;
+  }
   if (auto r = s.renderer->Init(); !r) return Error{r.error()};
   s.Layout();
   if (!s.EnsureTargets()) return Error{"cannot make the picture's framebuffer"};

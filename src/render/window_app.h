@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/result.h"
@@ -30,6 +31,9 @@ struct WindowOptions {
   std::string screenshot;         // written as PNG after the last frame
   bool stats = false;             // frame time and draw calls printed at the end
 };
+
+// True for the renderer names of GL drivers that rasterise on the CPU.
+bool IsSoftwareGl(std::string_view rendererName);
 
 // Frame times (seconds) and draw calls of the frames drawn so far.
 struct RunStats {

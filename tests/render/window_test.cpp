@@ -168,6 +168,15 @@ TEST(RunStats, MeanPercentileAndReport) {
   EXPECT_EQ(s.Report(), "frames 100, frame time mean 50.50 ms, p99 99.00 ms, draw calls per frame 11.0");
 }
 
+TEST(SoftwareGl, KnownCpuRasterisersAreRecognisedHardwareIsNot) {
+  EXPECT_TRUE(render::IsSoftwareGl("llvmpipe (LLVM 15.0.6, 256 bits)"));
+  EXPECT_TRUE(render::IsSoftwareGl("softpipe"));
+  EXPECT_TRUE(render::IsSoftwareGl("Mesa X11 swrast"));
+  EXPECT_FALSE(render::IsSoftwareGl("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"));
+  EXPECT_FALSE(render::IsSoftwareGl("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+  EXPECT_FALSE(render::IsSoftwareGl(""));
+}
+
 TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   TestWorld w;
