@@ -13,15 +13,20 @@ const std::shared_ptr<Lifetime>& Transform::lifetime() const { return owner_.lif
 
 // A dirty node's subtree is dirty too, so marking stops at the first dirty node: moving one
 // object per frame costs O(1) however many children it has, until someone reads a child.
+// A node also remembers that it marked all its children and none has been read since, so a
+// parent read every frame does not visit thousands of still-dirty children each time.
 void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   if (watcher_) watcher_->TransformChanged(*this);
+  if (childrenDirty_) return;
   for (auto& c : children_) c->transform_.MarkDirty();
+  childrenDirty_ = true;
 }
 
 void Transform::UpdateCache() const {
   if (!dirty_) return;
+  if (parent_) parent_->childrenDirty_ = false;
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;

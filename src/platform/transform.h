@@ -114,6 +114,8 @@ class Transform {
 
   TransformWatcher* watcher_ = nullptr;
   mutable bool dirty_ = true;
+  // Every child is dirty (none has been read since this node last marked them).
+  mutable bool childrenDirty_ = false;
   mutable Matrix4x4 world_;
   mutable Quaternion worldRotation_;
 };
