@@ -64,7 +64,14 @@ float SegmentBoxDistance2(Vector3 a, Vector3 d, Vector3 h) {
       if (t > 0 && t < 1) cuts[n++] = t;
     }
   }
-  std::sort(cuts, cuts + n);
+  // At most eight cuts: an insertion sort (std::sort here trips a false array-bounds warning
+  // in g++ 12 with the sanitizers on).
+  for (int k = 1; k < n; ++k) {
+    float v = cuts[k];
+    int j = k;
+    for (; j > 0 && cuts[j - 1] > v; --j) cuts[j] = cuts[j - 1];
+    cuts[j] = v;
+  }
   float best = PointBoxDistance2(a, h);
   for (int k = 0; k + 1 < n; ++k) {
     float t0 = cuts[k], t1 = cuts[k + 1];
