@@ -1,7 +1,6 @@
 #include "boss/basemanager.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "boss/boss.h"
 #include "plane/plane_cntrlr.h"
@@ -99,7 +98,7 @@ void basemanager::Awake() {
 
 void basemanager::SetBaseLevel() {
   sg::Prefs& prefs = world().prefs();
-  int n = prefs.GetIntClamped(keys::levelNoPref.name, keys::levelNoPref.def, 0, std::numeric_limits<int>::max() - 1) + 1;
+  int n = keys::ReadCount(prefs, keys::levelNoPref) + 1;
   bossRandomLevelNoPref = ReadLoop(prefs);
   bool loops = false;
   int wasLoop = bossRandomLevelNoPref;

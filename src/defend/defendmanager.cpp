@@ -1,6 +1,5 @@
 #include "defend/defendmanager.h"
 
-#include <limits>
 #include <algorithm>
 
 #include "defend/enemyscript.h"
@@ -174,8 +173,7 @@ void defendmanager::Awake() {
   sg::World& w = world();
   sg::Random& rnd = w.random();
   const int designed = static_cast<int>(Bgs.size());
-  defendLevelNoPref = w.prefs().GetIntClamped(keys::defendLevelNoPref.name, keys::defendLevelNoPref.def, 0,
-                                              std::numeric_limits<int>::max() - 1);
+  defendLevelNoPref = keys::ReadCount(w.prefs(), keys::defendLevelNoPref);
   if (defendLevelNoPref > designed - 1) {
     defendLevelNoPref = rnd.Range(0, designed);
     isRandom = true;

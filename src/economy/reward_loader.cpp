@@ -1,7 +1,6 @@
 #include "economy/reward_loader.h"
 
 #include <cmath>
-#include <limits>
 
 #include "economy/reward_shower.h"
 #include "platform/field_traits.h"
@@ -63,8 +62,7 @@ void RewardLoader::ReadSaved() {
                                           -keys::planeUnlockReach, keys::planeUnlockReach);
   isPlaneReward = prefs.GetInt(keys::isPlaneReward.name, keys::isPlaneReward.def);
   // Kept below the largest int, so the +1 of a completed meter cannot overflow.
-  rewardUnlockedNo = prefs.GetIntClamped(keys::rewardUnlockedNo.name, keys::rewardUnlockedNo.def, 0,
-                                         std::numeric_limits<int>::max() - 1);
+  rewardUnlockedNo = keys::ReadCount(prefs, keys::rewardUnlockedNo);
 }
 
 void RewardLoader::Start() {

@@ -1,7 +1,6 @@
 #include "fight/fightmanager.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "fight/fightspawner.h"
@@ -97,8 +96,7 @@ void fightmanager::ReadSaved() {
     hostageCountPref[static_cast<std::size_t>(v)] =
         prefs.GetIntClamped(keys::HostageCountKey(v), keys::hostageCountDefault, 0, kTroopCap);
   // Kept below the largest int, so the +1 of a won fight cannot overflow.
-  fightBgNoPref = prefs.GetIntClamped(keys::fightBgNoPref.name, keys::fightBgNoPref.def, 0,
-                                      std::numeric_limits<int>::max() - 1);
+  fightBgNoPref = keys::ReadCount(prefs, keys::fightBgNoPref);
 }
 
 void fightmanager::ShowStocks() {

@@ -1,6 +1,5 @@
 #include "plane/ai_manager.h"
 
-#include <limits>
 #include <algorithm>
 #include <string>
 
@@ -97,8 +96,7 @@ void AIManager::Reflect(sg::TypeBuilder<AIManager>& r) {
 void AIManager::Awake() {
   if (!Instance) Instance = this;
   // A damaged store must not index the wave plans with a negative level, nor overflow the +1.
-  planelevelNoPref = world().prefs().GetIntClamped(keys::planelevelNoPref.name, keys::planelevelNoPref.def, 0,
-                                                   std::numeric_limits<int>::max() - 1);
+  planelevelNoPref = keys::ReadCount(world().prefs(), keys::planelevelNoPref);
 }
 
 void AIManager::Start() {

@@ -1,6 +1,5 @@
 #include "rocketrun/ringmanager.h"
 
-#include <limits>
 #include <algorithm>
 
 #include "platform/field_traits.h"
@@ -132,7 +131,7 @@ sg::Vector2 ringmanager::EndPosition(const levelmanager& course) {
 
 void ringmanager::Start() {
   auto& prefs = world().prefs();
-  rocketLevelNoPref = prefs.GetIntClamped(keys::rocketLevelNoPref, rocketLevelNoPref, 0, std::numeric_limits<int>::max() - 1);
+  rocketLevelNoPref = prefs.GetIntClamped(keys::rocketLevelNoPref, rocketLevelNoPref, 0, keys::kMostCount);
   int a = prefs.GetInt(keys::randomNoPref.name, keys::randomNoPref.def);
   randomNoPref = a;
   const int n = static_cast<int>(levels.size());

@@ -132,15 +132,14 @@ void IngameUI::Awake() {
   if (!Instance) Instance = this;
   sg::Prefs& prefs = world().prefs();
   // A damaged store must not show "Level 0" or a negative counter.
-  levelNoPref = prefs.GetIntClamped(keys::levelNoPref.name, keys::levelNoPref.def, 0, std::numeric_limits<int>::max() - 1);
+  levelNoPref = keys::ReadCount(prefs, keys::levelNoPref);
   cashPref = prefs.GetIntClamped(keys::cashPref.name, keys::cashPref.def, 0, std::numeric_limits<int>::max());
   levelwinEventPref = prefs.GetInt(keys::levelwinEventPref.name, keys::levelwinEventPref.def);
   levelfailEventPref = prefs.GetInt(keys::levelfailEventPref.name, keys::levelfailEventPref.def);
   isLevelWin = levelwinEventPref == 1;
   levelWonBefore_ = isLevelWin;
   isLevelFail = levelfailEventPref == 1;
-  defendLevelNoPref = prefs.GetIntClamped(keys::defendLevelNoPref.name, keys::defendLevelNoPref.def, 0,
-                                          std::numeric_limits<int>::max() - 1);
+  defendLevelNoPref = keys::ReadCount(prefs, keys::defendLevelNoPref);
   ShowCash();
 }
 

@@ -3,8 +3,11 @@
 // rename here loses players' progress. Three families of keys are built at run time (below).
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
+
+#include "platform/prefs.h"
 
 namespace game::keys {
 
@@ -16,6 +19,12 @@ struct FloatKey {
   const char* name;
   float def;
 };
+
+// The most a counter the game raises by one may read, so that step cannot overflow.
+inline constexpr int kMostCount = std::numeric_limits<int>::max() - 1;
+// A counter that only goes up: read within [0, kMostCount]; a save outside is logged and
+// brought back to the nearest end.
+inline int ReadCount(const sg::Prefs& prefs, IntKey key) { return prefs.GetIntClamped(key.name, key.def, 0, kMostCount); }
 
 // Session and flow.
 inline constexpr IntKey levelNoPref{"levelNoPref", 0};
