@@ -247,6 +247,9 @@ std::vector<unsigned char> Window::ReadPixels(int& width, int& height) {
   width = s.fboW;
   height = s.fboH;
   std::vector<unsigned char> rows(static_cast<std::size_t>(width) * height * 4);
+  // The software driver can hand back the picture before the last frame's drawing into it has
+  // landed when the machine is busy (seen as a stale frame); finishing first makes the read exact.
+  glFinish();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
