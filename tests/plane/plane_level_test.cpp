@@ -15,9 +15,11 @@
 #include "plane/plane_cntrlr.h"
 #include "plane/shooter_cntrl.h"
 #include "plane/wave_spawner.h"
+#include "rocketrun/rocket_obs.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "platform/scene.h"
+#include "platform/scripted_input.h"
 #include "platform/world.h"
 #include "session/gamemanager.h"
 #include "session/ingame_ui.h"
@@ -116,6 +118,42 @@ TEST(PlaneLevel, AutoplayWinsTheFirstPlaneLevelAndMovesTheCounterOn) {
   EXPECT_TRUE(won);
   EXPECT_EQ(w->prefs().GetInt("planelevelNoPref", 0), 1);
   EXPECT_EQ(w->prefs().GetInt("levelNoPref", 0), 1);
+}
+
+// The camera rides above the barrels; the shots must still meet what the crosshair rests on. A
+// rocket homing on the player is the smallest thing to hit, and one that gets through fails
+// the level.
+TEST(PlaneLevel, ARocketComingStraightAtTheGunIsShotDownWithTheCrosshairOnIt) {
+  for (bool twoBarrels : {false, true}) {
+    SCOPED_TRACE(twoBarrels ? "double gun" : "single gun");
+    sg::test::TestWorld w;
+    LoadPlaneLevel(w);
+    gamemanager* gm = gamemanager::Instance.get();
+    ShooterCntrl* gun = w->FindObjectOfType<ShooterCntrl>();
+    AIPlane* carrier = w->FindObjectOfType<AIPlane>(true);
+    ASSERT_TRUE(gm && gun && gun->mainCam && carrier && !carrier->rockets.empty());
+    gm->isDoubleGun = twoBarrels;
+    gun->SetGuns(true);
+    // No waves: only this rocket flies, once the level has begun and the camera has come down
+    // onto the gun.
+    if (AIManager* waves = w->FindObjectOfType<AIManager>()) waves->gameObject().SetActive(false);
+    ASSERT_TRUE(IngameUI::Instance);
+    IngameUI::Instance->StartGame();
+    w.Frames(3 * 60);
+    rocketObs* rocket = carrier->rockets[0].get();
+    ASSERT_TRUE(rocket);
+    rocket->transform().SetParent(nullptr, true);
+    rocket->gameObject().SetActive(true);
+    w.Frames(1);
+    const sg::Transform& cam = *gun->mainCam;
+    rocket->transform().SetPosition(cam.position() + cam.forward() * 40);
+    auto& finger = sg::Input::Of(*w).Add<sg::ManualInput>();
+    finger.Down(sg::Screen::Of(*w).size() * 0.5f);
+    const float health = gun->planeHealth;
+    for (int frame = 0; frame < 15 * 60 && rocket->gameObject().activeSelf(); ++frame) w->Step(sg::test::kFrame);
+    EXPECT_FALSE(rocket->gameObject().activeSelf()) << "the rocket flew on";
+    EXPECT_EQ(gun->planeHealth, health) << "the rocket reached the player";
+  }
 }
 
 }  // namespace
