@@ -45,7 +45,10 @@ class PlaneBot : public BotStrategy {
     return waves && !waves->isBaseLevel && world.FindObjectOfType<ShooterCntrl>(true) ? 10 : 0;
   }
 
-  void Reset() override { jitter_ = 1; }
+  void Reset() override {
+    jitter_ = 1;
+    target_.reset();
+  }
 
   void Play(Bot& bot) override {
     World& world = bot.world();
@@ -56,7 +59,7 @@ class PlaneBot : public BotStrategy {
       bot.Release();
       return;
     }
-    std::optional<Vector3> target = Nearest(world, gun->mainCam->position());
+    std::optional<Vector3> target = Choose(world, gun->mainCam->position());
     if (!target) {
       bot.Release();
       return;
@@ -82,37 +85,41 @@ class PlaneBot : public BotStrategy {
   }
 
  private:
-  // The nearest enemy plane still flying, or enemy rocket in flight.
-  static std::optional<Vector3> Nearest(World& world, Vector3 from) {
-    std::optional<Vector3> best;
-    float bestDist = std::numeric_limits<float>::max();
-    auto consider = [&](Vector3 p) {
-      float d = (p - from).magnitude();
+  // The nearest enemy plane still flying, or enemy rocket in flight. The one aimed at stays the
+  // choice until another is clearly nearer: two planes waiting side by side at the same range
+  // took turns at being nearest as the gun swung, and the aim shuttled between them for good.
+  std::optional<Vector3> Choose(World& world, Vector3 from) {
+    constexpr float kClearlyNearer = 0.8f;
+    Ref<Transform> best;
+    float bestDist = std::numeric_limits<float>::max(), keptDist = -1;
+    auto consider = [&](Transform& t) {
+      float d = (t.position() - from).magnitude();
+      if (target_ == &t) keptDist = d;
       if (d < bestDist) {
         bestDist = d;
-        best = p;
+        best = &t;
       }
     };
     for (AIPlane* p : world.FindObjectsOfType<AIPlane>())
-      if (p->enabled() && !p->isDead() && p->CompareTag("enemy")) consider(p->transform().position());
+      if (p->enabled() && !p->isDead() && p->CompareTag("enemy")) consider(p->transform());
     for (game::rocketObs* r : world.FindObjectsOfType<game::rocketObs>())
-      if (r->isPlane && r->canmove) consider(r->Rocket ? r->Rocket->position() : r->transform().position());
-    return best;
+      if (r->isPlane && r->canmove) consider(r->Rocket ? *r->Rocket : r->transform());
+    if (keptDist < 0 || bestDist < keptDist * kClearlyNearer) target_ = best;
+    if (!target_) return std::nullopt;
+    return target_->position();
   }
 
-  // The drag in pixels that brings the gun's target rotation onto the target this frame.
+  // The drag in pixels that brings the gun's target rotation onto the target this frame. The
+  // wanted angles come from the line of sight alone, not from where the camera looks now: the
+  // camera follows the gun a few frames late, and steering by it overshot back and forth for
+  // good, the aim never resting on a plane that waited.
   static Vector2 DragTowards(const ShooterCntrl& gun, Vector3 target) {
     const Transform& cam = *gun.mainCam;
     const Transform* parent = gun.transform().parent();
-    Vector3 look = cam.forward();
     Vector3 want = (target - cam.position()).normalized();
-    if (parent) {
-      look = parent->InverseTransformDirection(look);
-      want = parent->InverseTransformDirection(want);
-    }
-    Vector3 e = gun.transform().localEulerAngles();
-    float pitch = std::clamp(Signed(e.x) + Pitch(want) - Pitch(look), gun.xClamp.x, gun.xClamp.y);
-    float yaw = std::clamp(Signed(e.y) + Signed(Yaw(want) - Yaw(look)), gun.yClamp.x, gun.yClamp.y);
+    if (parent) want = parent->InverseTransformDirection(want);
+    float pitch = std::clamp(Pitch(want), gun.xClamp.x, gun.xClamp.y);
+    float yaw = std::clamp(Signed(Yaw(want)), gun.yClamp.x, gun.yClamp.y);
     float perPixel = gun.rotationSpeed * kDegreesPerPixel;
     if (perPixel <= 0) return {};
     float dx = (yaw - gun.targetRotation.y) / perPixel;
@@ -122,6 +129,7 @@ class PlaneBot : public BotStrategy {
   }
 
   float jitter_ = 1;
+  Ref<Transform> target_;
 };
 
 SG_REGISTER_BOT_STRATEGY(PlaneBot)

@@ -1,5 +1,6 @@
-// The shipped plane level: its data holds what the waves, planes and gun rely on, and the
-// autoplay bot wins the first plane level headless and moves the plane-level counter on.
+// The shipped plane level: its data holds what the waves, planes and gun rely on, the gun hits
+// what its crosshair rests on, and the autoplay bot wins plane levels headless and moves the
+// plane-level counter on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -101,23 +102,28 @@ TEST(PlaneLevel, SceneDataHoldsWhatTheWavesPlanesAndGunNeed) {
   }
 }
 
-TEST(PlaneLevel, AutoplayWinsTheFirstPlaneLevelAndMovesTheCounterOn) {
-  sg::test::TestWorld w;
-  LoadPlaneLevel(w);
-  ASSERT_EQ(w->prefs().GetInt("planelevelNoPref", 0), 0);
-  sg::app::Bot& bot = sg::app::InstallBot(*w, {});
-  bool won = false;
-  for (int frame = 0; frame < 90 * 60 && w->prefs().GetInt("planelevelNoPref", 0) == 0; ++frame) {
-    bot.Frame();
-    if (frame == 1) {
-      EXPECT_STREQ(bot.strategyName(), "plane");
+// The first plane level, and the fifth, whose last wave waits: two planes hold side by side at
+// the same range until shot (a bot that re-chose the nearer one every frame swung between them).
+TEST(PlaneLevel, AutoplayWinsPlaneLevelsAndMovesTheCounterOn) {
+  for (int level : {0, 4}) {
+    SCOPED_TRACE("plane level " + std::to_string(level + 1));
+    sg::test::TestWorld w;
+    w->prefs().SetInt("planelevelNoPref", level);
+    LoadPlaneLevel(w);
+    sg::app::Bot& bot = sg::app::InstallBot(*w, {});
+    bool won = false;
+    for (int frame = 0; frame < 90 * 60 && w->prefs().GetInt("planelevelNoPref", 0) == level; ++frame) {
+      bot.Frame();
+      if (frame == 1) {
+        EXPECT_STREQ(bot.strategyName(), "plane");
+      }
+      w->Step(sg::test::kFrame);
+      if (IngameUI* ui = IngameUI::Instance.get(); ui && ui->isLevelWin) won = true;
     }
-    w->Step(sg::test::kFrame);
-    if (IngameUI* ui = IngameUI::Instance.get(); ui && ui->isLevelWin) won = true;
+    EXPECT_TRUE(won);
+    EXPECT_EQ(w->prefs().GetInt("planelevelNoPref", 0), level + 1);
+    EXPECT_EQ(w->prefs().GetInt("levelNoPref", 0), 1);
   }
-  EXPECT_TRUE(won);
-  EXPECT_EQ(w->prefs().GetInt("planelevelNoPref", 0), 1);
-  EXPECT_EQ(w->prefs().GetInt("levelNoPref", 0), 1);
 }
 
 // The camera rides above the barrels; the shots must still meet what the crosshair rests on. A
