@@ -94,20 +94,21 @@ bool BeforeInScene(const Transform& a, const Transform& b) {
 
 }  // namespace
 
-Button* Bot::FindButton(std::string_view method) const {
+bool Bot::Stale(Found& f, const TypeInfo& type) const {
   const int scene = world_.scenes().loadsCompleted();
-  const std::uint64_t woken = world_.awakenings(TypeOf<Button>());
-  if (scene != buttonsScene_ || woken != buttonsWoken_) {
-    buttons_.clear();
-    for (Button* b : world_.FindObjectsOfType<Button>(true)) buttons_.emplace_back(b);
-    buttonsScene_ = scene;
-    buttonsWoken_ = woken;
-  }
+  const std::uint64_t woken = world_.awakenings(type);
+  if (scene == f.scene && woken == f.woken) return false;
+  f.scene = scene;
+  f.woken = woken;
+  return true;
+}
+
+Button* Bot::FindButton(std::string_view method) const {
   // The list keeps the scene's order of when it was gathered; objects moved since then are put
   // back in order when more than one button fits.
   Button* found = nullptr;
-  for (const Ref<Button>& ref : buttons_) {
-    Button* b = ref.get();
+  for (const Ref<Component>& r : All<Button>()) {
+    auto* b = static_cast<Button*>(r.get());
     if (!b || !b->isActiveAndEnabled() || !b->IsInteractable() || !Calls(*b, method)) continue;
     if (!found || BeforeInScene(b->transform(), found->transform())) found = b;
   }

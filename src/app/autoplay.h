@@ -45,8 +45,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/component.h"
+#include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/scripted_input.h"
 #include "platform/vecmath.h"
@@ -122,6 +125,15 @@ class Bot {
 
   // The active, interactable button of the loaded scene bound to the method, or null.
   Button* FindButton(std::string_view method) const;
+  // The first T of the loaded scene whose object is active, or null, as the world's
+  // FindObjectOfType<T>() finds it, but from a list gathered again only when the scene changes
+  // or a T wakes: menu steps ask every frame, and walking a 20,000-rocket scene each time is slow.
+  template <typename T>
+  T* FindActive() const {
+    for (const Ref<Component>& r : All<T>())
+      if (Component* c = r.get(); c && c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
+    return nullptr;
+  }
   // Presses it through the event system; false when there is none or it cannot be pressed.
   bool Press(std::string_view method);
   void PressKey(KeyCode key);
@@ -138,6 +150,23 @@ class Bot {
   void Frame();
 
  private:
+  struct Found {
+    std::vector<Ref<Component>> list;
+    int scene = -1;
+    std::uint64_t woken = 0;
+  };
+  // Whether the list must be gathered again; marks it fresh.
+  bool Stale(Found& f, const TypeInfo& type) const;
+  // Every T of the scene, shown or not: the kept list, whose links are all to Ts.
+  template <typename T>
+  const std::vector<Ref<Component>>& All() const {
+    Found& f = found_[&TypeOf<T>()];
+    if (Stale(f, TypeOf<T>())) {
+      f.list.clear();
+      for (T* t : world_.FindObjectsOfType<T>(true)) f.list.emplace_back(t);
+    }
+    return f.list;
+  }
   void OnSceneChanged();
   bool Flow();
   bool MenuBusy();
@@ -155,11 +184,10 @@ class Bot {
   std::string waitingFor_;
   double waitingSince_ = 0;
   std::vector<std::string> pressed_;  // flow buttons pressed in this scene
-  // Every button of the scene, shown or not, gathered again when the scene changes or a
-  // button wakes, so that a lookup tests a handful of buttons instead of every object.
-  mutable std::vector<Ref<Button>> buttons_;
-  mutable int buttonsScene_ = -1;
-  mutable std::uint64_t buttonsWoken_ = 0;
+  // Lists of the scene's buttons and menu components, shown or not, gathered again when the
+  // scene changes or one of the type wakes, so that a lookup tests a handful of objects
+  // instead of every object.
+  mutable std::unordered_map<const TypeInfo*, Found> found_;
   bool holding_ = false;
   Vector2 finger_;
 };

@@ -17,7 +17,7 @@ constexpr double kCoinFlightSeconds = 2.5;
 class DailyClaimer : public BotMenuStep {
  public:
   bool Busy(Bot& bot) override {
-    DailyTimer* panel = bot.world().FindObjectOfType<DailyTimer>();
+    DailyTimer* panel = bot.FindActive<DailyTimer>();
     if (!panel || !panel->gameObject().activeInHierarchy()) {
       seen_ = -1;
       return false;

@@ -20,7 +20,7 @@ constexpr double kFillPatience = 3;
 class MeterClaimer : public BotMenuStep {
  public:
   bool Busy(Bot& bot) override {
-    RewardLoader* meter = bot.world().FindObjectOfType<RewardLoader>();
+    RewardLoader* meter = bot.FindActive<RewardLoader>();
     GameObject* offer = meter ? meter->UnlockPanel.get() : offer_.get();
     if (meter) offer_ = meter->UnlockPanel;
     const bool offered = offer && offer->activeInHierarchy();
