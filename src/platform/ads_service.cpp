@@ -67,6 +67,7 @@ void LocalAdsService::Record(AdsCall call) {
       default: sink_->Call(call.time, call.name); break;
     }
   }
+  if (history_.size() == kHistoryLimit) history_.pop_front();
   history_.push_back(std::move(call));
 }
 

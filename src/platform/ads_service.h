@@ -120,7 +120,10 @@ class LocalAdsService : public AdsService, public System {
   AdsScreen currentScreen() const { return screen_; }
   void CloseScreen() { screen_ = AdsScreen::None; }
 
-  const std::vector<AdsCall>& history() const { return history_; }
+  // The latest calls, oldest first: at most kHistoryLimit, so a long session does not keep
+  // every event it ever logged.
+  static constexpr std::size_t kHistoryLimit = 4096;
+  const std::deque<AdsCall>& history() const { return history_; }
   // The ad requests of the history, in order.
   std::vector<AdsCall> adRequests() const;
 
@@ -142,7 +145,7 @@ class LocalAdsService : public AdsService, public System {
   AnalyticsSink* sink_;
   std::deque<Pending> queue_;
   AdsScreen screen_ = AdsScreen::None;
-  std::vector<AdsCall> history_;
+  std::deque<AdsCall> history_;
 };
 
 // Installs an analytics sink (writing to eventsFile when one is named) and a LocalAdsService

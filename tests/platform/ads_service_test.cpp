@@ -57,6 +57,18 @@ TEST_F(AdsFixture, ReadyAdIsWatchedAfterItsTime) {
   EXPECT_FALSE(ads->showing());
 }
 
+// A long session logs events without end; the service keeps only the latest of them (every
+// one still reaches the sink).
+TEST_F(AdsFixture, TheHistoryKeepsTheLatestCallsOnly) {
+  Install(AdsMode::Ready);
+  const std::size_t extra = 10;
+  for (std::size_t i = 0; i < LocalAdsService::kHistoryLimit + extra; ++i)
+    ads->LogCustomEvent("e" + std::to_string(i), {});
+  ASSERT_EQ(ads->history().size(), LocalAdsService::kHistoryLimit);
+  EXPECT_EQ(ads->history().front().name, "e" + std::to_string(extra));
+  EXPECT_EQ(ads->history().back().name, "e" + std::to_string(LocalAdsService::kHistoryLimit + extra - 1));
+}
+
 TEST_F(AdsFixture, DeclinedAdCallsBackFalseAfterItsTime) {
   Install(AdsMode::Decline);
   EXPECT_TRUE(ads->IsRewardedReady());
