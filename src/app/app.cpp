@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <unistd.h>
 #include <fstream>
@@ -55,15 +56,22 @@ long ResidentKiB() {
   return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Bytes the program holds from the allocator, in KiB: against the resident size it tells a
+// leak (this grows) from the allocator's own fragmentation (only the resident size grows).
+long HeapInUseKiB() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
+
 // With --stats a headless run prints one line per scene it enters, so that long runs can
 // check the time scale each level starts with and follow the memory level by level.
 void TrackLevelStarts(World& world) {
   world.scenes().onLoaded.push_back([&world](const std::string& name, int index) {
     const game::RunStats& s = game::Stats(world);
-    std::printf("level-start scene=%s index=%d ended=%d won=%d failed=%d frame=%lld unscaledSeconds=%.3f timeScale=%.9g rssKiB=%ld\n",
+    std::printf("level-start scene=%s index=%d ended=%d won=%d failed=%d frame=%lld unscaledSeconds=%.3f timeScale=%.9g rssKiB=%ld heapKiB=%ld objects=%zu\n",
                 name.c_str(), index, s.levelsEnded(), s.levelsWon, s.levelsFailed,
                 static_cast<long long>(world.time().frameCount),
-                world.time().unscaledTime, static_cast<double>(world.time().timeScale), ResidentKiB());
+                world.time().unscaledTime, static_cast<double>(world.time().timeScale), ResidentKiB(), HeapInUseKiB(), world.objectCount());
     std::fflush(stdout);
   });
 }

@@ -122,7 +122,7 @@ class LocalAdsService : public AdsService, public System {
 
   // The latest calls, oldest first: at most kHistoryLimit, so a long session does not keep
   // every event it ever logged.
-  static constexpr std::size_t kHistoryLimit = 4096;
+  static constexpr std::size_t kHistoryLimit = 512;
   const std::deque<AdsCall>& history() const { return history_; }
   // The ad requests of the history, in order.
   std::vector<AdsCall> adRequests() const;

@@ -61,6 +61,7 @@ void AnalyticsSink::Write(std::string line) {
     std::fputc('\n', file_);
     std::fflush(file_);
   }
+  if (lines_.size() == kLineLimit) lines_.pop_front();
   lines_.push_back(std::move(line));
 }
 

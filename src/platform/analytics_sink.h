@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,15 +46,17 @@ class AnalyticsSink {
   void AdRequest(double t, std::string_view kind, std::string_view placement, std::string_view result);
   void Call(double t, std::string_view call);
 
-  // Every line written so far (also those before Open), without the newline.
-  const std::vector<std::string>& lines() const { return lines_; }
+  // The latest lines written (also those before Open), without the newline: at most
+  // kLineLimit, so a long session does not keep its whole events file in memory.
+  static constexpr std::size_t kLineLimit = 512;
+  const std::deque<std::string>& lines() const { return lines_; }
 
  private:
   void Write(std::string line);
 
   std::FILE* file_ = nullptr;
   std::string path_;
-  std::vector<std::string> lines_;
+  std::deque<std::string> lines_;
 };
 
 }  // namespace sg

@@ -26,9 +26,15 @@ class Vibration {
   virtual void Haptic(HapticKind kind) = 0;
 };
 
+// Feels nothing and remembers the latest calls (at most kCallLimit, so a long session does not
+// keep every buzz it ever asked for).
 class NullVibration : public Vibration {
  public:
-  void Haptic(HapticKind kind) override { calls_.push_back(kind); }
+  static constexpr std::size_t kCallLimit = 1024;
+  void Haptic(HapticKind kind) override {
+    if (calls_.size() == kCallLimit) calls_.erase(calls_.begin());
+    calls_.push_back(kind);
+  }
   const std::vector<HapticKind>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 

@@ -207,6 +207,10 @@ TEST(AnalyticsSink, KeepsLinesInMemoryAndReportsAnUnwritableFile) {
   auto r = sink.Open((std::filesystem::temp_directory_path() / "no-such-dir" / "x.jsonl").string());
   EXPECT_FALSE(r.ok());
   EXPECT_FALSE(sink.isOpen());
+  // Only the latest lines stay.
+  for (std::size_t i = 0; i < AnalyticsSink::kLineLimit; ++i) sink.Call(2, "c" + std::to_string(i));
+  ASSERT_EQ(sink.lines().size(), AnalyticsSink::kLineLimit);
+  EXPECT_EQ(sink.lines().front(), R"({"t":2.0,"call":"c0"})");
 }
 
 TEST(Vibration, NullBackendRecordsEveryCall) {
