@@ -318,7 +318,7 @@ bool Receivable(const GameObject& go) {
 
 using ContactKey = std::pair<std::uint64_t, std::uint64_t>;
 
-struct Physics::Impl : TransformWatcher {
+struct Physics::Impl final : TransformWatcher {
   enum class Kind { Enter, Stay, Exit };
   struct Side {
     Ref<Collider> collider;

@@ -64,7 +64,7 @@ class SceneLoader {
 };
 
 // Reads a plain record (or component) field by field from an object of scene data.
-void LoadFields(void* obj, const struct TypeInfo& type, const Json& j, LoadContext& ctx,
+void LoadFields(void* obj, const class TypeInfo& type, const Json& j, LoadContext& ctx,
                 std::vector<std::string>* seen = nullptr);
 
 // The live state of every object (or of one subtree) as JSON, for tests and tools.
