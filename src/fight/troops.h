@@ -146,7 +146,6 @@ class troops : public sg::Component {
   // The nearest living foe within radius (by collider tag), or null.
   troops* NearestFoe(float radius) const;
 
-  float dis = -1;
   bool Stopanim = false;
   bool removed_ = false;
   std::vector<PiecePose> restPose_;
