@@ -125,9 +125,9 @@ class Bot {
 
   // The active, interactable button of the loaded scene bound to the method, or null.
   Button* FindButton(std::string_view method) const;
-  // The first T of the loaded scene whose object is active, or null, as the world's
-  // FindObjectOfType<T>() finds it, but from a list gathered again only when the scene changes
-  // or a T wakes: menu steps ask every frame, and walking a 20,000-rocket scene each time is slow.
+  // The first T of the loaded scene whose object is active (in the scene's order when the list
+  // was gathered), or null. The list is gathered again only when the scene changes or a T
+  // wakes: menu steps ask every frame, and walking a 20,000-rocket scene each time is slow.
   template <typename T>
   T* FindActive() const {
     for (const Ref<Component>& r : All<T>())

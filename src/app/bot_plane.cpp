@@ -27,11 +27,7 @@ constexpr float kEdgeMargin = 40;
 // The gun's drag sensitivity: degrees of turn per pixel per unit of rotationSpeed.
 constexpr float kDegreesPerPixel = 1.0f / 18.0f * 0.017453292f;
 
-float Signed(float deg) {
-  float d = std::fmod(deg + 180.0f, 360.0f);
-  if (d < 0) d += 360.0f;
-  return d - 180.0f;
-}
+// From -180 to 180, 0 straight ahead.
 float Yaw(Vector3 v) { return std::atan2(v.x, v.z) * Mathf::Rad2Deg; }
 // Positive pitch turns forward down, as the runtime's angles do.
 float Pitch(Vector3 v) { return -std::asin(std::clamp(v.y, -1.0f, 1.0f)) * Mathf::Rad2Deg; }
@@ -119,7 +115,7 @@ class PlaneBot : public BotStrategy {
     Vector3 want = (target - cam.position()).normalized();
     if (parent) want = parent->InverseTransformDirection(want);
     float pitch = std::clamp(Pitch(want), gun.xClamp.x, gun.xClamp.y);
-    float yaw = std::clamp(Signed(Yaw(want)), gun.yClamp.x, gun.yClamp.y);
+    float yaw = std::clamp(Yaw(want), gun.yClamp.x, gun.yClamp.y);
     float perPixel = gun.rotationSpeed * kDegreesPerPixel;
     if (perPixel <= 0) return {};
     float dx = (yaw - gun.targetRotation.y) / perPixel;
