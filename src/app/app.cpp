@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/data_check.h"
+#include "economy/economy_manager.h"
 #include "app/options.h"
 #include "app/services.h"
 #include "platform/load_context.h"
@@ -19,6 +20,9 @@
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "rocketrun/newrocket_contrlr.h"
+#include "session/gamemanager.h"
+#include "session/ingame_ui.h"
 #include "session/run_stats.h"
 
 namespace sg::app {
@@ -75,6 +79,36 @@ void TrackLevelStarts(World& world) {
     std::fflush(stdout);
   });
 }
+
+// With --stats a headless run prints one line per level that ends, with what no analytics
+// event carries: the run's power against the level's marks, the stars, the level's reward and
+// the next upgrade prices (a balance report reads them). -1 where the scene lacks the part.
+class LevelEnds {
+ public:
+  void Frame(World& world) {
+    const game::RunStats& s = game::Stats(world);
+    if (s.levelsEnded() == reported_) return;
+    reported_ = s.levelsEnded();
+    const bool won = s.levelsWon > won_;
+    won_ = s.levelsWon;
+    const game::IngameUI* ui = game::IngameUI::Instance.get();
+    const game::gamemanager* gm = game::gamemanager::Instance.get();
+    const game::EconomyManager* eco = game::EconomyManager::Instance.get();
+    const game::newrocketContrlr* swarm = ui ? ui->rC.get() : nullptr;
+    std::printf("level-end scene=%s won=%d levelNo=%d stars=%d power=%d passPower=%.9g winPower=%.9g reward=%d "
+                "minReward=%d maxReward=%d countCost=%d upgradeCost=%d cash=%d unscaledSeconds=%.3f\n",
+                world.scenes().activeName().c_str(), won ? 1 : 0, ui ? ui->levelNoPref : -1,
+                ui ? ui->starVal : -1, swarm ? swarm->currentPowerNo : -1, gm ? gm->passPowerNo : -1.0f,
+                gm ? gm->WinPowerNo : -1.0f, eco ? eco->CurrentReward : -1, eco ? eco->minReward : -1,
+                eco ? eco->maxReward : -1, eco ? eco->CountCost : -1, eco ? eco->UpgradeCost : -1,
+                ui ? ui->cashPref : -1, world.time().unscaledTime);
+    std::fflush(stdout);
+  }
+
+ private:
+  int reported_ = 0;
+  int won_ = 0;
+};
 
 // With --stats a headless run ends with one line per scene it played: the game time and wall
 // time spent in it, so that the speed of each level kind can be read from one long run.
@@ -148,6 +182,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   if (!world.scenes().FindEntry(start)) return Fatal("unknown scene \"" + start + "\" (not in " + index + ")");
   game::TrackSceneLoads(world);
   SceneTimes sceneTimes;
+  LevelEnds levelEnds;
   if (o.headless && o.stats) {
     TrackLevelStarts(world);
     world.scenes().onLoaded.push_back(
@@ -176,6 +211,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
       world.Step(kHeadlessStep);
       ++frames;
       if (world.failed()) return Fatal(world.failure());
+      if (o.stats) levelEnds.Frame(world);
       if (observe) observe(world, frames);
       if (o.levels && world.time().unscaledTime > kStallSecondsPerLevel * *o.levels)
         return Fatal("the run stalled: " + std::to_string(game::Stats(world).levelsMovedOn) + " of " +
