@@ -7,6 +7,8 @@
 #include <map>
 #include <unistd.h>
 #include <fstream>
+
+#include <fmt/format.h>
 #include <iterator>
 
 #include "app/data_check.h"
@@ -82,7 +84,8 @@ void TrackLevelStarts(World& world) {
 
 // With --stats a headless run prints one line per level that ends, with what no analytics
 // event carries: the run's power against the level's marks, the stars, the level's reward and
-// the next upgrade prices (a balance report reads them). -1 where the scene lacks the part.
+// the next upgrade prices (a balance report reads them). "na" where the scene lacks the part;
+// the power may be negative (rockets lost).
 class LevelEnds {
  public:
   void Frame(World& world) {
@@ -95,13 +98,16 @@ class LevelEnds {
     const game::gamemanager* gm = game::gamemanager::Instance.get();
     const game::EconomyManager* eco = game::EconomyManager::Instance.get();
     const game::newrocketContrlr* swarm = ui ? ui->rC.get() : nullptr;
-    std::printf("level-end scene=%s won=%d levelNo=%d stars=%d power=%d passPower=%.9g winPower=%.9g reward=%d "
-                "minReward=%d maxReward=%d countCost=%d upgradeCost=%d cash=%d unscaledSeconds=%.3f\n",
-                world.scenes().activeName().c_str(), won ? 1 : 0, ui ? ui->levelNoPref : -1,
-                ui ? ui->starVal : -1, swarm ? swarm->currentPowerNo : -1, gm ? gm->passPowerNo : -1.0f,
-                gm ? gm->WinPowerNo : -1.0f, eco ? eco->CurrentReward : -1, eco ? eco->minReward : -1,
-                eco ? eco->maxReward : -1, eco ? eco->CountCost : -1, eco ? eco->UpgradeCost : -1,
-                ui ? ui->cashPref : -1, world.time().unscaledTime);
+    auto value = [](bool present, double v) { return present ? fmt::format("{:.9g}", v) : std::string("na"); };
+    std::printf("level-end scene=%s won=%d levelNo=%s stars=%s power=%s passPower=%s winPower=%s reward=%s "
+                "minReward=%s maxReward=%s countCost=%s upgradeCost=%s cash=%s unscaledSeconds=%.3f\n",
+                world.scenes().activeName().c_str(), won ? 1 : 0, value(ui, ui ? ui->levelNoPref : 0).c_str(),
+                value(ui, ui ? ui->starVal : 0).c_str(), value(swarm, swarm ? swarm->currentPowerNo : 0).c_str(),
+                value(gm, gm ? gm->passPowerNo : 0).c_str(), value(gm, gm ? gm->WinPowerNo : 0).c_str(),
+                value(eco, eco ? eco->CurrentReward : 0).c_str(), value(eco, eco ? eco->minReward : 0).c_str(),
+                value(eco, eco ? eco->maxReward : 0).c_str(), value(eco, eco ? eco->CountCost : 0).c_str(),
+                value(eco, eco ? eco->UpgradeCost : 0).c_str(), value(ui, ui ? ui->cashPref : 0).c_str(),
+                world.time().unscaledTime);
     std::fflush(stdout);
   }
 
