@@ -155,9 +155,9 @@ class Rules(unittest.TestCase):
         cls.data = cls.b.GameData(DATA)
         cls.data.prices = [100, 200, 300]
 
-    def found(self, rows, levels):
+    def found(self, rows, levels, missing=False):
         lv = self.b.Levels(rows, ["Cycle"], levels)
-        return [(rule, levels) for rule, _, levels, _ in self.b.breaks(lv, self.data)]
+        return [(rule, levels) for rule, _, levels, _ in self.b.breaks(lv, self.data) if missing or rule != "no data"]
 
     def test_the_good_bot_failing_more_than_one_in_ten(self):
         rows = [row("Cycle", 1, "good", "won", seed=s) for s in range(10)]
@@ -169,6 +169,11 @@ class Rules(unittest.TestCase):
     def test_the_poor_bot_winning_from_level_five_on_merged_into_one_range(self):
         rows = [row("Cycle", level, "poor", "won") for level in (4, 6, 7)]
         self.assertEqual(self.found(rows, 7), [("too easy", "6–7")])
+
+    def test_levels_without_a_result_named_per_bot_as_ranges(self):
+        rows = [row("Cycle", level, "good", "won") for level in (1, 2, 3, 6)]
+        rows += [row("Cycle", level, "poor", "failed") for level in (2, 3, 5)]
+        self.assertEqual(self.found(rows, 6, missing=True), [("no data", "4–5"), ("no data", "1, 4, 6")])
 
     def test_a_full_reward_that_drops_and_a_win_that_pays_nothing(self):
         rows = [row("Cycle", 1, "good", "won", full_reward=300, level_payout=300),
