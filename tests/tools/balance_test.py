@@ -138,6 +138,30 @@ class BrokenProgram(unittest.TestCase):
             self.assertTrue(os.path.exists(os.path.join(out, "report.html")))
 
 
+class ProgramWithoutLevelEnds(unittest.TestCase):
+    """A program that prints no level-end lines still gives outcomes, coins and seconds."""
+
+    def test_outcomes_come_from_the_level_start_counters(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            wrapper = os.path.join(tmp, "game")
+            with open(wrapper, "w") as f:
+                f.write(f"#!/bin/sh\n'{GAME}' \"$@\" | grep -v '^level-end'\n")
+            os.chmod(wrapper, os.stat(wrapper).st_mode | stat.S_IXUSR)
+            out = os.path.join(tmp, "report")
+            r = run_balance(out, wrapper, "--levels", "1", "--kinds", "Cycle")
+            self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+            _, rows = read_rows(out)
+            good = [row for row in rows if row["bot"] == "good"]
+            self.assertEqual([row["outcome"] in ("won", "failed") for row in good], [True])
+            self.assertEqual(good[0]["power"], "")
+            self.assertNotEqual(good[0]["coins_earned"], "")
+            self.assertGreater(float(good[0]["game_seconds"]), 0)
+            # Without the game's figures the marks and the full reward come from the data files.
+            self.assertEqual(good[0]["course"], "course01")
+            self.assertNotEqual(good[0]["win_mark"], "")
+            self.assertNotEqual(good[0]["full_reward"], "")
+
+
 def row(track, level, bot, outcome, seed=1, attempt=1, **fields):
     r = {c: "" for c in COLUMNS}
     r.update(track=track, level=level, bot=bot, outcome=outcome, seed=seed, attempt=attempt, scene="RocketRun",
