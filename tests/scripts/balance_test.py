@@ -32,8 +32,7 @@ COLUMNS = [
 
 def load_script():
     loader = importlib.machinery.SourceFileLoader("balance", SCRIPT)
-    spec = importlib.util.spec_from_loader("balance", loader)
-    module = importlib.util.module_from_spec(spec)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("balance", loader))
     loader.exec_module(module)
     return module
 
