@@ -7,9 +7,12 @@
 #include <map>
 #include <unistd.h>
 #include <fstream>
+
+#include <fmt/format.h>
 #include <iterator>
 
 #include "app/data_check.h"
+#include "economy/economy_manager.h"
 #include "app/options.h"
 #include "app/services.h"
 #include "platform/load_context.h"
@@ -19,6 +22,9 @@
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
 #include "platform/world.h"
+#include "rocketrun/newrocket_contrlr.h"
+#include "session/gamemanager.h"
+#include "session/ingame_ui.h"
 #include "session/run_stats.h"
 
 namespace sg::app {
@@ -75,6 +81,40 @@ void TrackLevelStarts(World& world) {
     std::fflush(stdout);
   });
 }
+
+// With --stats a headless run prints one line per level that ends, with what no analytics
+// event carries: the run's power against the level's marks, the stars, the level's reward and
+// the next upgrade prices (a balance report reads them). "na" where the scene lacks the part;
+// the power may be negative (rockets lost).
+class LevelEnds {
+ public:
+  void Frame(World& world) {
+    const game::RunStats& s = game::Stats(world);
+    if (s.levelsEnded() == reported_) return;
+    reported_ = s.levelsEnded();
+    const bool won = s.levelsWon > won_;
+    won_ = s.levelsWon;
+    const game::IngameUI* ui = game::IngameUI::Instance.get();
+    const game::gamemanager* gm = game::gamemanager::Instance.get();
+    const game::EconomyManager* eco = game::EconomyManager::Instance.get();
+    const game::newrocketContrlr* swarm = ui ? ui->rC.get() : nullptr;
+    auto value = [](bool present, double v) { return present ? fmt::format("{:.9g}", v) : std::string("na"); };
+    std::printf("level-end scene=%s won=%d levelNo=%s stars=%s power=%s passPower=%s winPower=%s reward=%s "
+                "minReward=%s maxReward=%s countCost=%s upgradeCost=%s cash=%s unscaledSeconds=%.3f\n",
+                world.scenes().activeName().c_str(), won ? 1 : 0, value(ui, ui ? ui->levelNoPref : 0).c_str(),
+                value(ui, ui ? ui->starVal : 0).c_str(), value(swarm, swarm ? swarm->currentPowerNo : 0).c_str(),
+                value(gm, gm ? gm->passPowerNo : 0).c_str(), value(gm, gm ? gm->WinPowerNo : 0).c_str(),
+                value(eco, eco ? eco->CurrentReward : 0).c_str(), value(eco, eco ? eco->minReward : 0).c_str(),
+                value(eco, eco ? eco->maxReward : 0).c_str(), value(eco, eco ? eco->CountCost : 0).c_str(),
+                value(eco, eco ? eco->UpgradeCost : 0).c_str(), value(ui, ui ? ui->cashPref : 0).c_str(),
+                world.time().unscaledTime);
+    std::fflush(stdout);
+  }
+
+ private:
+  int reported_ = 0;
+  int won_ = 0;
+};
 
 // With --stats a headless run ends with one line per scene it played: the game time and wall
 // time spent in it, so that the speed of each level kind can be read from one long run.
@@ -148,6 +188,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   if (!world.scenes().FindEntry(start)) return Fatal("unknown scene \"" + start + "\" (not in " + index + ")");
   game::TrackSceneLoads(world);
   SceneTimes sceneTimes;
+  LevelEnds levelEnds;
   if (o.headless && o.stats) {
     TrackLevelStarts(world);
     world.scenes().onLoaded.push_back(
@@ -176,6 +217,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
       world.Step(kHeadlessStep);
       ++frames;
       if (world.failed()) return Fatal(world.failure());
+      if (o.stats) levelEnds.Frame(world);
       if (observe) observe(world, frames);
       if (o.levels && world.time().unscaledTime > kStallSecondsPerLevel * *o.levels)
         return Fatal("the run stalled: " + std::to_string(game::Stats(world).levelsMovedOn) + " of " +

@@ -35,8 +35,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--events", o.events, "Write every analytics event and ad request as JSON lines");
   cli.add_option("--dump-state", o.dumpState, "Write the live component fields at exit as JSON");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (windowed)");
-  cli.add_flag("--stats", o.stats, "Report frame times and draw calls at exit; headless: one line per scene entered (time scale, memory) and, "
-                "at exit, the game and wall seconds spent in each scene");
+  cli.add_flag("--stats", o.stats, "Report frame times and draw calls at exit; headless: one line per scene entered (time scale, memory), one "
+                "per level ended (power against the level's marks, stars, reward, next upgrade prices) and, at exit, "
+                "the game and wall seconds spent in each scene");
   cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(120, 8192));
   cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(120, 8192));
   cli.add_flag("--quiet", o.quiet, "Log warnings and errors only");
