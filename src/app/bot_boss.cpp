@@ -21,6 +21,8 @@
 #include "session/class_wide.h"
 #include "session/gamemanager.h"
 #include "session/ingame_ui.h"
+#include "shop/shop_items.h"
+#include "shop/shopmanager.h"
 
 namespace sg::app {
 namespace {
@@ -139,10 +141,20 @@ class BossBot : public BotStrategy {
     if (now - offerShownAt_ < bot.options().reactionSeconds) return true;
     if (!bot.poor() && claimedAt_ < 0) {
       if (bot.Press("RvBaseSkinReward", true)) claimedAt_ = now;
-    } else if ((bot.poor() || now - claimedAt_ > kAdPatience) && bot.Press("RvBaseSkinReward", false)) {
+    } else if ((bot.poor() || (now - claimedAt_ > kAdPatience && !SkinGranted())) &&
+               bot.Press("RvBaseSkinReward", false)) {
       offerShownAt_ = now;
     }
     return true;
+  }
+
+  // The offered skin is the player's: the claim went through and the panel goes by itself.
+  static bool SkinGranted() {
+    game::shopmanager* shop = game::shopmanager::Instance.get();
+    if (!shop || shop->baseRewardNo < 0 || shop->baseRewardNo >= static_cast<int>(shop->baseRewardShop.size()))
+      return false;
+    const auto& skin = shop->baseRewardShop[static_cast<std::size_t>(shop->baseRewardNo)];
+    return skin && skin->owned();
   }
 
   // The nearest thrown object in flight, else the middle of the boss's volume.
