@@ -74,8 +74,8 @@ long HeapInUseKiB() {
 void TrackLevelStarts(World& world) {
   world.scenes().onLoaded.push_back([&world](const std::string& name, int index) {
     const game::RunStats& s = game::Stats(world);
-    std::printf("level-start scene=%s index=%d ended=%d won=%d failed=%d frame=%lld unscaledSeconds=%.3f timeScale=%.9g rssKiB=%ld heapKiB=%ld objects=%zu\n",
-                name.c_str(), index, s.levelsEnded(), s.levelsWon, s.levelsFailed,
+    std::printf("level-start scene=%s index=%d ended=%d won=%d failed=%d abandoned=%d frame=%lld unscaledSeconds=%.3f timeScale=%.9g rssKiB=%ld heapKiB=%ld objects=%zu\n",
+                name.c_str(), index, s.levelsEnded(), s.levelsWon, s.levelsFailed, s.levelsAbandoned,
                 static_cast<long long>(world.time().frameCount),
                 world.time().unscaledTime, static_cast<double>(world.time().timeScale), ResidentKiB(), HeapInUseKiB(), world.objectCount());
     std::fflush(stdout);

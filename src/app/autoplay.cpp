@@ -115,16 +115,28 @@ Button* Bot::FindButton(std::string_view method) const {
   return found;
 }
 
-bool Bot::Press(std::string_view method) {
-  Button* b = FindButton(method);
+Button* Bot::FindButton(std::string_view method, bool arg) const {
+  for (const Ref<Component>& r : All<Button>()) {
+    auto* b = static_cast<Button*>(r.get());
+    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+    for (const PersistentCall& c : b->onClick.calls)
+      if (c.method == method && c.arg.value.kind == MethodArg::Kind::Bool && c.arg.value.b == arg) return b;
+  }
+  return nullptr;
+}
+
+bool Bot::Press(Button* b, std::string_view what) {
   if (!b) return false;
   PressOutcome outcome = EventSystem::Of(world_).ClickButton(*b);
   if (outcome != PressOutcome::Clicked) {
-    log::Debug("bot: {} not pressed: {}", method, PressOutcomeName(outcome));
+    log::Debug("bot: {} not pressed: {}", what, PressOutcomeName(outcome));
     return false;
   }
   return true;
 }
+
+bool Bot::Press(std::string_view method) { return Press(FindButton(method), method); }
+bool Bot::Press(std::string_view method, bool arg) { return Press(FindButton(method, arg), method); }
 
 void Bot::PressKey(KeyCode key) { input_->PressKey(key); }
 
@@ -183,7 +195,7 @@ bool Bot::Flow() {
     if (std::find(pressed_.begin(), pressed_.end(), method) != pressed_.end()) continue;
     if (!FindButton(method)) continue;
     // Menu steps finish their business before the level starts or moves on.
-    if ((std::string_view(method) == "StartGame" || std::string_view(method) == "NextLevel") && MenuBusy()) return true;
+    if ((std::string_view(method) == "StartGame" || std::string_view(method) == "NextLevel") && menuBusy_) return true;
     if (waitingFor_ != method) {
       waitingFor_ = method;
       waitingSince_ = now;
@@ -206,7 +218,14 @@ void Bot::Frame() {
   if (world_.scenes().loadsCompleted() != sceneLoads_) OnSceneChanged();
   // Nothing to do while the next scene loads or an ad holds the game.
   if (world_.scenes().loadPending() || world_.time().timeScale == 0) return;
+  // Every step every frame: a panel can open over the level at any time (the daily calendar
+  // opens by itself), and what lies under its dim layer cannot be pressed.
+  menuBusy_ = MenuBusy();
   if (Flow()) return;
+  if (menuBusy_) {
+    Release();
+    return;
+  }
   // A level without a start button is played from its beginning.
   if (playStart_ < 0 && sceneSeconds() >= options_.reactionSeconds && !FindButton("StartGame"))
     playStart_ = world_.time().unscaledTime;

@@ -24,13 +24,15 @@
 //   SG_REGISTER_BOT_STRATEGY(RocketRunBot)
 //   }  // namespace sg::app
 //
-// Business on a level's start menu (buying upgrades) or on its win panel (claiming an unlock)
-// is a menu step, also one file; it is asked before the start and the next-level presses:
+// Business on a panel (buying upgrades on the start menu, claiming an unlock on the win panel,
+// the daily calendar that opens by itself, a shop left open) is a menu step, also one file; it
+// is asked every frame, and while one is busy the start and next-level presses and the
+// strategy's play wait:
 //
 //   class UpgradeBuyer : public BotMenuStep {
 //    public:
-//     // Every frame while the start button shows; true while there is still something to do,
-//     // which holds the start press off.
+//     // Every frame; true while there is still something to do, which holds the flow's
+//     // presses and the strategy's play off.
 //     bool Busy(Bot& bot) override { ... bot.Press("BuyUpgradeLevel") ... }
 //     void Reset() override { ... }  // a new scene was loaded
 //   };
@@ -123,8 +125,10 @@ class Bot {
   Vector2 screenSize() const;
   Vector2 screenCentre() const { return screenSize() * 0.5f; }
 
-  // The active, interactable button of the loaded scene bound to the method, or null.
+  // The active, interactable button of the loaded scene bound to the method, or null; with a
+  // bool argument, only a button that passes that argument.
   Button* FindButton(std::string_view method) const;
+  Button* FindButton(std::string_view method, bool arg) const;
   // The first T of the loaded scene whose object is active (in the scene's order when the list
   // was gathered), or null. The list is gathered again only when the scene changes or a T
   // wakes: menu steps ask every frame, and walking a 20,000-rocket scene each time is slow.
@@ -136,6 +140,10 @@ class Bot {
   }
   // Presses it through the event system; false when there is none or it cannot be pressed.
   bool Press(std::string_view method);
+  bool Press(std::string_view method, bool arg);
+  bool Press(Button* button, std::string_view what);
+  // Whether a menu step is busy this frame (a panel over the level is business first).
+  bool menuBusy() const { return menuBusy_; }
   void PressKey(KeyCode key);
   // One finger (touch 0): down at p, moved to p this frame, lifted.
   void Hold(Vector2 p);
@@ -184,6 +192,7 @@ class Bot {
   std::string waitingFor_;
   double waitingSince_ = 0;
   std::vector<std::string> pressed_;  // flow buttons pressed in this scene
+  bool menuBusy_ = false;
   // Lists of the scene's buttons and menu components, shown or not, gathered again when the
   // scene changes or one of the type wakes, so that a lookup tests a handful of objects
   // instead of every object.

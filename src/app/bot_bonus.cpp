@@ -34,7 +34,7 @@ class BonusBot : public BotStrategy {
 
   int Fits(const World& world) const override { return world.FindObjectOfType<bonusmanager>(true) ? 10 : 0; }
 
-  void Reset() override { regrip_ = false; }
+  void Reset() override { regrip_ = askedExtra_ = false; }
 
   void Play(Bot& bot) override {
     World& world = bot.world();
@@ -45,12 +45,15 @@ class BonusBot : public BotStrategy {
       return;
     }
     if (m->gameOver) {
-      // The clock ran out: watch the ad for more time.
+      // The clock ran out: watch the ad for more time, once; when it does not come the heart
+      // runs out and the level ends by itself.
       bot.Release();
-      if (bot.FindButton("RvExtraTime") && bot.playSeconds() > bot.options().reactionSeconds)
-        bot.Press("RvExtraTime");
+      if (!askedExtra_ && bot.FindButton("RvExtraTime") && bot.playSeconds() > bot.options().reactionSeconds &&
+          bot.Press("RvExtraTime"))
+        askedExtra_ = true;
       return;
     }
+    askedExtra_ = false;
     if (!m->gameObject().activeInHierarchy() || !plane->canplay() || !plane->cursorPos) {
       bot.Release();
       return;
@@ -100,6 +103,7 @@ class BonusBot : public BotStrategy {
     return best;
   }
 
+  bool askedExtra_ = false;  // the extra-time ad of this time-up was asked for
   bool regrip_ = false;
 };
 

@@ -21,6 +21,8 @@
 #include "session/class_wide.h"
 #include "session/gamemanager.h"
 #include "session/ingame_ui.h"
+#include "shop/shop_items.h"
+#include "shop/shopmanager.h"
 
 namespace sg::app {
 namespace {
@@ -34,6 +36,9 @@ constexpr float kEdgeMargin = 40;
 // The gun's drag sensitivity: degrees of turn per pixel per unit of rotationSpeed.
 constexpr float kDegreesPerPixel = 1.0f / 18.0f * 0.017453292f;
 constexpr int kFirstBaseLevel = game::throwobjects::kGentleLevel;
+// Seconds of real time after an ad button's press in which its panel must go (the ad ran and
+// granted); after that the ad counts as refused and the bot takes the way without it.
+constexpr double kAdPatience = 4;
 
 float Wrap180(float deg) {
   float d = std::fmod(deg + 180.0f, 360.0f);
@@ -60,9 +65,8 @@ class BossBot : public BotStrategy {
   int Fits(const World& world) const override { return world.FindObjectOfType<game::basemanager>(true) ? 10 : 0; }
 
   void Reset() override {
-    choiceShownAt_ = -1;
-    offerShownAt_ = -1;
-    chosen_ = false;
+    choiceShownAt_ = offerShownAt_ = askedAt_ = claimedAt_ = -1;
+    chosen_ = adRefused_ = false;
   }
 
   void Play(Bot& bot) override {
@@ -101,25 +105,56 @@ class BossBot : public BotStrategy {
 
  private:
   // Answers the fight-or-skip panel once it has been up for a moment; true while it is up.
+  // The fight needs a rewarded ad: when the panel is still up a while after that press (no
+  // ad, or the ad declined), the bot skips.
   bool Choose(Bot& bot) {
-    const char* method = Fights(bot) ? "RvBossAttack" : "StopBossFight";
-    if (!bot.FindButton(method)) return false;
+    const bool fight = Fights(bot) && !adRefused_;
+    const char* method = fight ? "RvBossAttack" : "StopBossFight";
+    if (!bot.FindButton(method)) {
+      if (askedAt_ >= 0 && !bot.FindButton("RvBossAttack") && !bot.FindButton("StopBossFight")) chosen_ = true;
+      return askedAt_ >= 0 && !chosen_;
+    }
     bot.Release();
     double now = bot.sceneSeconds();
     if (choiceShownAt_ < 0) choiceShownAt_ = now;
-    if (now - choiceShownAt_ >= bot.options().reactionSeconds && bot.Press(method)) chosen_ = true;
+    if (now - choiceShownAt_ < bot.options().reactionSeconds) return true;
+    if (!fight) {
+      if (bot.Press(method)) chosen_ = true;
+      return true;
+    }
+    if (askedAt_ < 0) {
+      if (bot.Press(method)) askedAt_ = now;
+    } else if (now - askedAt_ > kAdPatience) {
+      adRefused_ = true;
+      choiceShownAt_ = now;
+    }
     return true;
   }
 
-  // The epic skin the boss gives after a skip ends the level from its offer: the bot takes
-  // whichever of the offer's buttons it finds first (claim after an ad, or no thanks).
+  // The epic skin the boss gives after a skip ends the level from its offer: the bot claims it
+  // (after an ad) and declines when the claim does not go through; the poor player declines.
   bool TakeSkinOffer(Bot& bot) {
     if (!bot.FindButton("RvBaseSkinReward")) return false;
     bot.Release();
     double now = bot.sceneSeconds();
     if (offerShownAt_ < 0) offerShownAt_ = now;
-    if (now - offerShownAt_ >= bot.options().reactionSeconds && bot.Press("RvBaseSkinReward")) offerShownAt_ = 1e9;
+    if (now - offerShownAt_ < bot.options().reactionSeconds) return true;
+    if (!bot.poor() && claimedAt_ < 0) {
+      if (bot.Press("RvBaseSkinReward", true)) claimedAt_ = now;
+    } else if ((bot.poor() || (now - claimedAt_ > kAdPatience && !SkinGranted())) &&
+               bot.Press("RvBaseSkinReward", false)) {
+      offerShownAt_ = now;
+    }
     return true;
+  }
+
+  // The offered skin is the player's: the claim went through and the panel goes by itself.
+  static bool SkinGranted() {
+    game::shopmanager* shop = game::shopmanager::Instance.get();
+    if (!shop || shop->baseRewardNo < 0 || shop->baseRewardNo >= static_cast<int>(shop->baseRewardShop.size()))
+      return false;
+    const auto& skin = shop->baseRewardShop[static_cast<std::size_t>(shop->baseRewardNo)];
+    return skin && skin->owned();
   }
 
   // The nearest thrown object in flight, else the middle of the boss's volume.
@@ -159,7 +194,10 @@ class BossBot : public BotStrategy {
 
   double choiceShownAt_ = -1;
   double offerShownAt_ = -1;
+  double askedAt_ = -1;    // the fight's ad was asked for
+  double claimedAt_ = -1;  // the skin's ad was asked for
   bool chosen_ = false;
+  bool adRefused_ = false;
   float jitter_ = 1;
 };
 

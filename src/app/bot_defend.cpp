@@ -30,6 +30,9 @@ constexpr float kArcLength = 1.15f;
 // A group counts the enemies this share of the blast radius around one of them.
 constexpr float kGroupShare = 0.9f;
 constexpr float kBlastRadiusGuess = 4;
+// Seconds after the ad play's press in which the panel must go; after that the ad counts as
+// refused.
+constexpr double kAdPatience = 4;
 
 class DefendBot : public BotStrategy {
  public:
@@ -37,13 +40,25 @@ class DefendBot : public BotStrategy {
 
   int Fits(const World& world) const override { return world.FindObjectOfType<game::defendmanager>(true) ? 10 : 0; }
 
-  void Reset() override { regrip_ = false; }
+  void Reset() override {
+    regrip_ = false;
+    askedAt_ = lastPlainTap_ = -1;
+  }
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    // A level offered through its ad starts with its play button.
+    // A level offered through its ad starts with its play button, once; when the ad does not
+    // come (none, or declined) the level is played without its reward. The poor player does
+    // not watch the ad.
     if (bot.FindButton("RvDefendPlayButton")) {
-      if (bot.playSeconds() > bot.options().reactionSeconds) bot.Press("RvDefendPlayButton");
+      const double now = bot.playSeconds();
+      if (now <= bot.options().reactionSeconds) return;
+      if (!bot.poor() && askedAt_ < 0) {
+        if (bot.Press("RvDefendPlayButton")) askedAt_ = now;
+      } else if ((bot.poor() || now - askedAt_ > kAdPatience) && now - lastPlainTap_ > bot.options().reactionSeconds) {
+        lastPlainTap_ = now;
+        bot.Press("DefendPlayButton");
+      }
       return;
     }
     TrajectoryScript* launcher = TrajectoryScript::Instance.get();
@@ -131,6 +146,8 @@ class DefendBot : public BotStrategy {
   }
 
   bool regrip_ = false;
+  double askedAt_ = -1;
+  double lastPlainTap_ = -1;
 };
 
 SG_REGISTER_BOT_STRATEGY(DefendBot)

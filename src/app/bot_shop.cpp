@@ -1,7 +1,8 @@
-// The autoplay bot on the win panel's unlock meter: it lets the meter fill, and when the meter
-// offers its plane or gun it claims it through the claim button (a rewarded ad), the way a
-// player who wants the reward does. When the claim does not go through (no ad), it declines,
-// so the level can move on. The poor player always declines.
+// The autoplay bot on the shops' panels. On the win panel's unlock meter it lets the meter
+// fill, and when the meter offers its plane or gun it claims it through the claim button (a
+// rewarded ad), the way a player who wants the reward does. When the claim does not go through
+// (no ad), it declines, so the level can move on. The poor player always declines. A shop
+// panel open over a level is closed.
 #include "app/autoplay.h"
 #include "economy/reward_loader.h"
 #include "platform/game_object.h"
@@ -60,6 +61,32 @@ class MeterClaimer : public BotMenuStep {
 };
 
 SG_REGISTER_BOT_MENU_STEP(MeterClaimer)
+
+// A shop left open over a level (the unlock shop that a plane bought after a win opens in the
+// next level) is closed after a player's moment.
+class ShopCloser : public BotMenuStep {
+ public:
+  bool Busy(Bot& bot) override {
+    if (!bot.FindButton("CloseShop")) {
+      seen_ = -1;
+      return false;
+    }
+    const double now = bot.world().time().unscaledTime;
+    if (seen_ < 0) seen_ = now;
+    if (now - seen_ >= bot.options().reactionSeconds) {
+      bot.Press("CloseShop");
+      seen_ = now;
+    }
+    return true;
+  }
+
+  void Reset() override { seen_ = -1; }
+
+ private:
+  double seen_ = -1;
+};
+
+SG_REGISTER_BOT_MENU_STEP(ShopCloser)
 
 }  // namespace
 }  // namespace sg::app

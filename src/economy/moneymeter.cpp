@@ -75,14 +75,12 @@ void moneymeter::GrantMultiplyRv(bool isSuccess) {
   PayoutFlight payout = PayoutFlightOf(sM.get());
   if (payout.flight) payout.flight->coinsCount = kMultiplyCoins;
   const float value = eM->AddReward(multiVal);
+  // Credited at the grant, exactly what the meter showed; the flight only shows it arriving.
+  if (IngameUI* ui = IngameUI::Instance.get()) ui->AddCash(value);
   const sg::Screen& screen = sg::Screen::Of(world());
-  if (payout) {
+  if (payout)
     payout.flight->PlayControlledParticles(static_cast<float>(screen.width / 2), static_cast<float>(screen.height / 2), 0,
                                            sg::Ref<sg::Transform>(payout.counter), value, false);
-  } else if (IngameUI* ui = IngameUI::Instance.get()) {
-    // No coin flight in this scene: the reward is not lost, it is credited at once.
-    ui->AddCash(value);
-  }
   if (AudioManager* am = AudioManager::instance.get()) am->Play("cash");
 }
 

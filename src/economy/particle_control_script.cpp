@@ -20,33 +20,54 @@ void ParticleControlScript::Reflect(sg::TypeBuilder<ParticleControlScript>& r) {
   r.Field("isShaking", &ParticleControlScript::isShaking);
 }
 
+int ParticleControlScript::Share(int total, int count, int coin) {
+  if (count <= 0) return total;
+  const int each = total / count;
+  return coin == count - 1 ? total - each * (count - 1) : each;
+}
+
 void ParticleControlScript::PlayControlledParticles(float x, float y, float z, sg::Ref<sg::Transform> target,
                                                     float value, bool isDaily) {
   (void)z;  // the coins fly on the screen's plane
-  if (!gameObject().activeInHierarchy()) {
-    sg::log::Warn("{}: coin flight asked for while switched off; nothing is paid", gameObject().path());
-    return;
+  // The payout has been credited; without a flight to show it the counter shows it at once.
+  if (!gameObject().activeInHierarchy()) return;
+  const int total = static_cast<int>(std::max(0.0f, std::trunc(value)));
+  if (IngameUI* ui = IngameUI::Instance.get()) {
+    if (counter_ && counter_.get() != ui) Release(heldBack_);
+    counter_ = ui;
+    ui->HoldBackShownCash(total);
+    heldBack_ += total;
   }
-  StartCoroutine(Flight(x, y, std::move(target), value, isDaily));
+  StartCoroutine(Flight(x, y, std::move(target), total, isDaily));
+}
+
+void ParticleControlScript::Release(int amount) {
+  amount = std::clamp(amount, 0, heldBack_);
+  heldBack_ -= amount;
+  if (IngameUI* ui = counter_.get()) ui->ReleaseShownCash(amount);
 }
 
 void ParticleControlScript::OnDisable() {
   flying_ = false;
   timer = 0;
+  Release(heldBack_);
 }
 
-sg::Sequence ParticleControlScript::Flight(float x, float y, sg::Ref<sg::Transform> target, float value,
-                                           bool isDaily) {
-  // One flight at a time: two flights reading the same coins would pay each coin twice.
+sg::Sequence ParticleControlScript::Flight(float x, float y, sg::Ref<sg::Transform> target, int total, bool isDaily) {
+  // One flight at a time: two flights reading the same coins would count each coin twice.
   if (flying_) co_await sg::WaitWhile([this] { return flying_; });
+  int left = total;  // what this flight still holds back
   sg::ParticleSystem* fx = ps.get();
-  if (!fx) co_return;
+  if (!fx) {
+    Release(left);
+    co_return;
+  }
   flying_ = true;
 
   const int count = std::max(coinsCount, 1);
-  const float share = value / static_cast<float>(count);
   std::vector<sg::Vector2> startPoints;
   std::vector<bool> reached(static_cast<std::size_t>(count), false);
+  int landed = 0;
 
   fx->transform().SetPosition({x, y, 0});
   fx->emission.enabled = true;
@@ -58,6 +79,7 @@ sg::Sequence ParticleControlScript::Flight(float x, float y, sg::Ref<sg::Transfo
 
   if (!ps || ps->particleCount() == 0) {
     flying_ = false;
+    Release(left);
     co_return;
   }
   ps->GetParticles(coins_);
@@ -81,8 +103,8 @@ sg::Sequence ParticleControlScript::Flight(float x, float y, sg::Ref<sg::Transfo
       if (i < startPoints.size()) {
         const float step = sg::Vector2::Distance(startPoints[i], goal) / pTime * dt;
         const sg::Vector2 to = goal - before;
-        const float left = to.magnitude();
-        const sg::Vector2 now = left <= step || left <= 0 ? goal : before + to * (step / left);
+        const float dist = to.magnitude();
+        const sg::Vector2 now = dist <= step || dist <= 0 ? goal : before + to * (step / dist);
         c.position = {now.x, now.y, 0};
         c.velocity = sg::Vector3::zero();
       }
@@ -90,7 +112,9 @@ sg::Sequence ParticleControlScript::Flight(float x, float y, sg::Ref<sg::Transfo
         c.color.a = 0;
         if (i < reached.size() && !reached[i]) {
           reached[i] = true;
-          if (IngameUI* ui = IngameUI::Instance.get()) ui->AddCash(share);
+          const int share = std::min(Share(total, count, landed++), left);
+          left -= share;
+          Release(share);
           isShaking = !isShaking;
           if (isShaking)
             if (VibrationManager* vm = VibrationManager::instance.get()) vm->ShopVibrate();
@@ -108,6 +132,8 @@ sg::Sequence ParticleControlScript::Flight(float x, float y, sg::Ref<sg::Transfo
     }
   }
   flying_ = false;
+  // Coins that died on the way: the counter shows their part now.
+  Release(left);
 }
 
 SG_REGISTER_COMPONENT(ParticleControlScript)

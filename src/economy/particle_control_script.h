@@ -1,7 +1,9 @@
-// The coin flight: a burst of coins on the interface that flies to the cash counter and
-// credits the payout coin by coin as the coins arrive. The share of one coin is the payout
-// divided by the number of coins, truncated when it is credited; a coin that dies on the way
-// pays nothing. The shop holds the game's two flights (payouts and the end-of-level one).
+// The coin flight: a burst of coins on the interface that flies to the cash counter. It only
+// shows a payout the caller has already credited (so closing the game mid-flight loses
+// nothing): the counter holds the payout back and counts it up coin by coin as the coins
+// land, each coin an equal whole share and the last one the remainder, so the counter ends
+// on exactly what was paid; coins that die on the way hand their part over when the flight
+// ends. The shop holds the game's two flights (payouts and the end-of-level one).
 #pragma once
 
 #include <vector>
@@ -13,6 +15,8 @@
 #include "platform/transform.h"
 
 namespace game {
+
+class IngameUI;
 
 class ParticleControlScript : public sg::Component {
  public:
@@ -37,21 +41,29 @@ class ParticleControlScript : public sg::Component {
   float timer = 0;
   bool isShaking = false;  // flips on every coin credited, and carries over between flights
 
-  // Flies value coins from screen pixel (x, y) to target (the counter widget). A daily
-  // flight also refreshes the upgrade buttons on every coin. A flight asked for while
-  // another runs starts when that one has ended.
+  // Flies value coins, credited already, from screen pixel (x, y) to target (the counter
+  // widget). A daily flight also refreshes the upgrade buttons on every coin. A flight asked
+  // for while another runs starts when that one has ended.
   void PlayControlledParticles(float x, float y, float z, sg::Ref<sg::Transform> target, float value, bool isDaily);
 
   bool flying() const { return flying_; }
 
-  // Switching the flight off ends it (its sequence stops with it).
+  // Switching the flight off ends it (its sequence stops with it); the counter then shows
+  // every coin it was still holding back.
   void OnDisable() override;
 
+  // The whole coins of each of count coins that together make total: equal shares, the last
+  // coin also carrying the remainder.
+  static int Share(int total, int count, int coin);
+
  private:
-  sg::Sequence Flight(float x, float y, sg::Ref<sg::Transform> target, float value, bool isDaily);
+  sg::Sequence Flight(float x, float y, sg::Ref<sg::Transform> target, int total, bool isDaily);
+  void Release(int amount);
 
   bool flying_ = false;
   std::vector<sg::Particle> coins_;
+  sg::Ref<IngameUI> counter_;  // the interface holding the coins back
+  int heldBack_ = 0;           // of every flight asked for and not yet landed
 };
 
 }  // namespace game

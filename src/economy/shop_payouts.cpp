@@ -3,6 +3,7 @@
 #include "economy/particle_control_script.h"
 #include "platform/field_traits.h"
 #include "platform/world.h"
+#include "session/ingame_ui.h"
 #include "session/scene_calls.h"
 
 namespace game {
@@ -20,6 +21,8 @@ void ShopPayouts::PlayCashPart(float x, float y, float val, bool isDaily) {
 }
 
 void ShopPayouts::PlayEndPart(float x, float y) {
+  // Credited as it is asked for; the flight shows it.
+  if (IngameUI* ui = IngameUI::Instance.get()) ui->AddCash(kEndPartValue);
   if (EndPS) EndPS->PlayControlledParticles(x, y, 0, cashPos, kEndPartValue, false);
 }
 
@@ -42,6 +45,13 @@ PayoutFlight PayoutFlightOf(sg::GameObject* shop) {
     return out;
   }
   return out;
+}
+
+PayoutFlight ScenePayoutFlight(sg::World& world) {
+  if (sg::Component* shop = FindComponentNamed(world, "shopmanager"))
+    if (PayoutFlight f = PayoutFlightOf(&shop->gameObject())) return f;
+  if (ShopPayouts* stand = world.FindObjectOfType<ShopPayouts>()) return PayoutFlightOf(&stand->gameObject());
+  return {};
 }
 
 SG_REGISTER_COMPONENT(ShopPayouts)

@@ -11,6 +11,10 @@
 #include "platform/object.h"
 #include "platform/transform.h"
 
+namespace sg {
+class World;
+}
+
 namespace game {
 
 class ParticleControlScript;
@@ -42,5 +46,7 @@ struct PayoutFlight {
   explicit operator bool() const { return flight && counter; }
 };
 PayoutFlight PayoutFlightOf(sg::GameObject* shop);
+// The scene's payout flight: the shop manager's, else the stand-in's.
+PayoutFlight ScenePayoutFlight(sg::World& world);
 
 }  // namespace game

@@ -235,11 +235,12 @@ void partsDestroyer::DestroyParts(sg::Vector3 Pos, bool isLast, bool idestroy) {
       PlayBossAudio(true);
       isBossDead = true;
       if (bossAnim) bossAnim->SetEnabled(false);
-      if (eP) eP->SaveBoss();
+      // Reported before the kill is counted: both events of a fight name the same boss.
       if (!eventsCalled) {
         eventsCalled = true;
         ReportBoss(&pluginScript::JackPotBossCompleted, 0);
       }
+      if (eP) eP->SaveBoss();
     }
     if (eP) eP->SaveHighSCore(transform().GetSiblingIndex());
     if (vM) vM->VibrateSuccess();

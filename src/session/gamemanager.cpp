@@ -186,6 +186,9 @@ void gamemanager::CheckWin(float delay, bool isSlowMOOff) {
 
 void gamemanager::RocketWin(float delay, bool isSlowMOOff) {
   world().time().timeScale = 1;
+  // An outcome is on screen already (the air strike's): the later win is ignored there, and
+  // its slow motion must not play under the card.
+  if (IngameUI* ui = Ui(); ui && ui->isEnd()) return;
   if (isSlowMOOff) {
     if (IngameUI* ui = Ui()) ui->Win(delay);
     return;

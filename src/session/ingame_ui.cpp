@@ -1,9 +1,13 @@
 #include "session/ingame_ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "economy/particle_control_script.h"
+#include "economy/shop_payouts.h"
 #include "finale/end_part.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "platform/field_traits.h"
@@ -80,6 +84,8 @@ void IngameUI::Reflect(sg::TypeBuilder<IngameUI>& r) {
   r.Field("airSTrikeAnim", &IngameUI::airSTrikeAnim);
   r.Field("jackPotBossNo", &IngameUI::jackPotBossNo);
   r.Field("jackPotBossName", &IngameUI::jackPotBossName);
+  r.Field("bossChestReward", &IngameUI::bossChestReward).Min(0);
+  r.Field("bossChestCoins", &IngameUI::bossChestCoins).Min(1);
   r.Field("gM", &IngameUI::gM);
   r.Field("rC", &IngameUI::rC);
   r.Field("rM", &IngameUI::rM);
@@ -105,11 +111,13 @@ void IngameUI::Reflect(sg::TypeBuilder<IngameUI>& r) {
   r.Method("RvReplayButton", &IngameUI::RvReplayButton);
   r.Method("RvDefendSkipButton", &IngameUI::RvDefendSkipButton);
   r.Method("RvDefendPlayButton", &IngameUI::RvDefendPlayButton);
+  r.Method("DefendPlayButton", &IngameUI::DefendPlayButton);
   r.Method("CallAirStrike", &IngameUI::CallAirStrike);
   r.Method("SkipNextLevel", &IngameUI::SkipNextLevel);
   r.Method("ReloadLevel", &IngameUI::ReloadLevel);
   r.Method("PlayDefendLevel", &IngameUI::PlayDefendLevel);
   r.Method("LoadNewLevel", &IngameUI::LoadNewLevel);
+  r.Method("AbandonLevel", &IngameUI::AbandonLevel);
   r.Method("GotoShop", &IngameUI::GotoShop);
   r.Method("Rocket", &IngameUI::Rocket);
   r.Method("ShowAirStrike", &IngameUI::ShowAirStrike);
@@ -141,6 +149,11 @@ void IngameUI::Awake() {
   isLevelFail = levelfailEventPref == 1;
   defendLevelNoPref = keys::ReadCount(prefs, keys::defendLevelNoPref);
   ShowCash();
+  // A level begins at normal speed and at the player's volume, whatever the old scene left
+  // behind: a slow motion whose restoring step died with it, or an ad's mute.
+  world().time().timeScale = 1;
+  if (auto* audio = world().TryGet<sg::Audio>())
+    audio->SetVolume(prefs.GetInt(keys::sound.name, keys::sound.def) == 1 ? 0.0f : 1.0f);
 }
 
 void IngameUI::Start() {
@@ -185,7 +198,18 @@ MissionStartType IngameUI::startType() const {
 // Coins -------------------------------------------------------------------------------------------
 
 void IngameUI::ShowCash() {
-  if (cashText) cashText->text = std::to_string(cashPref);
+  if (cashText) cashText->text = std::to_string(shownCash());
+}
+
+void IngameUI::HoldBackShownCash(int amount) {
+  heldBack_ += std::max(amount, 0);
+  ShowCash();
+}
+
+void IngameUI::ReleaseShownCash(int amount) {
+  heldBack_ -= std::clamp(amount, 0, heldBack_);
+  ShowCash();
+  if (cashUIObj && amount > 0) cashUIObj->SetTrigger("shake");
 }
 
 void IngameUI::AddCash(float val) {
@@ -295,18 +319,29 @@ void IngameUI::Fail(float Delay) {
   world().After(Delay, [this] { FailMethod(); }, this);
 }
 
-void IngameUI::FailMethod() {
-  if (!isDefendLevel()) {
-    MissionStartType type = startType();
-    if (type == MissionStartType::New) {
-      isLevelFail = true;
-      levelfailEventPref = 1;
-      world().prefs().SetInt(keys::levelfailEventPref.name, 1);
-    }
-    if (pS) pS->MissionFailed(levelNoPref + 1, ToString(type), jackPotBossNo, jackPotBossName);
+void IngameUI::ReportFailed() {
+  if (isDefendLevel()) return;
+  MissionStartType type = startType();
+  if (type == MissionStartType::New) {
+    isLevelFail = true;
+    levelfailEventPref = 1;
+    world().prefs().SetInt(keys::levelfailEventPref.name, 1);
   }
+  if (pS) pS->MissionFailed(levelNoPref + 1, ToString(type), jackPotBossNo, jackPotBossName);
+}
+
+void IngameUI::FailMethod() {
+  ReportFailed();
   Show(failPanel, true);
   ++Stats(world()).levelsFailed;
+}
+
+void IngameUI::AbandonLevel() {
+  if (isEnd_ || movedOn_) return;
+  isEnd_ = true;
+  movedOn_ = true;
+  ReportFailed();
+  ++Stats(world()).levelsAbandoned;
 }
 
 // Start -------------------------------------------------------------------------------------------
@@ -401,6 +436,7 @@ void IngameUI::RvSkipButton() {
 }
 
 void IngameUI::ReplayLevel() {
+  replaying_ = true;
   Show(loadingPanel, true);
   admanager* ads = admanager::Instance.get();
   if (levelNoPref < kFirstAdLevel || !ads) LoadNewLevel();
@@ -417,6 +453,7 @@ void IngameUI::RvDefendSkipButton() {
 
 void IngameUI::ReloadLevel(bool yes) {
   if (!yes) return;
+  replaying_ = true;
   Show(loadingPanel, true);
   ++defendLevelNoPref;
   world().prefs().SetInt(keys::defendLevelNoPref.name, defendLevelNoPref);
@@ -427,15 +464,30 @@ void IngameUI::RvDefendPlayButton() {
   RequestReward("Base Defend Level", [](IngameUI& ui) { ui.PlayDefendLevel(); });
 }
 
-void IngameUI::PlayDefendLevel() {
+void IngameUI::PlayDefendLevel() { StartDefendLevel(true); }
+
+void IngameUI::DefendPlayButton() {
+  if (isEnd_ || (gM && gM->canStart)) return;
+  StartDefendLevel(false);
+}
+
+void IngameUI::StartDefendLevel(bool isRv) {
   StartGame();
   Show(dM, true);
   Show(baseDefendPanel, false);
-  WriteField(ComponentNamed(gSm.get(), "gunshopmanager"), "isRvLevel", true);
+  // Only the level the ad paid for earns its gun.
+  if (isRv) WriteField(ComponentNamed(gSm.get(), "gunshopmanager"), "isRvLevel", true);
   if (sg::GameObject* menu = ReadLink(ComponentNamed(dM.get(), "defendmanager"), "RvMenuPanel")) menu->SetActive(false);
 }
 
 void IngameUI::LoadNewLevel() {
+  // A replay plays the scene that was played: a level reached from the Modes panel is not
+  // the cycle's scene.
+  const int played = world().scenes().activeIndex();
+  if (replaying_ && played >= 0) {
+    world().scenes().LoadSceneAsync(played);
+    return;
+  }
   int index = cycle::SceneFor(lP ? lP->Currentlevel : cycle::SavedPosition(world().prefs()));
   world().scenes().LoadSceneAsync(index);
 }
@@ -484,7 +536,6 @@ void IngameUI::ActivateDoubleGun() {
 void IngameUI::JackpotBossReward() { StartCoroutine(JackpotSequence()); }
 
 sg::Sequence IngameUI::JackpotSequence() {
-  constexpr int kReward = 2000;
   co_await sg::Wait(2);
   if (gM) {
     Show(gM->ChestObj, true);
@@ -492,13 +543,18 @@ sg::Sequence IngameUI::JackpotSequence() {
   }
   co_await sg::Wait(1.6f);
   Show(bossRewardPanel, true);
-  // The balance reported is the one the coins will make, counted before they land.
-  int balance = cashPref + kReward;
-  // The shop's coin flight (40 coins of 50 from the screen centre) credits the chest when the
-  // scene has one; without it the coins are credited at once.
-  AddCash(kReward);
+  const int reward = bossChestReward;
+  if (pS) pS->MoneyTransaction(false, reward, cashPref + reward, "Boss Kill Reward", "NO SHOP");
+  // Credited as the panel shows it; the shop's coin flight from the screen centre only shows
+  // the coins arriving.
+  AddCash(static_cast<float>(reward));
+  if (PayoutFlight payout = ScenePayoutFlight(world())) {
+    payout.flight->coinsCount = bossChestCoins;
+    const sg::Screen& screen = sg::Screen::Of(world());
+    payout.flight->PlayControlledParticles(static_cast<float>(screen.width / 2), static_cast<float>(screen.height / 2), 0,
+                                           sg::Ref<sg::Transform>(payout.counter), static_cast<float>(reward), false);
+  }
   if (AudioManager* am = AudioManager::instance.get()) am->Play("cash");
-  if (pS) pS->MoneyTransaction(false, kReward, balance, "Boss Kill Reward", "NO SHOP");
   co_await sg::Wait(1.5f);
   if (gM) Show(gM->ChestObj, false);
   co_await sg::Wait(1.5f);

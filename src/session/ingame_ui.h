@@ -102,6 +102,9 @@ class IngameUI : public sg::Component {
   // The jackpot boss sent with the mission events.
   int jackPotBossNo = -1;
   std::string jackPotBossName = "NONE";
+  // The chest of a killed jackpot boss: its coins and the coins of its flight (scene data).
+  int bossChestReward = 0;
+  int bossChestCoins = 1;
 
   // Links. Managers of later parts are objects reached by their operation names.
   sg::Ref<gamemanager> gM;
@@ -130,6 +133,11 @@ class IngameUI : public sg::Component {
   // Coins.
   void AddCash(float val);
   void ReduceCash(int val);
+  // A coin flight shows coins already credited arriving: the counter holds them back until
+  // each coin lands, so it counts up to the balance as they do.
+  void HoldBackShownCash(int amount);
+  void ReleaseShownCash(int amount);
+  int shownCash() const { return cashPref - heldBack_; }
 
   // Outcome.
   void Win(float Delay);
@@ -147,13 +155,19 @@ class IngameUI : public sg::Component {
   void RvReplayButton();
   void RvDefendSkipButton();
   void RvDefendPlayButton();
+  // The defend level's way on without an ad: played without the gun the ad would earn.
+  void DefendPlayButton();
   void CallAirStrike(float delay);
 
   // Moving on and other operations.
   void SkipNextLevel();
   void ReloadLevel(bool yes);
   void PlayDefendLevel();
+  // Loads the next level scene; after a replay or a reload, the scene that was played.
   void LoadNewLevel();
+  // The level is left for another one before it ended (the Modes panel): it is reported as
+  // failed, so that each mission started ends once.
+  void AbandonLevel();
   void GotoShop(int no);
   void Rocket(bool On);
   void ShowAirStrike();
@@ -171,6 +185,8 @@ class IngameUI : public sg::Component {
   void ShowCash();
   void WinMethod();
   void FailMethod();
+  void ReportFailed();
+  void StartDefendLevel(bool isRv);
   void ClearLevelFlags();
   void AdvanceLevel();
   void RequestReward(const std::string& placement, std::function<void(IngameUI&)> grant);
@@ -187,6 +203,8 @@ class IngameUI : public sg::Component {
   bool startDoubleTimer = false;
   bool levelWonBefore_ = false;
   bool movedOn_ = false;  // the level was left forwards: a second tap must not pay or advance again
+  bool replaying_ = false;  // the next load is this scene again
+  int heldBack_ = 0;        // credited coins still flying to the counter
 };
 
 }  // namespace game

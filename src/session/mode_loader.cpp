@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
+#include "session/ingame_ui.h"
 
 namespace game {
 
@@ -22,6 +23,8 @@ void ModeLoader::LoadMode(const std::string& scene) {
     sg::log::Warn("{}: no scene \"{}\" in the build list", gameObject().path(), scene);
     return;
   }
+  // The level being left has started its mission: it ends here, before the next one starts.
+  if (IngameUI* ui = IngameUI::Instance.get()) ui->AbandonLevel();
   world().scenes().LoadSceneAsync(scene);
 }
 

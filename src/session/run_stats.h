@@ -11,6 +11,9 @@ namespace game {
 struct RunStats {
   int levelsWon = 0;
   int levelsFailed = 0;
+  // Levels left for another one before they ended (the Modes panel); they end as failed
+  // missions but are not counted as played.
+  int levelsAbandoned = 0;
   int levelsEnded() const { return levelsWon + levelsFailed; }
   // Ended levels that were followed by a scene load.
   int levelsMovedOn = 0;

@@ -1,5 +1,6 @@
 #include "shop/daily_reward.h"
 
+#include "economy/economy_manager.h"
 #include "platform/animator.h"
 #include "platform/field_traits.h"
 #include "platform/game_object.h"
@@ -154,10 +155,15 @@ void DailyReward::GrantReward(bool isSuccess) {
     sg::log::Info("daily card {} is not the next one to claim ({} claimed); nothing granted", dayNo, claimed);
     return;
   }
+  auto countDay = [&] {
+    if (s) s->DayComplete();
+    else prefs.SetInt(keys::dayNoPref.name, claimed + 1);
+  };
   if (isSpecial && sI) {
     sI->Unlock();
     savedDailyShopPref = sI->sI;
     prefs.SetInt(savedKey(), savedDailyShopPref);
+    countDay();
     if (s) s->OpenDailyUnlockPanel(sI->sI);
     shop::PlaySound("dailyskin");
   } else {
@@ -165,13 +171,15 @@ void DailyReward::GrantReward(bool isSuccess) {
     IngameUI* ui = IngameUI::Instance.get();
     const int cash = ui ? ui->cashPref : 0;
     if (pluginScript* ps = pluginScript::Instance.get()) ps->MoneyTransaction(false, money, money + cash, "DailyRewards", "NO SHOP");
+    // The coins and the day are written together at the claim; the flight only shows the
+    // coins landing, so closing the game during it loses nothing.
+    if (ui) ui->AddCash(static_cast<float>(money));
+    countDay();
+    if (EconomyManager* eco = EconomyManager::Instance.get()) eco->CheckButtons();
     const sg::Vector3 at = transform().position();
     if (s) s->PlayCashPart(at.x, at.y, static_cast<float>(money), true);
-    else if (ui) ui->AddCash(static_cast<float>(money));
     shop::PlaySound("cash");
   }
-  if (s) s->DayComplete();
-  else prefs.SetInt(keys::dayNoPref.name, claimed + 1);
   if (DailyTimer* t = timer()) t->Claimed();
 }
 

@@ -136,8 +136,26 @@ void shopItems::ClearBadge() {
 void shopItems::OnButtonPress() { Press(false); }
 void shopItems::StartButtonPress() { Press(true); }
 
+// The buy buttons shown belong to the entry pressed last: every other entry of the same shop
+// hides its own, so a button left from an earlier press can never buy that earlier entry.
+void shopItems::HideOtherButtons() {
+  for (shopItems* other : world().FindObjectsOfType<shopItems>(true)) {
+    if (other == this) continue;
+    if (isGun ? (!other->isGun || other->gsM.get() != gsM.get()) : (other->isGun || other->sM.get() != sM.get())) continue;
+    Show(other->ButtonObj, false);
+  }
+}
+
+void shopItems::ForgetAsCurrent() {
+  sg::Ref<shopItems>* current = isGun ? (gsM ? &gsM->currentShopItem : nullptr) : (sM ? &sM->currentShopItem : nullptr);
+  if (current) current->reset();
+}
+
 void shopItems::Press(bool isStart) {
+  HideOtherButtons();
   if (owned()) {
+    // An owned entry has nothing to buy.
+    ForgetAsCurrent();
     SetItem();
     Show(ButtonObj, false);
     Show(LockedLevelObj, false);
@@ -180,6 +198,7 @@ void shopItems::SetSelectedImg() {
 void shopItems::SetPriceValue(bool isStart) {
   if (owned()) return;
   if (shop::LevelNo(world(), UI) < UnlocklevelNo) {
+    ForgetAsCurrent();
     Show(ButtonObj, false);
     Show(LockedLevelObj, true);
     if (LockedLevelText) LockedLevelText->SetText("Reach Level " + std::to_string(UnlocklevelNo + 1));

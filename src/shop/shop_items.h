@@ -79,6 +79,9 @@ class shopItems : public sg::Component {
 
  private:
   void Press(bool isStart);
+  void HideOtherButtons();
+  // This entry is no longer the one the shop's buy buttons act on.
+  void ForgetAsCurrent();
   shopObj* Stage() const;
   // The saved "new" mark this entry is compared with; none for common skins.
   bool HasBadge() const;

@@ -412,18 +412,16 @@ void shopmanager::DayComplete() {
 // Shared services --------------------------------------------------------------------------------
 
 void shopmanager::PlayCashPart(float x, float y, float val, bool isDaily) {
+  // The caller has credited the payout; this only shows it flying in. A shop without a
+  // flight of its own shows it with the scene's payout flight, else the counter shows it at once.
   if (shopPS) return shopPS->PlayControlledParticles(x, y, 0, cashPos, val, isDaily);
-  // A shop without a flight of its own pays through the scene's payout flight, or at once:
-  // the payout has been reported already, so it must never be lost.
   if (ShopPayouts* payouts = world().FindObjectOfType<ShopPayouts>(); payouts && payouts->shopPS)
     return payouts->PlayCashPart(x, y, val, isDaily);
-  IngameUI* ui = UI ? UI.get() : IngameUI::Instance.get();
-  if (ui) ui->AddCash(val);
-  if (isDaily)
-    if (EconomyManager* eco = EconomyManager::Instance.get()) eco->CheckButtons();
 }
 
 void shopmanager::PlayEndPart(float x, float y) {
+  // Credited as it is asked for; the flight shows it.
+  if (IngameUI* ui = UI ? UI.get() : IngameUI::Instance.get()) ui->AddCash(kEndPartValue);
   if (EndPS) EndPS->PlayControlledParticles(x, y, 0, cashPos, kEndPartValue, false);
 }
 

@@ -1,8 +1,9 @@
-// The win panel's multiplier meter and the coin flight that pays its reward coin by coin.
+// The win panel's multiplier meter and the coin flight that shows its reward landing.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "economy/economy_fixture.h"
 #include "platform/animator.h"
@@ -41,8 +42,9 @@ TEST_F(CoinFlightTest, TheMeterShowsTheRewardOfTheZoneTheNeedleIsIn) {
   EXPECT_EQ(meter.multiVal, 1);
 }
 
-// 250 x 1 flies 30 coins of 8 each: 240 reach the counter, the remainder is not paid.
-TEST_F(CoinFlightTest, AMultipliedRewardFliesThirtyCoinsAndMovesOnWithoutAnInterstitial) {
+// 250 x 1 is paid at the grant, exactly as shown; its 30 coins (8 each, the last 18) only
+// count the counter up to it.
+TEST_F(CoinFlightTest, AMultipliedRewardIsPaidAtTheGrantAndMovesOnWithoutAnInterstitial) {
   Start(3, 10);
   moneymeter& meter = ShowMeter(250);
   meter.SetReward(0);
@@ -56,15 +58,17 @@ TEST_F(CoinFlightTest, AMultipliedRewardFliesThirtyCoinsAndMovesOnWithoutAnInter
   EXPECT_EQ(flight().coinsCount, 30);
   Seconds(0.3);
   EXPECT_EQ(coins().particleCount(), 30);
-  EXPECT_EQ(ui().cashPref, 10);  // nothing is paid before the coins arrive
+  EXPECT_EQ(ui().cashPref, 260);  // paid and saved before the coins arrive
+  EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 260);
+  EXPECT_EQ(ui().shownCash(), 10);
   Seconds(1.0);
-  EXPECT_EQ(ui().cashPref, 250);
+  EXPECT_EQ(ui().shownCash(), 260);
   EXPECT_EQ(Shakes(), 15);  // every second coin
   EXPECT_FALSE(flight().isShaking);
   EXPECT_EQ(ui().levelNoPref, 3);
   Seconds(0.7);  // two seconds after the reward the level is skipped on
   EXPECT_EQ(prefs->GetInt(keys::levelNoPref.name, 0), 4);
-  EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 250);
+  EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 260);
   EXPECT_THAT(AdRequests(), ElementsAre("rewarded:Mutiplier_Money"));
 }
 
@@ -83,18 +87,99 @@ TEST_F(CoinFlightTest, ADeclinedMultiplierLeavesTheNeedleStoppedAndPaysNothing) 
   EXPECT_EQ(ui().cashPref, 110);
 }
 
-TEST_F(CoinFlightTest, AFlightPaysTheTruncatedShareForEveryCoinThatArrives) {
-  Start(1, 0);
-  flight().coinsCount = 7;
-  flight().PlayControlledParticles(540, 960, 0, &Find("/Counter")->transform(), 100, false);
+// What the meter shows is what is paid: the old coin-by-coin credit of a truncated share paid
+// 180 for "+200" (30 coins of 6).
+TEST_F(CoinFlightTest, TheMultipliedRewardPaysExactlyWhatTheMeterShows) {
+  struct Case {
+    int reward, zone;
+    const char* shown;
+    int paid;
+  } cases[] = {{100, 1, "+200", 200}, {75, 2, "+225", 225}, {33, 0, "+33", 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Start(1, 5);
+    moneymeter& meter = ShowMeter(c.reward);
+    meter.SetReward(c.zone);
+    EXPECT_EQ(TextOf("/Meter/Text"), c.shown);
+    meter.RVExtraMoney();
+    Seconds(2.5);
+    EXPECT_EQ(ui().shownCash(), 5 + c.paid);
+    EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 5 + c.paid);
+  }
+}
+
+// The jackpot boss's chest is credited as its panel shows and its 40 coins fly from the
+// screen centre; the transaction is sent once with the balance the chest makes.
+TEST_F(CoinFlightTest, TheBossChestIsPaidAtOnceAndShownByACoinFlight) {
+  Start(4, 30);
+  ui().bossChestReward = 2000;
+  ui().bossChestCoins = 40;
+  ui().JackpotBossReward();
+  Seconds(3.7);  // the chest, then the reward panel
+  EXPECT_EQ(ui().cashPref, 2030);
+  EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 2030);
+  EXPECT_EQ(flight().coinsCount, 40);
+  EXPECT_LT(ui().shownCash(), 2030) << "the counter waits for the coins";
+  EXPECT_THAT(Logged("money transaction"),
+              ElementsAre("amount=2000 balance=2030 source='Boss Kill Reward' shopItem='NO SHOP'"));
   Seconds(2);
-  EXPECT_EQ(ui().cashPref, 98);  // 7 x 14
-  // Coins that die before they are on their way pay nothing.
-  coins().startLifetime = 0.3f;
+  EXPECT_EQ(ui().shownCash(), 2030);
+  EXPECT_EQ(ui().cashPref, 2030);
+}
+
+TEST(CoinFlightShare, EqualWholeSharesAndTheLastCoinCarriesTheRemainder) {
+  struct Case {
+    int total, count;
+    std::vector<int> shares;
+  } cases[] = {
+      {150, 20, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 17}},
+      {100, 7, {14, 14, 14, 14, 14, 14, 16}},
+      {2000, 40, std::vector<int>(40, 50)},
+      {3, 5, {0, 0, 0, 0, 3}},
+      {0, 3, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> got;
+    for (int i = 0; i < c.count; ++i) got.push_back(ParticleControlScript::Share(c.total, c.count, i));
+    EXPECT_EQ(got, c.shares) << c.total << " in " << c.count;
+  }
+}
+
+// The flight pays nothing itself: the counter holds the payout back and counts up coin by
+// coin to exactly the balance, and coins that die on the way hand their part over at the end.
+TEST_F(CoinFlightTest, AFlightOnlyCountsTheCounterUpToCoinsAlreadyPaid) {
+  Start(1, 0);
+  sg::Text& counter = *world->CreateGameObject("CashText")->AddComponent<sg::Text>();
+  ui().cashText = &counter;
+  flight().coinsCount = 7;
+  ui().AddCash(100);
   flight().PlayControlledParticles(540, 960, 0, &Find("/Counter")->transform(), 100, false);
+  EXPECT_EQ(counter.text, "0");
+  std::vector<int> shown;
+  for (int i = 0; i < 150 && flight().flying(); ++i) {
+    Frames(1);
+    if (shown.empty() || shown.back() != ui().shownCash()) shown.push_back(ui().shownCash());
+  }
+  EXPECT_EQ(ui().cashPref, 100);
+  EXPECT_EQ(counter.text, "100");
+  EXPECT_EQ(shown.back(), 100);
+  for (int v : shown) EXPECT_TRUE(v == 100 || v % 14 == 0) << v;  // 14 a coin, the last 16
+  // Coins that die before they are on their way show their part when the flight ends.
+  coins().startLifetime = 0.3f;
+  ui().AddCash(100);
+  flight().PlayControlledParticles(540, 960, 0, &Find("/Counter")->transform(), 100, false);
+  EXPECT_EQ(counter.text, "100");
   Seconds(5);
-  EXPECT_EQ(ui().cashPref, 98);
+  EXPECT_EQ(counter.text, "200");
   EXPECT_FALSE(flight().flying());
+  // A flight switched off mid-way shows everything it held back.
+  coins().startLifetime = 4;
+  ui().AddCash(50);
+  flight().PlayControlledParticles(540, 960, 0, &Find("/Counter")->transform(), 50, false);
+  Seconds(0.6);
+  Find("/Payouts/Flight")->SetActive(false);
+  EXPECT_EQ(counter.text, "250");
+  EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 250);
 }
 
 }  // namespace

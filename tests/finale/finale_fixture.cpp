@@ -200,7 +200,7 @@ Json FinaleScene(const FinaleOptions& o) {
                                       Json{{"name", "Board"}, {"active", false}}})}}});
   if (o.ui) {
     objects[0]["components"][0]["UI"] = "/UI";
-    objects.push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "IngameUI"}, {"gM", "/GM"}}})}});
+    objects.push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "IngameUI"}, {"gM", "/GM"}, {"bossChestReward", 2000}, {"bossChestCoins", 40}}})}});
   }
   if (o.analytics)
     objects.push_back(Json{{"name", "Analytics"}, {"components", Json::array({Json{{"type", "pluginScript"}}})}});

@@ -178,7 +178,10 @@ TEST(PartsDestroyer, ADeadBossEndsTheLevelAtOnceAndPaysOnce) {
   auto done = Events(w, "JackPotBossCompleted");
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(std::get<float>(done[0].params[1].second), 0.0f);
-  EXPECT_EQ(std::get<int>(done[0].params[2].second), 1) << "reported after the kill is counted";
+  auto started = Events(w, "JackPotBossStarted");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(std::get<int>(started[0].params[2].second), 0);
+  EXPECT_EQ(std::get<int>(done[0].params[2].second), 0) << "both events of one fight name the same boss";
   EXPECT_TRUE(Events(w, "JackPotBossFailed").empty());
 
   boss.DestroyParts(boss.transform().position(), false, false);

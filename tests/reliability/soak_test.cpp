@@ -11,6 +11,7 @@
 #include "platform/world.h"
 #include "reliability/reliability_fixture.h"
 #include "session/prefs_keys.h"
+#include "session/run_stats.h"
 
 namespace sg::reliability {
 namespace {
@@ -131,6 +132,49 @@ TEST_F(SoakFaultTest, AllKindsVisitsTheModesPanelEveryFifthStartMenu) {
       EXPECT_THAT(entered, ::testing::ElementsAre("RocketRun", "RocketRun", "RocketRun", "RocketRun", "BaseLevel",
                                                   "RocketRun", "RocketRun"));
     }
+  }
+}
+
+// Panels the bot stalled on (found by the bot matrix, scripts/matrix): the daily calendar
+// that opens by itself on the third level over any kind (no back button while a card waits;
+// over a defend level's start panel, whose buttons lie under its dim layer), the base level's
+// fight ad and the bonus level's extra-time ad when no ad comes, each pressed again and again.
+TEST_F(SoakFaultTest, TheBotFindsAWayOnFromEveryPanel) {
+  struct Case {
+    const char* what;
+    const char* scene;
+    const char* style;
+    const char* ads;
+    int levelNo, defendLevelNo;
+  } cases[] = {
+      {"the poor bot under the daily calendar", "RocketRun", "poor", "ready", 2, 0},
+      {"the daily calendar over a defend start panel, ads declined", "DefendLevel", "good", "decline", 2, 1},
+      {"the base level's fight without ad fill", "BaseLevel", "good", "none", 4, 0},
+      {"the bonus level's extra time declined", "BonusLevel", "good", "decline", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(scratch.Path("data"));
+    fs::create_directories(scratch.Path("data"));
+    {
+      auto p = Prefs::Open(db());
+      p->SetInt(keys::levelNoPref.name, c.levelNo);
+      p->SetInt(keys::defendLevelNoPref.name, c.defendLevelNo);
+    }
+    int movedOn = 0;
+    GameRun run = RunGame({"--headless", "--autoplay", c.style, "--ads", c.ads, "--scene", c.scene, "--levels", "1",
+                           "--seconds", "150", "--seed", "1", "--ad-seconds", "0.5", "--data-dir", scratch.Path("data"),
+                           "--events", scratch.Path("events.jsonl")},
+                          [&](World& world, long) { movedOn = game::Stats(world).levelsMovedOn; });
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.ErrorLines(), ::testing::IsEmpty());
+    EXPECT_EQ(movedOn, 1) << "the level did not end and move on";
+    std::ifstream in(scratch.Path("events.jsonl"));
+    int asks = 0;
+    for (std::string line; std::getline(in, line);)
+      if (Json::parse(line).value("name", "") == "rvClicked") ++asks;
+    EXPECT_LE(asks, 3) << "an ad button pressed again and again";
+    EXPECT_EQ(Saved(keys::cashPref), Transactions());
   }
 }
 

@@ -2,11 +2,13 @@
 // claims, skin days and the end of the calendar.
 #include <gtest/gtest.h>
 
+#include "economy/particle_control_script.h"
 #include "platform/ads_service.h"
 #include "platform/prefs.h"
 #include "platform/ui_widgets.h"
 #include "platform/wall_clock.h"
 #include "platform/world.h"
+#include "session/ingame_ui.h"
 #include "session/prefs_keys.h"
 #include "shop/daily_reward.h"
 #include "shop/daily_timer.h"
@@ -182,6 +184,37 @@ TEST_F(Daily, ASkinDayGrantsAnEpicSkinNotYetOwnedAndKeepsShowingIt) {
   EXPECT_TRUE(Item(w, EpicName(skin)).owned());
   EXPECT_EQ(w->prefs().GetInt(keys::DailyShopKey("Day3"), -1), skin);
   EXPECT_FALSE(Shown("/Daily/Cards/Day3/Special")) << "a claimed skin day hides its first special object";
+}
+
+// A coin day's coins are credited at the claim, in the same step as the day is counted, so
+// a game closed while the coins fly keeps both; the flight only counts the counter up.
+TEST(DailyClaim, TheCoinsAndTheDayAreSavedTogetherAtTheClaim) {
+  sg::ManualWallClock clock{kNow};
+  TestWorld w;
+  w->Provide<sg::WallClock>(&clock);
+  Json scene = Scene();
+  scene["objects"].push_back(Json::parse(R"({"name": "Payouts", "components": [{"type": "ShopPayouts",
+      "shopPS": "/Payouts/Flight", "cashPos": "/Payouts/Counter"}],
+    "children": [{"name": "Counter", "position": [900, 1800, 0]},
+      {"name": "Flight", "components": [
+        {"type": "ParticleSystem", "playOnAwake": false, "looping": false, "duration": 1, "startLifetime": 4,
+         "startSpeed": 120, "startSize": 40, "maxParticles": 10, "simulationSpace": "World",
+         "emission": {"rateOverTime": 0, "bursts": []}, "shape": {"shapeType": "Sphere", "radius": 30}},
+        {"type": "ParticleControlScript", "ps": "/Payouts/Flight", "coinsCount": 20, "pTime": 0.5}]}]})"));
+  auto r = w.Load(scene.dump(), "daily_claim_test.json");
+  ASSERT_TRUE(r.ok()) << r.error();
+  w.Frames(1);
+  w->prefs().SetInt(keys::cashPref.name, 40);
+  IngameUI::Instance->cashPref = 40;
+  Shop(w).GrantDailyReward();  // DAY 1: 100 coins
+  EXPECT_EQ(w->prefs().GetInt(keys::cashPref.name, 0), 140);
+  EXPECT_EQ(w->prefs().GetInt(keys::dayNoPref.name, 0), 1);
+  w.Frames(1);
+  EXPECT_EQ(IngameUI::Instance->shownCash(), 40) << "the coins are still to fly";
+  EXPECT_TRUE(w.Find("/Payouts/Flight")->GetComponent<ParticleControlScript>()->flying());
+  w.Seconds(3);
+  EXPECT_EQ(IngameUI::Instance->shownCash(), 140);
+  EXPECT_EQ(w->prefs().GetInt(keys::cashPref.name, 0), 140) << "the landing coins pay nothing more";
 }
 
 TEST_F(Daily, AfterTheLastCardTheClaimButtonDoesNothing) {

@@ -157,5 +157,46 @@ TEST(ShopItems, DeclinedAdUnlocksNothing) {
   EXPECT_EQ(w->prefs().GetInt("planeUnlockNoPref", 0), 0);
 }
 
+// The buy buttons on screen belong to the entry pressed last: pressing a locked or owned entry
+// after one on offer leaves no button of the earlier entry live, and the shop's buy actions
+// then buy nothing.
+TEST(ShopItems, PressingAnEntryHidesEveryOtherEntrysButtons) {
+  struct Case {
+    const char* what;
+    int tab;
+    std::string offered, pressed;
+  } cases[] = {
+      {"a plane locked by level after one on offer", 0, JetName(2), JetName(5)},
+      {"an owned plane after one on offer", 0, JetName(3), JetName(0)},
+      {"an owned skin after an affordable one", 1, CommonName(1), CommonName(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w;
+    auto ads = sg::InstallLocalAds(*w, {.mode = sg::AdsMode::Ready, .adSeconds = 0.5});
+    ASSERT_TRUE(ads.ok());
+    w->prefs().SetInt("levelNoPref", 3);
+    w->prefs().SetInt("cashPref", 250);
+    LoadShop(w);
+    Shop(w).OpenShop();
+    Shop(w).ShopClick(c.tab);
+    const std::string tab = c.tab == 0 ? "/Panel/Planes/Items/" : "/Panel/Common/Items/";
+    Item(w, c.offered).OnButtonPress();
+    ASSERT_TRUE(Active(w, tab + c.offered + "/Buttons"));
+    Item(w, c.pressed).OnButtonPress();
+    for (shopItems* item : w->FindObjectsOfType<shopItems>(true))
+      if (item->ButtonObj) {
+        EXPECT_FALSE(item->ButtonObj->activeSelf()) << item->gameObject().name() << " shows its buttons";
+      }
+    EXPECT_EQ(Shop(w).currentShopItem.get(), nullptr);
+    Shop(w).BuyShopItem();
+    Shop(w).BuyRvShopItem();
+    w.Seconds(1);
+    EXPECT_FALSE(Item(w, c.offered).owned());
+    EXPECT_EQ(IngameUI::Instance->cashPref, 250);
+    EXPECT_TRUE((*ads)->adRequests().empty());
+  }
+}
+
 }  // namespace
 }  // namespace game::test
