@@ -297,10 +297,13 @@ TEST_F(AppTest, TheFullCheckPassesOnTheShippedData) {
   EXPECT_FALSE(fs::exists(Path("d"))) << "checking the data opens no saved progress";
 }
 
-TEST_F(AppTest, HelpEndsNormally) {
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(Run({"--help"}), 0);
-  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("--autoplay"));
+TEST_F(AppTest, HelpAndVersionEndNormally) {
+  for (auto [flag, printed] : {std::pair{"--help", "--autoplay"}, std::pair{"--version", "swarmgate " SWARMGATE_VERSION "\n"}}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({flag, "--data-dir", Path("d")}), 0) << flag;
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr(printed)) << flag;
+    EXPECT_FALSE(fs::exists(Path("d"))) << flag << " opens no saved progress";
+  }
 }
 
 }  // namespace
