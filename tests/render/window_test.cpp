@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/ads_service.h"
 #include "platform/camera.h"
@@ -143,6 +144,108 @@ TEST_F(WindowInput, PressesOnAnAdsScreenStayOffTheGame) {
   Mouse(SDL_MOUSEBUTTONDOWN, 45, 80);
   Frame();
   EXPECT_EQ(in().touchCount(), 1);
+}
+
+TEST_F(WindowInput, KeysAndPadsSteerAndPressLikeTheKeyboard) {
+  auto key = [](Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  };
+  auto button = [](Uint32 type, SDL_GameControllerButton b, SDL_JoystickID pad = 42) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.which = pad;
+    e.cbutton.button = static_cast<Uint8>(b);
+    SDL_PushEvent(&e);
+  };
+  auto axis = [](SDL_GameControllerAxis a, Sint16 v, SDL_JoystickID pad = 42) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = v;
+    SDL_PushEvent(&e);
+  };
+  // Each way of steering drags touch 0 the way it points.
+  struct Case {
+    const char* what;
+    std::function<void()> press, release;
+    float sign;
+  } cases[] = {
+      {"right arrow", [&] { key(SDL_KEYDOWN, SDLK_RIGHT); }, [&] { key(SDL_KEYUP, SDLK_RIGHT); }, 1},
+      {"A", [&] { key(SDL_KEYDOWN, SDLK_a); }, [&] { key(SDL_KEYUP, SDLK_a); }, -1},
+      {"d-pad right", [&] { button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT); },
+       [&] { button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT); }, 1},
+      {"left stick left", [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, -32768); }, [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }, -1},
+      {"right stick right (the turret's)", [&] { axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767); },
+       [&] { axis(SDL_CONTROLLER_AXIS_RIGHTX, 0); }, 1},
+  };
+  for (const Case& c : cases) {
+    c.press();
+    Frame();
+    ASSERT_EQ(in().touchCount(), 1) << c.what;
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Began) << c.what;
+    Frame();
+    EXPECT_GT(in().GetTouch(0).deltaPosition.x * c.sign, 0) << c.what;
+    EXPECT_EQ(in().GetTouch(0).deltaPosition.y, 0) << c.what;
+    c.release();
+    Frame();
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Ended) << c.what;
+    Frame();
+  }
+  // The pad's A is Enter and B is Escape.
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B);
+  Frame();
+  EXPECT_TRUE(in().GetKeyDown(KeyCode::Return));
+  EXPECT_TRUE(in().GetKeyDown(KeyCode::Escape));
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B);
+  Frame();
+  // A pad pulled out while it steers lets go.
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  Frame();
+  Frame();
+  EXPECT_TRUE(in().keyDragHeld());
+  SDL_Event gone{};
+  gone.type = SDL_CONTROLLERDEVICEREMOVED;
+  gone.cdevice.which = 42;
+  SDL_PushEvent(&gone);
+  Frame();
+  Frame();
+  EXPECT_FALSE(in().keyDragHeld());
+  EXPECT_FALSE(in().GetKey(KeyCode::LeftArrow));
+  EXPECT_EQ(in().steerDirection(), Vector2());
+}
+
+TEST_F(WindowInput, APadPluggedInDuringPlayIsRead) {
+  // The test's window is hidden, so never has the focus SDL wants before it reads pads.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
+  Frame();  // the window opens the pad as it is announced
+  ASSERT_TRUE(SDL_IsGameController(index));
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickUpdate();
+  Frame();
+  EXPECT_TRUE(in().GetKeyDown(KeyCode::Return)) << "the hot-plugged pad's A is Enter";
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickUpdate();
+  Frame();
+  Frame();
+  EXPECT_TRUE(in().keyDragHeld());
+  EXPECT_GT(in().GetTouch(0).deltaPosition.x, 0);
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  Frame();
+  Frame();
+  EXPECT_FALSE(in().keyDragHeld()) << "a pad pulled out lets go";
 }
 
 TEST_F(WindowInput, DrawingSetsTheScreenToThePicture) {
