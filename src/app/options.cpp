@@ -62,6 +62,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     return std::nullopt;
   }
   o.autoplay = ap->count() > 0;
+  o.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
   if (o.autoplay && o.autoplayStyle.empty()) o.autoplayStyle = "good";
   exitCode = 0;
   return o;

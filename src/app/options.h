@@ -27,6 +27,7 @@ struct Options {
   bool stats = false;
   bool allKinds = false;    // the bot also plays the kinds of the Modes panel
   int width = 540, height = 960;
+  bool sizeGiven = false;   // --width or --height was given
   bool quiet = false;
   bool checkData = false;   // check every scene and prefab, then exit
 };

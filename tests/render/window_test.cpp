@@ -12,6 +12,7 @@
 #include "platform/ads_service.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "render/ui_draw.h"
 #include "render_fixture.h"
@@ -312,6 +313,62 @@ TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
   o.screenshot = (std::filesystem::temp_directory_path() / "no-such-dir" / "x.png").string();
   o.stats = false;
   EXPECT_EQ(render::RunWindowed(*w, o, [](long frames) { return frames >= 1; }), 1);
+}
+
+}  // namespace
+}  // namespace sg::test
+
+namespace sg::test {
+namespace {
+
+TEST(RunWindowed, TheWindowComesBackWithTheSizeAndPlaceItWasLeftWith) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TestWorld w;
+  InstallRenderData(*w);
+  render::WindowOptions o;
+  o.width = 60;
+  o.height = 100;
+  o.hidden = true;
+  o.audio = false;
+  o.vsync = false;
+  o.maxFps = 0;
+  o.fixedStep = 0.25f;
+  o.rememberPlacement = true;
+  Prefs& store = w->prefs();
+  auto saved = [&] {
+    int v[4];
+    for (int i = 0; i < 4; ++i) v[i] = store.GetInt(render::kWindowPlacementKeys[i], -1);
+    return render::Placement{v[0], v[1], v[2], v[3]};
+  };
+  auto put = [&](render::Placement p) {
+    const int v[4] = {p.x, p.y, p.width, p.height};
+    for (int i = 0; i < 4; ++i) store.SetInt(render::kWindowPlacementKeys[i], v[i]);
+  };
+  auto once = [&] { ASSERT_EQ(render::RunWindowed(*w, o, [](long frames) { return frames >= 1; }), 0); };
+
+  once();
+  EXPECT_EQ(saved().width, 60) << "the first run keeps the picture's size";
+  EXPECT_EQ(saved().height, 100);
+
+  // Made larger and moved by the player: the next run opens so, and the picture fills it.
+  put({10, 20, 150, 250});
+  once();
+  EXPECT_EQ(saved(), (render::Placement{10, 20, 150, 250}));
+  EXPECT_EQ(Screen::Of(*w).width, 150);
+  EXPECT_EQ(Screen::Of(*w).height, 250);
+
+  // A place on no display (a monitor since unplugged) gives way to a centred window.
+  put({-20000, 20, 150, 250});
+  once();
+  EXPECT_NE(saved().x, -20000);
+  EXPECT_EQ(saved().width, 150);
+
+  // Without the option nothing is read or kept.
+  put({10, 20, 150, 250});
+  o.rememberPlacement = false;
+  once();
+  EXPECT_EQ(Screen::Of(*w).width, 60);
+  EXPECT_EQ(saved(), (render::Placement{10, 20, 150, 250}));
 }
 
 }  // namespace
