@@ -197,6 +197,40 @@ TEST_F(AppTest, ANamedSceneStartsDirectly) {
   EXPECT_EQ((*gm)["isplaneLevel"], true);
 }
 
+// The shipped menu and first level played from the keyboard: Enter presses START, and a key
+// held steers the swarm as a drag would (it reaches the side of the course in half a second).
+TEST_F(AppTest, TheKeyboardStartsTheRunAndSteersTheSwarm) {
+  struct Case {
+    const char* steer;  // key held from 2.5 s to 3 s; empty: none
+    float minX, maxX;   // where the swarm ends up across the course
+  } cases[] = {{"right", 1, 4}, {"a", -4, -1}, {"", -0.01f, 0.01f}};
+  for (const Case& c : cases) {
+    std::string timeline = R"({"events": [{"t": 1.0, "key": "enter"})";
+    if (*c.steer)
+      timeline += std::string(R"(, {"t": 2.5, "keyDown": ")") + c.steer + R"("}, {"t": 3.0, "keyUp": ")" + c.steer + R"("})";
+    std::ofstream(Path("keys.json")) << timeline << "]}\n";
+    fs::remove_all(Path("d"));
+    ASSERT_EQ(Run({"--headless", "--seconds", "3.5", "--data-dir", Path("d"), "--input", Path("keys.json"),
+                   "--dump-state", Path("state.json")}),
+              0);
+    std::ifstream in(Path("state.json"));
+    Json state = Json::parse(in);
+    const Json* swarm = nullptr;
+    const Json* parent = nullptr;
+    for (const Json& o : state["objects"])
+      if (o["name"] == "Swarm") {
+        swarm = &o;
+        for (const Json& ch : o["children"])
+          if (ch["name"] == "RocketParent") parent = &ch;
+      }
+    ASSERT_TRUE(swarm && parent) << c.steer;
+    EXPECT_LT((*swarm)["position"][1].get<float>(), 0) << c.steer << ": START sent the swarm down the course";
+    float x = (*parent)["position"][0].get<float>();
+    EXPECT_GE(x, c.minX) << c.steer;
+    EXPECT_LE(x, c.maxX) << c.steer;
+  }
+}
+
 // A copy of the shipped data with one file changed.
 class BadDataTest : public AppTest {
  protected:
