@@ -55,7 +55,7 @@ Rgba Shade(float x, float y) {
 
   // The gate: an ellipse ring seen from behind the swarm. Its far half is drawn before the
   // rockets, its near half after, so the swarm flies through it.
-  const float gx = 0.5f, gy = 0.36f, rx = 0.30f, ry = 0.12f, thick = 0.045f;
+  const float gx = 0.5f, gy = 0.40f, rx = 0.34f, ry = 0.14f, thick = 0.07f;
   auto ring = [&](bool nearHalf) {
     float ex = (x - gx) / rx, ey = (y - gy) / ry;
     float d = (std::sqrt(ex * ex + ey * ey) - 1) * std::min(rx, ry);
@@ -66,10 +66,11 @@ Rgba Shade(float x, float y) {
   };
   ring(false);
 
-  // Five rockets in a V, the leader highest.
-  const float rockets[][2] = {{0.50f, 0.40f}, {0.34f, 0.55f}, {0.66f, 0.55f}, {0.20f, 0.70f}, {0.80f, 0.70f}};
+  // Three rockets in a V, the leader highest; drawn large so that they still read at 16 px.
+  const float rockets[][2] = {{0.50f, 0.44f}, {0.25f, 0.66f}, {0.75f, 0.66f}};
+  const float k = 1.7f;  // rocket scale
   for (const auto& r : rockets) {
-    float lx = x - r[0], ly = y - r[1];
+    float lx = (x - r[0]) / k, ly = (y - r[1]) / k;
     // Flame under the body.
     float fy = (ly - 0.075f) / 0.07f;
     if (fy > 0 && fy < 1 && std::fabs(lx) < 0.028f * (1 - fy)) px = Over(px, Rgba{1.0f, 0.85f - 0.5f * fy, 0.2f, 1 - fy * 0.6f});

@@ -38,10 +38,10 @@ unset SG_DATA_DIR
 
 [[ $("$game" --version) == "swarmgate $version" ]] || fail "--version prints \"$("$game" --version)\""
 
-checked=$("$game" --check-data --quiet) || fail "--check-data on the unpacked tree: $checked"
+checked=$("$game" --check-data --quiet 2>&1) || fail "--check-data on the unpacked tree: $checked"
 [[ $checked == *"game data at $usr/share/swarmgate is good"* ]] || fail "the data check read other data: $checked"
 # --content still overrides the installed data.
-checked=$("$game" --check-data --quiet --content "$src/data") || fail "--check-data --content: $checked"
+checked=$("$game" --check-data --quiet --content "$src/data" 2>&1) || fail "--check-data --content: $checked"
 [[ $checked == *"game data at $src/data is good"* ]] || fail "--content was not used: $checked"
 
 mkdir -p "$work/progress"
