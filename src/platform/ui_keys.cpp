@@ -80,13 +80,9 @@ std::vector<Button*> ButtonKeys::ButtonsInView() const {
 }
 
 Button* ButtonKeys::MainButton() const {
-  std::vector<Button*> view = ButtonsInView();
-  if (view.empty()) return nullptr;
-  Canvas* front = RootCanvasOf(view.front()->gameObject());
   Button* best = nullptr;
   float bestArea = 0;
-  for (Button* b : view) {
-    if (RootCanvasOf(b->gameObject()) != front) break;
+  for (Button* b : ButtonsInView()) {
     Rect r = ScreenRectOf(*b);
     float area = r.width * r.height;
     // Within a per cent counts as the same size: the first of them stays.
@@ -126,8 +122,6 @@ void ButtonKeys::PreUpdate(World& world) {
   if (in.GetKeyDown(KeyCode::Tab)) {
     std::vector<Button*> view = ButtonsInView();
     if (view.empty()) return;
-    Canvas* front = RootCanvasOf(view.front()->gameObject());
-    std::erase_if(view, [&](Button* b) { return RootCanvasOf(b->gameObject()) != front; });
     // Reading order: top to bottom, then left to right.
     std::stable_sort(view.begin(), view.end(), [](Button* a, Button* b) {
       Vector2 pa = ScreenRectOf(*a).center(), pb = ScreenRectOf(*b).center();

@@ -4,9 +4,10 @@
 // button; Tab moves the focus through the buttons in view, in reading order.
 //
 // "In view" is what a finger could press now: an active, interactable button on screen that
-// nothing covers (EventSystem::ClickButton's rule), on the front-most canvas that has one,
-// so an open panel hides the buttons under its backdrop. The main button is the largest of
-// them; of equal ones, the first in the hierarchy. Back and settings buttons are known by the
+// nothing covers (EventSystem::ClickButton's rule), so an open panel hides the buttons under
+// its backdrop. The main button is the largest of them (small buttons that stay over every
+// panel, such as a shop's side buttons, never win); of equal ones, the front-most. Back and
+// settings buttons are known by the
 // names the interface data gives them: a back button's name starts with "Close", "Back",
 // "Cancel" or "NoThanks", the settings button's with "Settings".
 #pragma once

@@ -197,19 +197,28 @@ TEST_F(AppTest, ANamedSceneStartsDirectly) {
   EXPECT_EQ((*gm)["isplaneLevel"], true);
 }
 
-// The shipped menu and first level played from the keyboard: Enter presses START, and a key
-// held steers the swarm as a drag would (it reaches the side of the course in half a second).
+// The shipped menu and level played from the keyboard: Enter presses START, and a key held
+// steers the swarm as a drag would (it reaches the side of the course in half a second).
 TEST_F(AppTest, TheKeyboardStartsTheRunAndSteersTheSwarm) {
   struct Case {
     const char* steer;  // key held from 2.5 s to 3 s; empty: none
+    int levelsWon;      // from a store with this many levels won and plenty of coins
     float minX, maxX;   // where the swarm ends up across the course
-  } cases[] = {{"right", 1, 4}, {"a", -4, -1}, {"", -0.01f, 0.01f}};
+  } cases[] = {{"right", 0, 1, 4}, {"a", 0, -4, -1}, {"", 0, -0.01f, 0.01f},
+               // The menu of a later level also shows upgrade buttons and the shop's side buttons.
+               {"", 6, -0.01f, 0.01f}};
   for (const Case& c : cases) {
     std::string timeline = R"({"events": [{"t": 1.0, "key": "enter"})";
     if (*c.steer)
       timeline += std::string(R"(, {"t": 2.5, "keyDown": ")") + c.steer + R"("}, {"t": 3.0, "keyUp": ")" + c.steer + R"("})";
     std::ofstream(Path("keys.json")) << timeline << "]}\n";
     fs::remove_all(Path("d"));
+    if (c.levelsWon > 0) {
+      fs::create_directories(Path("d"));
+      auto store = Prefs::Open(Path("d/prefs.db"));
+      store->SetInt("levelNoPref", c.levelsWon);
+      store->SetInt("cashPref", 500000);
+    }
     ASSERT_EQ(Run({"--headless", "--seconds", "3.5", "--data-dir", Path("d"), "--input", Path("keys.json"),
                    "--dump-state", Path("state.json")}),
               0);
@@ -224,7 +233,8 @@ TEST_F(AppTest, TheKeyboardStartsTheRunAndSteersTheSwarm) {
           if (ch["name"] == "RocketParent") parent = &ch;
       }
     ASSERT_TRUE(swarm && parent) << c.steer;
-    EXPECT_LT((*swarm)["position"][1].get<float>(), 0) << c.steer << ": START sent the swarm down the course";
+    EXPECT_LT((*swarm)["position"][1].get<float>(), 0)
+        << c.steer << " " << c.levelsWon << ": START sent the swarm down the course";
     float x = (*parent)["position"][0].get<float>();
     EXPECT_GE(x, c.minX) << c.steer;
     EXPECT_LE(x, c.maxX) << c.steer;

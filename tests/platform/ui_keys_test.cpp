@@ -20,8 +20,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // A menu at 540 x 960 (canvas scale 0.5): a small settings button at the top left, a wide
-// start button, a smaller modes button and a larger button that is locked; a popup canvas over
-// it with a backdrop, a claim button and a "no thanks" link.
+// start button, a smaller modes button and a larger button that is locked; a small side
+// button on a canvas drawn over the menu; a popup canvas over both with a backdrop, a claim
+// button and a "no thanks" link.
 constexpr const char* kScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "SettingsButton", "components": [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1],
@@ -33,6 +34,9 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Locked", "components": [{"type": "RectTransform", "anchoredPosition": [0, 300], "sizeDelta": [800, 300]},
       {"type": "Image"}, {"type": "Button", "interactable": false}]}
   ]},
+  {"name": "Side", "components": [{"type": "Canvas", "sortingOrder": 3}], "children": [
+    {"name": "Daily", "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+      "anchoredPosition": [-100, -300], "sizeDelta": [140, 140]}, {"type": "Image"}, {"type": "Button"}]}]},
   {"name": "Popup", "active": false, "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
     {"name": "Backdrop", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
       "sizeDelta": [0, 0]}, {"type": "Image", "color": [0, 0, 0, 0.5]}], "children": [
@@ -47,7 +51,7 @@ struct Menu {
   Menu() {
     auto r = w.Load(kScene, "keys.json");
     EXPECT_TRUE(r) << r.error();
-    for (const char* path : {"/Canvas/SettingsButton", "/Canvas/Start", "/Canvas/Modes", "/Canvas/Locked",
+    for (const char* path : {"/Canvas/SettingsButton", "/Canvas/Start", "/Canvas/Modes", "/Canvas/Locked", "/Side/Daily",
                              "/Popup/Backdrop/NoThanks", "/Popup/Backdrop/Claim"}) {
       GameObject* go = w.Find(path);
       if (go) go->GetComponent<Button>()->onClick.AddListener([this, go] { clicked.push_back(go->name()); });
@@ -82,20 +86,25 @@ TEST(ButtonKeys, EnterPressesTheMainButtonAndEscapeGoesBackOrToSettings) {
     std::vector<std::vector<K>> keys;
     std::vector<std::string> clicked;
   } cases[] = {
-      {"Enter on the menu: the largest button in reach (the locked one is larger)", none, {{K::Return}}, {"Start"}},
+      {"Enter on the menu: the largest button in reach (the locked one is larger, the side canvas is in front)",
+       none, {{K::Return}}, {"Start"}},
       {"Space likewise", none, {{K::Space}}, {"Start"}},
       {"Escape with no back button opens the settings", none, {{K::Escape}}, {"SettingsButton"}},
       {"a popup covers the menu: its main button", popup, {{K::Return}}, {"Claim"}},
       {"and its back button", popup, {{K::Escape}}, {"NoThanks"}},
       {"Tab focuses in reading order, Enter presses the focus", none, {{K::Tab}, {K::Return}}, {"SettingsButton"}},
-      {"Tab twice", none, {{K::Tab}, {K::Tab}, {K::Return}}, {"Start"}},
+      {"Tab twice: the side button, across canvases", none, {{K::Tab}, {K::Tab}, {K::Return}}, {"Daily"}},
+      {"Tab three times", none, {{K::Tab}, {K::Tab}, {K::Tab}, {K::Return}}, {"Start"}},
       {"Shift+Tab from no focus: the last", none, {{K::LeftShift, K::Tab}, {K::Return}}, {"Modes"}},
-      {"Tab wraps round", none, {{K::Tab}, {K::Tab}, {K::Tab}, {K::Tab}, {K::Return}}, {"SettingsButton"}},
+      {"Tab wraps round", none, {{K::Tab}, {K::Tab}, {K::Tab}, {K::Tab}, {K::Tab}, {K::Return}}, {"SettingsButton"}},
       {"a focus the popup covered is passed over", [&](Menu& m) {
          m.Press({{K::Tab}});
          popup(m);
        }, {{K::Return}}, {"Claim"}},
-      {"nothing in reach: nothing pressed", [](Menu& m) { m.w.Find("/Canvas")->SetActive(false); },
+      {"nothing in reach: nothing pressed", [](Menu& m) {
+         m.w.Find("/Canvas")->SetActive(false);
+         m.w.Find("/Side")->SetActive(false);
+       },
        {{K::Return}, {K::Escape}}, {}},
   };
   for (const Case& c : cases) {
