@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -239,6 +240,59 @@ TEST_F(AppTest, TheKeyboardStartsTheRunAndSteersTheSwarm) {
     EXPECT_GE(x, c.minX) << c.steer;
     EXPECT_LE(x, c.maxX) << c.steer;
   }
+}
+
+// Right and up held for 0.6 s move what each level kind steers, as a drag right and up would:
+// the bomb carrier and the bonus plane to the right, the gun turret and the missile launcher's
+// aim round. Measured against the same run with no keys held.
+TEST_F(AppTest, TheKeyboardSteersEveryLevelKind) {
+  struct Case {
+    const char* scene;
+    const char* object;     // path of the steered object in the state dump
+    const char* component;  // "" : the object's position x; else this component's field
+    const char* field;
+    int index;              // of an array field; -1 for a number
+  } cases[] = {
+      {"BombRun", "/Carrier", "", "", -1},
+      {"BonusLevel", "/BonusPlane", "BonusFIght", "planeXPos", -1},
+      {"PlaneLevel", "/Turret/Gun", "ShooterCntrl", "targetRotation", 1},
+      {"DefendLevel", "/DefendLauncher/Launcher", "TrajectoryScript", "motionValueX", -1},
+  };
+  auto read = [&](const Case& c, bool steer) -> float {
+    std::string timeline = R"({"events": [{"t": 1.0, "key": "enter"})";
+    if (steer)
+      timeline += R"(, {"t": 3.0, "keyDown": "right"}, {"t": 3.0, "keyDown": "up"},
+                       {"t": 3.6, "keyUp": "right"}, {"t": 3.6, "keyUp": "up"})";
+    std::ofstream(Path("keys.json")) << timeline << "]}\n";
+    fs::remove_all(Path("d"));
+    EXPECT_EQ(Run({"--headless", "--scene", c.scene, "--seconds", "4", "--data-dir", Path("d"), "--input",
+                   Path("keys.json"), "--dump-state", Path("state.json")}),
+              0);
+    std::ifstream in(Path("state.json"));
+    Json state = Json::parse(in);
+    std::function<const Json*(const Json&)> find = [&](const Json& o) -> const Json* {
+      if (o.contains("path") && o["path"] == c.object) return &o;
+      for (const char* key : {"children", "objects"})
+        if (o.contains(key))
+          for (const Json& ch : o[key])
+            if (const Json* f = find(ch)) return f;
+      return nullptr;
+    };
+    const Json* o = find(state);
+    if (!o) {
+      ADD_FAILURE() << c.scene << ": no " << c.object;
+      return 0;
+    }
+    if (!*c.component) return (*o)["position"][0].get<float>();
+    const Json* comp = Component(*o, c.component);
+    if (!comp) {
+      ADD_FAILURE() << c.scene << ": no " << c.component;
+      return 0;
+    }
+    const Json& v = (*comp)[c.field];
+    return c.index < 0 ? v.get<float>() : v[c.index].get<float>();
+  };
+  for (const Case& c : cases) EXPECT_GT(read(c, true) - read(c, false), 1.0f) << c.scene << " " << c.object;
 }
 
 // A copy of the shipped data with one file changed.
