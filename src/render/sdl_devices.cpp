@@ -165,14 +165,12 @@ struct SdlDevices::Impl {
     padStates.back().id = id;
     return padStates.back();
   }
-  // Lets go of what a pad held (it was pulled out, or the world goes).
-  void ReleasePad(SDL_JoystickID id, std::vector<InputEvent>* out) {
+  // Lets go of what a pad that was pulled out held.
+  void ReleasePad(SDL_JoystickID id, std::vector<InputEvent>& out) {
     for (auto it = padStates.begin(); it != padStates.end(); ++it)
       if (it->id == id) {
-        if (out) {
-          for (KeyCode k : it->held) out->push_back(InputEvent::Key(InputEvent::Kind::KeyUp, k));
-          for (int stick = 0; stick < 2; ++stick) out->push_back(InputEvent::StickAt(stick, {}));
-        }
+        for (KeyCode k : it->held) out.push_back(InputEvent::Key(InputEvent::Kind::KeyUp, k));
+        for (int stick = 0; stick < 2; ++stick) out.push_back(InputEvent::StickAt(stick, {}));
         padStates.erase(it);
         return;
       }
@@ -388,7 +386,7 @@ bool SdlDevices::HandlePad(const SDL_Event& e) {
           s.pads->pads.erase(it);
           break;
         }
-      s.ReleasePad(e.cdevice.which, &out);
+      s.ReleasePad(e.cdevice.which, out);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
