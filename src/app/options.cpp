@@ -8,10 +8,13 @@
 
 namespace sg::app {
 
+std::string VersionLine() { return std::string("swarmgate ") + SWARMGATE_VERSION; }
+
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App cli{"swarmgate: steer a swarm of rockets through gates and fire it at the targets."};
   cli.set_help_flag("-h,--help", "Show this help and exit");
+  cli.set_version_flag("--version", VersionLine(), "Show the name and version and exit");
   cli.add_flag("--headless", o.headless, "No window, no GL, silent audio, fixed 60 Hz steps");
   cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (DIR/prefs.db)");
   cli.add_option("--content", o.contentDir, "Folder of the game data (scenes, prefabs, tables)");
@@ -46,6 +49,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                "checks each scene when it first loads");
   try {
     cli.parse(argc, argv);
+  } catch (const CLI::CallForVersion&) {
+    std::printf("%s\n", VersionLine().c_str());
+    exitCode = 0;
+    return std::nullopt;
   } catch (const CLI::CallForHelp&) {
     std::fputs(cli.help().c_str(), stdout);
     exitCode = 0;
@@ -56,6 +63,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     return std::nullopt;
   }
   o.autoplay = ap->count() > 0;
+  o.sizeGiven = cli.count("--width") + cli.count("--height") > 0;
   if (o.autoplay && o.autoplayStyle.empty()) o.autoplayStyle = "good";
   exitCode = 0;
   return o;
@@ -74,8 +82,10 @@ std::string DefaultContentDir(const char* argv0) {
   if (const char* env = std::getenv("SG_DATA_DIR"); env && *env) return env;
   std::error_code ec;
   fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
-  // Installed next to the program, or the source tree's data folder for a build tree.
-  for (fs::path p : {exe / "data", exe / ".." / "share" / "swarmgate" / "data", exe / ".." / ".." / "data"})
+  // Next to the program, installed (bin/ and share/swarmgate/), or the source tree's data
+  // folder for a build tree.
+  for (fs::path p : {exe / "data", exe / ".." / "share" / "swarmgate", exe / ".." / "share" / "swarmgate" / "data",
+                     exe / ".." / ".." / "data"})
     if (fs::exists(p / "scenes" / "index.json", ec)) return fs::weakly_canonical(p, ec).string();
 #ifdef SWARMGATE_SOURCE_DATA_DIR
   return SWARMGATE_SOURCE_DATA_DIR;

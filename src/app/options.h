@@ -27,11 +27,15 @@ struct Options {
   bool stats = false;
   bool allKinds = false;    // the bot also plays the kinds of the Modes panel
   int width = 540, height = 960;
+  bool sizeGiven = false;   // --width or --height was given
   bool quiet = false;
   bool checkData = false;   // check every scene and prefab, then exit
 };
 
-// Parses argv. On --help returns nullopt with exitCode 0 and the help printed; on a bad option
+// "swarmgate 1.0.0": the name and the version the build was given.
+std::string VersionLine();
+
+// Parses argv. On --help or --version returns nullopt with exitCode 0 and the help or version printed; on a bad option
 // nullopt with exitCode 2 and a one-line message printed.
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
 

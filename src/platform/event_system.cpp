@@ -11,6 +11,7 @@
 #include "platform/offscreen_indicator.h"
 #include "platform/transform.h"
 #include "platform/ui.h"
+#include "platform/ui_keys.h"
 #include "platform/ui_widgets.h"
 
 namespace sg {
@@ -109,7 +110,10 @@ EventSystem& EventSystem::Of(World& world) {
   // indicators see the camera where the rig put it.
   Input::Of(world);
   CameraRig::Of(world);
-  return world.Install(std::unique_ptr<EventSystem>(new EventSystem(world)));
+  EventSystem& es = world.Install(std::unique_ptr<EventSystem>(new EventSystem(world)));
+  // After us, so that keys press buttons with this frame's layout and pointer.
+  ButtonKeys::Of(world);
+  return es;
 }
 
 UiHit EventSystem::Raycast(Vector2 screen) const {
@@ -157,7 +161,8 @@ void EventSystem::PreUpdate(World& world) {
   Input& in = Input::Of(world);
   in.Poll();
   RefreshAllCanvases(world);
-  if (in.primaryPointerDown()) {
+  // A drag made by keys or a stick steers; it never presses what lies under the pointer.
+  if (in.primaryPointerDown() && !in.keyDragHeld()) {
     Button* b = Raycast(in.primaryPointerPosition()).button;
     pressed_ = Ref<Button>(b && b->IsInteractable() ? b : nullptr);
   }

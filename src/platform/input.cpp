@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
+
+#include "platform/camera.h"
 
 namespace sg {
 namespace {
@@ -40,8 +43,19 @@ bool IsEnd(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Can
 
 bool IsTransition(InputEvent::Kind k) {
   using K = InputEvent::Kind;
-  return k != K::TouchMove && k != K::MouseMove;
+  return k != K::TouchMove && k != K::MouseMove && k != K::Stick;
 }
+
+// A stick's deflection with the dead zone taken out, so that a push just past it starts slow.
+Vector2 LiveDeflection(Vector2 v) {
+  float len = std::sqrt(v.x * v.x + v.y * v.y);
+  if (len <= Input::kStickDeadZone) return {};
+  float scaled = std::min(1.0f, (len - Input::kStickDeadZone) / (1 - Input::kStickDeadZone));
+  return v * (scaled / len);
+}
+
+// Keys that hold the pointer still when no button takes their press.
+constexpr KeyCode kHoldKeys[] = {KeyCode::Return, KeyCode::Space};
 
 }  // namespace
 
@@ -170,6 +184,7 @@ void Input::Apply(const InputEvent& e, std::vector<Channel>& closed, std::vector
     case K::TouchDown: case K::TouchMove: case K::TouchUp: case K::TouchCancel: ch = {0, e.id}; break;
     case K::MouseDown: case K::MouseUp: case K::MouseMove: ch = {1, 0}; break;
     case K::KeyDown: case K::KeyUp: ch = {2, e.id}; break;
+    case K::Stick: ch = {3, e.id}; break;
   }
   auto has = [](const std::vector<Channel>& v, const Channel& c) { return std::find(v.begin(), v.end(), c) != v.end(); };
   // After a press or release this frame, the channel's later events wait, in order.
@@ -208,9 +223,45 @@ void Input::Apply(const InputEvent& e, std::vector<Channel>& closed, std::vector
     case K::KeyUp:
       if (b <= 0 || b >= kKeyCount || keys_[b] == (e.kind == K::KeyDown)) return;
       keys_[b] = e.kind == K::KeyDown;
+      if (!keys_[b]) claimed_[b] = false;
       break;
+    case K::Stick:
+      if (b >= 0 && b < kSticks) sticks_[b] = e.position;
+      return;
   }
   if (IsTransition(e.kind)) closed.push_back(ch);
+}
+
+void Input::ClaimKey(KeyCode key) {
+  int i = static_cast<int>(key);
+  if (i > 0 && i < kKeyCount && keys_[i]) claimed_[i] = true;
+}
+
+void Input::UpdateKeyDrag() {
+  Vector2 dir{GetAxis("Horizontal"), GetAxis("Vertical")};
+  for (const Vector2& s : sticks_) dir = dir + LiveDeflection(s);
+  dir = {std::clamp(dir.x, -1.0f, 1.0f), std::clamp(dir.y, -1.0f, 1.0f)};
+  steer_ = dir;
+  // A hold key counts from the frame after its press, once the interface has had the chance
+  // to take the press for a button.
+  bool hold = false;
+  for (KeyCode k : kHoldKeys) {
+    int i = static_cast<int>(k);
+    hold = hold || (keys_[i] && keysPrev_[i] && !claimed_[i]);
+  }
+  // Fingers and the mouse come first: a key drag only holds an otherwise free pointer.
+  bool want = (dir.x != 0 || dir.y != 0 || hold) && real_.empty() && !realMouse_[0];
+  if (want && !keyDrag_) {
+    keyDrag_ = true;
+    keyDragPos_ = realMousePos_;  // from where the pointer is, so the pointer does not jump
+  } else if (want) {
+    const Screen& screen = Screen::Of(world_);
+    keyDragPos_ = keyDragPos_ + dir * (kKeyDragWidthsPerSecond * static_cast<float>(screen.width) *
+                                       world_.time().unscaledDeltaTime);
+  } else if (keyDrag_) {
+    keyDrag_ = false;
+    realMousePos_ = keyDragPos_;  // the pointer stays where the drag left it
+  }
 }
 
 void Input::Finish() {
@@ -224,14 +275,14 @@ void Input::Finish() {
   // Real touches drive the mouse: the first one is button 0 and the pointer position.
   bool touchHeld = !real_.empty() && !IsEnd(real_.front().phase);
   if (!real_.empty()) realMousePos_ = real_.front().position;
-  mousePos_ = realMousePos_;
-  mouse_[0] = realMouse_[0] || touchHeld;
+  mousePos_ = keyDrag_ ? keyDragPos_ : realMousePos_;
+  mouse_[0] = realMouse_[0] || touchHeld || keyDrag_;
   for (int b = 1; b < kMouseButtons; ++b) mouse_[b] = realMouse_[b];
 
   // Without real touches, the mouse's button 0 is touch 0. A mouse press that real touches
   // interrupt is dropped rather than reported twice.
   if (real_.empty()) {
-    bool held = realMouse_[0];
+    bool held = realMouse_[0] || keyDrag_;
     if (held || syntheticHeld_) {
       Touch t;
       t.fingerId = 0;
@@ -266,6 +317,7 @@ void Input::Poll() {
   std::vector<Channel> closed, waiting;
   for (const InputEvent& e : scratch_) Apply(e, closed, waiting, carried_);
   scratch_.clear();
+  UpdateKeyDrag();
   Finish();
 }
 

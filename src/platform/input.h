@@ -7,6 +7,12 @@
 // touches, the first one drives mouse button 0 and the mouse position. Each press is seen
 // once either way. "The primary pointer" is mouse button 0 or touch 0.
 //
+// Without a touch screen the game is steered with keys or a gamepad: while arrow keys or
+// A/D/W/S are held, or a stick is pushed, the primary pointer is held down and dragged (a
+// "key drag") at a steady share of the screen per second, so every part that reads drags
+// reads these too. Enter, Space or a pad's A held with no button in view to press hold it
+// still. A key drag never presses interface buttons; those keys press them (EventSystem).
+//
 // Every press, release and move is seen: a press and release that arrive in the same frame
 // show as a press this frame and a release the next, and a finger's moves that arrive after
 // its press wait for the next frame, so deltas add up to the whole way travelled.
@@ -50,14 +56,15 @@ struct Touch {
 };
 
 struct InputEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp };
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Stick };
   Kind kind = Kind::MouseMove;
-  int id = 0;  // finger id, mouse button (0 left, 1 right, 2 middle) or KeyCode
-  Vector2 position;
+  int id = 0;  // finger id, mouse button (0 left, 1 right, 2 middle), KeyCode or stick (0 left, 1 right)
+  Vector2 position;  // a stick's deflection: -1..1 on each axis, y up
 
   static InputEvent Touch(Kind k, int finger, Vector2 p) { return {k, finger, p}; }
   static InputEvent Mouse(Kind k, int button, Vector2 p) { return {k, button, p}; }
   static InputEvent Key(Kind k, KeyCode key) { return {k, static_cast<int>(key), {}}; }
+  static InputEvent StickAt(int stick, Vector2 deflection) { return {Kind::Stick, stick, deflection}; }
 };
 
 // Something that produces raw events: called once per frame with the world (its clock and
@@ -71,6 +78,11 @@ class InputSource {
 class Input : public System {
  public:
   static constexpr int kMouseButtons = 3;
+  static constexpr int kSticks = 2;
+  // A key drag crosses this share of the screen's width per second (a full stick likewise).
+  static constexpr float kKeyDragWidthsPerSecond = 0.75f;
+  // Stick deflections below this are the stick resting off centre.
+  static constexpr float kStickDeadZone = 0.25f;
 
   // The world's input, installed on first use.
   static Input& Of(World& world);
@@ -110,6 +122,14 @@ class Input : public System {
   // "Vertical": -1, 0 or 1 from the arrow keys and A/D, W/S. Unknown names read 0.
   float GetAxis(std::string_view name) const;
 
+  // Where keys and sticks point this frame: each axis -1..1, y up (zero inside the dead zone).
+  Vector2 steerDirection() const { return steer_; }
+  // The primary pointer is held by keys or a stick, not by a finger or the mouse.
+  bool keyDragHeld() const { return keyDrag_; }
+  // The key (Enter, Space) has pressed a button: until it is let go it does not hold the
+  // pointer.
+  void ClaimKey(KeyCode key);
+
   // The primary pointer --------------------------------------------------------------------
   bool primaryPointerHeld() const { return GetMouseButton(0); }
   bool primaryPointerDown() const { return GetMouseButtonDown(0); }
@@ -137,6 +157,7 @@ class Input : public System {
   void Apply(const InputEvent& e, std::vector<Channel>& closed, std::vector<Channel>& waiting,
              std::vector<InputEvent>& carry);
   TouchState* FindTouch(int finger);
+  void UpdateKeyDrag();
   void Finish();
 
   World& world_;
@@ -152,6 +173,11 @@ class Input : public System {
   Vector2 mousePos_, prevMousePos_;
   bool syntheticHeld_ = false;  // last frame's mouse-made touch 0 was down
   bool keys_[static_cast<int>(KeyCode::Count)] = {}, keysPrev_[static_cast<int>(KeyCode::Count)] = {};
+  bool claimed_[static_cast<int>(KeyCode::Count)] = {};
+  Vector2 sticks_[kSticks];
+  Vector2 steer_;
+  bool keyDrag_ = false;
+  Vector2 keyDragPos_;
 };
 
 }  // namespace sg

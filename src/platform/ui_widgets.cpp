@@ -6,6 +6,7 @@
 #include "platform/event_system.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui_keys.h"
 #include "platform/world.h"
 
 namespace sg {
@@ -308,7 +309,9 @@ bool Button::IsInteractable() const { return interactable && CanvasGroup::IsInte
 
 Color Button::CurrentTint() const {
   if (!IsInteractable()) return disabledColor;
-  return isPressed() ? pressedColor : normalColor;
+  // The button Tab moved to shows as pressed, so a player on the keyboard sees it.
+  auto* keys = world().TryGet<ButtonKeys>();
+  return isPressed() || (keys && keys->focused() == this) ? pressedColor : normalColor;
 }
 
 Graphic* Button::graphic() const {

@@ -113,6 +113,37 @@ bool MapKey(SDL_Keycode k, KeyCode& out) {
   }
 }
 
+// The pad's buttons as keys: A presses the button in view, B goes back, the d-pad steers
+// like the arrows, X holds still (Space), Y moves the focus (Tab); Start and Back open the
+// settings or go back.
+bool PadButtonKey(Uint8 button, KeyCode& out) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: out = KeyCode::Return; return true;
+    case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: case SDL_CONTROLLER_BUTTON_START:
+      out = KeyCode::Escape;
+      return true;
+    case SDL_CONTROLLER_BUTTON_X: out = KeyCode::Space; return true;
+    case SDL_CONTROLLER_BUTTON_Y: out = KeyCode::Tab; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = KeyCode::UpArrow; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = KeyCode::DownArrow; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = KeyCode::LeftArrow; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = KeyCode::RightArrow; return true;
+    default: return false;
+  }
+}
+
+// What one pad holds, so that a pad pulled out lets go of its keys and sticks.
+struct PadState {
+  SDL_JoystickID id = -1;
+  Sint16 axes[4] = {};  // left x, left y, right x, right y (SDL's axis order)
+  std::vector<KeyCode> held;
+};
+
+Vector2 StickDeflection(Sint16 x, Sint16 y) {
+  auto unit = [](Sint16 v) { return std::max(-1.0f, static_cast<float>(v) / 32767.0f); };
+  return {unit(x), -unit(y)};  // SDL's y points down, the game's up
+}
+
 }  // namespace
 
 struct SdlDevices::Impl {
@@ -125,6 +156,25 @@ struct SdlDevices::Impl {
   bool audioOpen = false;
   bool controllersOpen = false;
   std::shared_ptr<Controllers> pads = std::make_shared<Controllers>();
+  std::vector<PadState> padStates;
+
+  PadState& Pad(SDL_JoystickID id) {
+    for (PadState& p : padStates)
+      if (p.id == id) return p;
+    padStates.push_back({});
+    padStates.back().id = id;
+    return padStates.back();
+  }
+  // Lets go of what a pad that was pulled out held.
+  void ReleasePad(SDL_JoystickID id, std::vector<InputEvent>& out) {
+    for (auto it = padStates.begin(); it != padStates.end(); ++it)
+      if (it->id == id) {
+        for (KeyCode k : it->held) out.push_back(InputEvent::Key(InputEvent::Kind::KeyUp, k));
+        for (int stick = 0; stick < 2; ++stick) out.push_back(InputEvent::StickAt(stick, {}));
+        padStates.erase(it);
+        return;
+      }
+  }
   // SDL finger ids are large numbers; the game numbers fingers from 0, reusing freed ones.
   std::vector<SDL_FingerID> fingers;
   // Pointers pressed on an ads screen: their moves and release stay off the game too.
@@ -209,7 +259,8 @@ void SdlDevices::Attach(World& world, Window&) {
       s.audioHanded = true;
     }
   }
-  if (!s.pads->pads.empty()) {
+  // Installed whenever pads can come, so that a pad plugged in during play rumbles too.
+  if (s.controllersOpen) {
     Vibration* inner = world.TryGet<Vibration>();
     world.Install<Vibration>(std::make_unique<ControllerVibration>(s.pads, inner));
   }
@@ -227,11 +278,13 @@ void SdlDevices::Detach() {
   s.world = nullptr;
   s.fingers.clear();
   s.swallowed.clear();
+  s.padStates.clear();
 }
 
 void SdlDevices::Handle(const SDL_Event& e, Window& window) {
   Impl& s = *impl_;
   if (!s.input) return;
+  if (HandlePad(e)) return;
   Window::Rect pic = window.pictureRect();
   int dw = 0, dh = 0, ww = 0, wh = 0;
   SDL_Window* sw = SDL_GL_GetCurrentWindow();  // the game has one window
@@ -306,10 +359,26 @@ void SdlDevices::Handle(const SDL_Event& e, Window& window) {
         out.push_back(InputEvent::Key(e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, k));
       return;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      if (s.controllersOpen && SDL_IsGameController(e.cdevice.which))
-        if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) s.pads->pads.push_back(p);
+    default:
       return;
+  }
+}
+
+bool SdlDevices::HandlePad(const SDL_Event& e) {
+  Impl& s = *impl_;
+  auto& out = s.input->pending;
+  switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      // Pads open at start-up are announced too: each is opened once.
+      if (s.controllersOpen && SDL_IsGameController(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+        bool open = std::any_of(s.pads->pads.begin(), s.pads->pads.end(), [&](SDL_GameController* p) {
+          return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+        });
+        if (!open)
+          if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) s.pads->pads.push_back(p);
+      }
+      return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       for (auto it = s.pads->pads.begin(); it != s.pads->pads.end(); ++it)
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
@@ -317,9 +386,31 @@ void SdlDevices::Handle(const SDL_Event& e, Window& window) {
           s.pads->pads.erase(it);
           break;
         }
-      return;
+      s.ReleasePad(e.cdevice.which, out);
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      KeyCode k;
+      if (!PadButtonKey(e.cbutton.button, k)) return true;
+      PadState& pad = s.Pad(e.cbutton.which);
+      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      auto at = std::find(pad.held.begin(), pad.held.end(), k);
+      if (down == (at != pad.held.end())) return true;
+      if (down) pad.held.push_back(k);
+      else pad.held.erase(at);
+      out.push_back(InputEvent::Key(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, k));
+      return true;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis > SDL_CONTROLLER_AXIS_RIGHTY) return true;  // the triggers steer nothing
+      PadState& pad = s.Pad(e.caxis.which);
+      pad.axes[e.caxis.axis] = e.caxis.value;
+      int stick = e.caxis.axis / 2;
+      out.push_back(InputEvent::StickAt(stick, StickDeflection(pad.axes[stick * 2], pad.axes[stick * 2 + 1])));
+      return true;
+    }
     default:
-      return;
+      return false;
   }
 }
 

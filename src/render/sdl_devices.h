@@ -1,5 +1,6 @@
 // SDL's devices as the engine's services see them: pointer and keys into the Input service,
-// the sound device pulling from the Audio mixer, game-controller rumble for Vibration.
+// game controllers as keys and sticks (pads plugged in during play too), the sound device
+// pulling from the Audio mixer, game-controller rumble for Vibration.
 #pragma once
 
 #include <SDL.h>
@@ -34,6 +35,9 @@ class SdlDevices {
   struct Impl;
 
  private:
+  // Game-controller events; false for other events.
+  bool HandlePad(const SDL_Event& e);
+
   std::unique_ptr<Impl> impl_;
 };
 

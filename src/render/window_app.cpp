@@ -11,6 +11,7 @@
 
 #include "platform/camera.h"
 #include "platform/log.h"
+#include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -173,7 +174,24 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& opts) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opts.hidden) flags |= SDL_WINDOW_HIDDEN;
-  s.window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width, opts.height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, ww = opts.width, wh = opts.height;
+  if (opts.placement) {
+    const Placement& p = *opts.placement;
+    ww = std::clamp(p.width, 120, 8192);
+    wh = std::clamp(p.height, 120, 8192);
+    // Only a place whose middle is on a display still attached: a monitor unplugged since the
+    // last run must not leave the window where no one sees it.
+    SDL_Point mid{p.x + ww / 2, p.y + wh / 2};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&mid, &bounds)) {
+        x = p.x;
+        y = p.y;
+        break;
+      }
+    }
+  }
+  s.window = SDL_CreateWindow(opts.title.c_str(), x, y, ww, wh, flags);
   if (!s.window) return Error{std::string("cannot open the window: ") + SDL_GetError()};
   s.gl = SDL_GL_CreateContext(s.window);
   if (!s.gl) return Error{std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError()};
@@ -279,8 +297,22 @@ void Window::RecordFrame(float seconds) {
 const RunStats& Window::stats() const { return impl_->stats; }
 Window::Rect Window::pictureRect() const { return impl_->picture; }
 
-int RunWindowed(World& world, const WindowOptions& opts, const std::function<bool(long)>& stop,
+Placement Window::placement() const {
+  Placement p;
+  SDL_GetWindowPosition(impl_->window, &p.x, &p.y);
+  SDL_GetWindowSize(impl_->window, &p.width, &p.height);
+  return p;
+}
+
+int RunWindowed(World& world, const WindowOptions& options, const std::function<bool(long)>& stop,
                 const std::function<void()>& beforeFrame) {
+  WindowOptions opts = options;
+  Prefs* store = opts.rememberPlacement ? &world.prefs() : nullptr;
+  if (store && !opts.placement && store->HasKey(kWindowPlacementKeys[2]) && store->HasKey(kWindowPlacementKeys[3])) {
+    int v[4];
+    for (int i = 0; i < 4; ++i) v[i] = store->GetInt(kWindowPlacementKeys[i], 0);
+    opts.placement = Placement{v[0], v[1], v[2], v[3]};
+  }
   auto opened = Window::Open(opts);
   if (!opened) {
     std::fprintf(stderr, "swarmgate: %s\n", opened.error().c_str());
@@ -313,6 +345,11 @@ int RunWindowed(World& world, const WindowOptions& opts, const std::function<boo
     }
     last = now;
     ++frames;
+  }
+  if (store) {
+    Placement p = win.placement();
+    const int v[4] = {p.x, p.y, p.width, p.height};
+    for (int i = 0; i < 4; ++i) store->SetInt(kWindowPlacementKeys[i], v[i]);
   }
   int code = 0;
   if (!opts.screenshot.empty()) {

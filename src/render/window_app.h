@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ class World;
 
 namespace sg::render {
 
+// Where the window sits on the desktop and how large it is, in points.
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
 struct WindowOptions {
   int width = 540, height = 960;  // the game's picture; its aspect is kept on resize
   std::string title = "swarmgate";
@@ -30,7 +37,16 @@ struct WindowOptions {
   float fixedStep = 0;
   std::string screenshot;         // written as PNG after the last frame
   bool stats = false;             // frame time and draw calls printed at the end
+  // The window's own size in points and its place on the desktop; unset: the picture's size,
+  // centred. A place off every display is dropped.
+  std::optional<Placement> placement;
+  // RunWindowed restores the window's size and place from the world's settings store and
+  // keeps them there when it ends.
+  bool rememberPlacement = false;
 };
+
+// Keys of the settings store that hold the window's place (rememberPlacement).
+inline constexpr const char* kWindowPlacementKeys[4] = {"windowX", "windowY", "windowWidth", "windowHeight"};
 
 // True for the renderer names of GL drivers that rasterise on the CPU.
 bool IsSoftwareGl(std::string_view rendererName);
@@ -74,6 +90,8 @@ class Window {
   const RunStats& stats() const;
   // Adds a frame of the given work time, with the renderer's last draw-call count.
   void RecordFrame(float seconds);
+  // The window's size and place now.
+  Placement placement() const;
   // The game's picture in drawable pixels (origin bottom-left).
   struct Rect {
     int x = 0, y = 0, w = 0, h = 0;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -197,6 +198,103 @@ TEST_F(AppTest, ANamedSceneStartsDirectly) {
   EXPECT_EQ((*gm)["isplaneLevel"], true);
 }
 
+// The shipped menu and level played from the keyboard: Enter presses START, and a key held
+// steers the swarm as a drag would (it reaches the side of the course in half a second).
+TEST_F(AppTest, TheKeyboardStartsTheRunAndSteersTheSwarm) {
+  struct Case {
+    const char* steer;  // key held from 2.5 s to 3 s; empty: none
+    int levelsWon;      // from a store with this many levels won and plenty of coins
+    float minX, maxX;   // where the swarm ends up across the course
+  } cases[] = {{"right", 0, 1, 4}, {"a", 0, -4, -1}, {"", 0, -0.01f, 0.01f},
+               // The menu of a later level also shows upgrade buttons and the shop's side buttons.
+               {"", 6, -0.01f, 0.01f}};
+  for (const Case& c : cases) {
+    std::string timeline = R"({"events": [{"t": 1.0, "key": "enter"})";
+    if (*c.steer)
+      timeline += std::string(R"(, {"t": 2.5, "keyDown": ")") + c.steer + R"("}, {"t": 3.0, "keyUp": ")" + c.steer + R"("})";
+    std::ofstream(Path("keys.json")) << timeline << "]}\n";
+    fs::remove_all(Path("d"));
+    if (c.levelsWon > 0) {
+      fs::create_directories(Path("d"));
+      auto store = Prefs::Open(Path("d/prefs.db"));
+      store->SetInt("levelNoPref", c.levelsWon);
+      store->SetInt("cashPref", 500000);
+    }
+    ASSERT_EQ(Run({"--headless", "--seconds", "3.5", "--data-dir", Path("d"), "--input", Path("keys.json"),
+                   "--dump-state", Path("state.json")}),
+              0);
+    std::ifstream in(Path("state.json"));
+    Json state = Json::parse(in);
+    const Json* swarm = nullptr;
+    const Json* parent = nullptr;
+    for (const Json& o : state["objects"])
+      if (o["name"] == "Swarm") {
+        swarm = &o;
+        for (const Json& ch : o["children"])
+          if (ch["name"] == "RocketParent") parent = &ch;
+      }
+    ASSERT_TRUE(swarm && parent) << c.steer;
+    EXPECT_LT((*swarm)["position"][1].get<float>(), 0)
+        << c.steer << " " << c.levelsWon << ": START sent the swarm down the course";
+    float x = (*parent)["position"][0].get<float>();
+    EXPECT_GE(x, c.minX) << c.steer;
+    EXPECT_LE(x, c.maxX) << c.steer;
+  }
+}
+
+// Right and up held for 0.6 s move what each level kind steers, as a drag right and up would:
+// the bomb carrier and the bonus plane to the right, the gun turret and the missile launcher's
+// aim round. Measured against the same run with no keys held.
+TEST_F(AppTest, TheKeyboardSteersEveryLevelKind) {
+  struct Case {
+    const char* scene;
+    const char* object;     // path of the steered object in the state dump
+    const char* component;  // "" : the object's position x; else this component's field
+    const char* field;
+    int index;              // of an array field; -1 for a number
+  } cases[] = {
+      {"BombRun", "/Carrier", "", "", -1},
+      {"BonusLevel", "/BonusPlane", "BonusFIght", "planeXPos", -1},
+      {"PlaneLevel", "/Turret/Gun", "ShooterCntrl", "targetRotation", 1},
+      {"DefendLevel", "/DefendLauncher/Launcher", "TrajectoryScript", "motionValueX", -1},
+  };
+  auto read = [&](const Case& c, bool steer) -> float {
+    std::string timeline = R"({"events": [{"t": 1.0, "key": "enter"})";
+    if (steer)
+      timeline += R"(, {"t": 3.0, "keyDown": "right"}, {"t": 3.0, "keyDown": "up"},
+                       {"t": 3.6, "keyUp": "right"}, {"t": 3.6, "keyUp": "up"})";
+    std::ofstream(Path("keys.json")) << timeline << "]}\n";
+    fs::remove_all(Path("d"));
+    EXPECT_EQ(Run({"--headless", "--scene", c.scene, "--seconds", "4", "--data-dir", Path("d"), "--input",
+                   Path("keys.json"), "--dump-state", Path("state.json")}),
+              0);
+    std::ifstream in(Path("state.json"));
+    Json state = Json::parse(in);
+    std::function<const Json*(const Json&)> find = [&](const Json& o) -> const Json* {
+      if (o.contains("path") && o["path"] == c.object) return &o;
+      for (const char* key : {"children", "objects"})
+        if (o.contains(key))
+          for (const Json& ch : o[key])
+            if (const Json* f = find(ch)) return f;
+      return nullptr;
+    };
+    const Json* o = find(state);
+    if (!o) {
+      ADD_FAILURE() << c.scene << ": no " << c.object;
+      return 0;
+    }
+    if (!*c.component) return (*o)["position"][0].get<float>();
+    const Json* comp = Component(*o, c.component);
+    if (!comp) {
+      ADD_FAILURE() << c.scene << ": no " << c.component;
+      return 0;
+    }
+    const Json& v = (*comp)[c.field];
+    return c.index < 0 ? v.get<float>() : v[c.index].get<float>();
+  };
+  for (const Case& c : cases) EXPECT_GT(read(c, true) - read(c, false), 1.0f) << c.scene << " " << c.object;
+}
+
 // A copy of the shipped data with one file changed.
 class BadDataTest : public AppTest {
  protected:
@@ -297,10 +395,13 @@ TEST_F(AppTest, TheFullCheckPassesOnTheShippedData) {
   EXPECT_FALSE(fs::exists(Path("d"))) << "checking the data opens no saved progress";
 }
 
-TEST_F(AppTest, HelpEndsNormally) {
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(Run({"--help"}), 0);
-  EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("--autoplay"));
+TEST_F(AppTest, HelpAndVersionEndNormally) {
+  for (auto [flag, printed] : {std::pair{"--help", "--autoplay"}, std::pair{"--version", "swarmgate " SWARMGATE_VERSION "\n"}}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Run({flag, "--data-dir", Path("d")}), 0) << flag;
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr(printed)) << flag;
+    EXPECT_FALSE(fs::exists(Path("d"))) << flag << " opens no saved progress";
+  }
 }
 
 }  // namespace

@@ -217,6 +217,103 @@ TEST_F(InputTest, KeyNamesAndHeldKeys) {
   EXPECT_TRUE(sawN);
 }
 
+// Keys and sticks steer by dragging the primary pointer: pressed where the pointer is, then
+// moved at 0.75 screen widths a second (6.75 px a frame at 540 px and 60 Hz) along where they
+// point, and let go when they are.
+TEST_F(InputTest, KeysAndSticksDragThePrimaryPointer) {
+  constexpr float kStep = 0.75f * 540 / 60;
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    Vector2 stick;
+    Vector2 step;  // per frame; zero: no drag at all
+  } cases[] = {
+      {"right arrow", {KeyCode::RightArrow}, {}, {kStep, 0}},
+      {"A", {KeyCode::A}, {}, {-kStep, 0}},
+      {"D", {KeyCode::D}, {}, {kStep, 0}},
+      {"up arrow (the turret aims up)", {KeyCode::UpArrow}, {}, {0, kStep}},
+      {"S", {KeyCode::S}, {}, {0, -kStep}},
+      {"left and right together", {KeyCode::LeftArrow, KeyCode::RightArrow}, {}, {}},
+      {"stick fully left", {}, {-1, 0}, {-kStep, 0}},
+      {"stick half way right, past the dead zone", {}, {0.625f, 0}, {kStep * 0.5f, 0}},
+      {"stick resting in the dead zone", {}, {0.2f, -0.1f}, {}},
+      {"stick and key add up to full speed", {KeyCode::RightArrow}, {1, 0}, {kStep, 0}},
+  };
+  for (const Case& c : cases) {
+    TestWorld fresh;
+    Input& input = Input::Of(*fresh);
+    auto& bot = input.Add<ManualInput>();
+    bot.MouseMove({200, 300});
+    fresh.Frames(1);
+    for (KeyCode k : c.keys) bot.KeyDown(k);
+    if (!(c.stick == Vector2())) input.Push(InputEvent::StickAt(1, c.stick));
+    fresh.Frames(1);
+    if (c.step == Vector2()) {
+      EXPECT_EQ(input.touchCount(), 0) << c.what;
+      EXPECT_FALSE(input.primaryPointerHeld()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(input.touchCount(), 1) << c.what;
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began) << c.what;
+    EXPECT_EQ(input.GetTouch(0).position, Vector2(200, 300)) << c.what << ": pressed where the pointer was";
+    EXPECT_TRUE(input.primaryPointerDown() && input.keyDragHeld()) << c.what;
+    Vector2 sum;
+    for (int i = 0; i < 10; ++i) {
+      fresh.Frames(1);
+      Touch t = input.GetTouch(0);
+      EXPECT_EQ(t.phase, TouchPhase::Moved) << c.what << " frame " << i;
+      EXPECT_NEAR(t.deltaPosition.x, c.step.x, 1e-3f) << c.what;
+      EXPECT_NEAR(t.deltaPosition.y, c.step.y, 1e-3f) << c.what;
+      sum += t.deltaPosition;
+    }
+    EXPECT_NEAR(input.GetAxis("Mouse X"), c.step.x * 0.1f, 1e-4f) << c.what << ": the mouse moves with the drag";
+    for (KeyCode k : c.keys) bot.KeyUp(k);
+    if (!(c.stick == Vector2())) input.Push(InputEvent::StickAt(1, {}));
+    fresh.Frames(1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended) << c.what;
+    EXPECT_TRUE(input.primaryPointerUp()) << c.what;
+    fresh.Frames(1);
+    EXPECT_EQ(input.touchCount(), 0) << c.what;
+    EXPECT_EQ(input.mousePosition(), Vector2(200, 300) + sum) << c.what << ": the pointer stays where the drag left it";
+  }
+}
+
+TEST_F(InputTest, AFingerOrTheMouseOutranksAKeyDragAndHoldKeysWaitAFrame) {
+  auto& bot = in().Add<ManualInput>();
+  bot.MouseDown({100, 100});
+  bot.KeyDown(KeyCode::RightArrow);
+  w.Frames(2);
+  EXPECT_FALSE(in().keyDragHeld());
+  EXPECT_EQ(in().GetTouch(0).position, Vector2(100, 100)) << "the mouse press is touch 0, unmoved by the key";
+  bot.MouseUp({100, 100});
+  bot.KeyUp(KeyCode::RightArrow);
+  w.Frames(2);
+  EXPECT_EQ(in().touchCount(), 0);
+
+  // Space held holds the pointer still, from the frame after its press (the interface may take
+  // the press first); a claimed press holds nothing until the key comes up again.
+  bot.KeyDown(KeyCode::Space);
+  w.Frames(1);
+  EXPECT_EQ(in().touchCount(), 0);
+  w.Frames(1);
+  ASSERT_EQ(in().touchCount(), 1);
+  EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Began);
+  w.Frames(1);
+  EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Stationary);
+  bot.KeyUp(KeyCode::Space);
+  w.Frames(2);
+  bot.KeyDown(KeyCode::Return);
+  w.Frames(1);
+  in().ClaimKey(KeyCode::Return);
+  w.Frames(3);
+  EXPECT_EQ(in().touchCount(), 0);
+  bot.KeyUp(KeyCode::Return);
+  w.Frames(1);
+  bot.KeyDown(KeyCode::Return);
+  w.Frames(2);
+  EXPECT_TRUE(in().primaryPointerHeld()) << "the claim ends with the key's release";
+}
+
 TEST_F(InputTest, BadTimelinesNameFileLineAndEvent) {
   struct Case {
     const char* text;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/ads_service.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "render/ui_draw.h"
 #include "render_fixture.h"
@@ -145,6 +147,108 @@ TEST_F(WindowInput, PressesOnAnAdsScreenStayOffTheGame) {
   EXPECT_EQ(in().touchCount(), 1);
 }
 
+TEST_F(WindowInput, KeysAndPadsSteerAndPressLikeTheKeyboard) {
+  auto key = [](Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+  };
+  auto button = [](Uint32 type, SDL_GameControllerButton b, SDL_JoystickID pad = 42) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.which = pad;
+    e.cbutton.button = static_cast<Uint8>(b);
+    SDL_PushEvent(&e);
+  };
+  auto axis = [](SDL_GameControllerAxis a, Sint16 v, SDL_JoystickID pad = 42) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = v;
+    SDL_PushEvent(&e);
+  };
+  // Each way of steering drags touch 0 the way it points.
+  struct Case {
+    const char* what;
+    std::function<void()> press, release;
+    float sign;
+  } cases[] = {
+      {"right arrow", [&] { key(SDL_KEYDOWN, SDLK_RIGHT); }, [&] { key(SDL_KEYUP, SDLK_RIGHT); }, 1},
+      {"A", [&] { key(SDL_KEYDOWN, SDLK_a); }, [&] { key(SDL_KEYUP, SDLK_a); }, -1},
+      {"d-pad right", [&] { button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT); },
+       [&] { button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT); }, 1},
+      {"left stick left", [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, -32768); }, [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, 0); }, -1},
+      {"right stick right (the turret's)", [&] { axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767); },
+       [&] { axis(SDL_CONTROLLER_AXIS_RIGHTX, 0); }, 1},
+  };
+  for (const Case& c : cases) {
+    c.press();
+    Frame();
+    ASSERT_EQ(in().touchCount(), 1) << c.what;
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Began) << c.what;
+    Frame();
+    EXPECT_GT(in().GetTouch(0).deltaPosition.x * c.sign, 0) << c.what;
+    EXPECT_EQ(in().GetTouch(0).deltaPosition.y, 0) << c.what;
+    c.release();
+    Frame();
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Ended) << c.what;
+    Frame();
+  }
+  // The pad's A is Enter and B is Escape.
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B);
+  Frame();
+  EXPECT_TRUE(in().GetKeyDown(KeyCode::Return));
+  EXPECT_TRUE(in().GetKeyDown(KeyCode::Escape));
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B);
+  Frame();
+  // A pad pulled out while it steers lets go.
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  Frame();
+  Frame();
+  EXPECT_TRUE(in().keyDragHeld());
+  SDL_Event gone{};
+  gone.type = SDL_CONTROLLERDEVICEREMOVED;
+  gone.cdevice.which = 42;
+  SDL_PushEvent(&gone);
+  Frame();
+  Frame();
+  EXPECT_FALSE(in().keyDragHeld());
+  EXPECT_FALSE(in().GetKey(KeyCode::LeftArrow));
+  EXPECT_EQ(in().steerDirection(), Vector2());
+}
+
+TEST_F(WindowInput, APadPluggedInDuringPlayIsRead) {
+  // The test's window is hidden, so never has the focus SDL wants before it reads pads.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
+  Frame();  // the window opens the pad as it is announced
+  ASSERT_TRUE(SDL_IsGameController(index));
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickUpdate();
+  Frame();
+  EXPECT_TRUE(in().GetKeyDown(KeyCode::Return)) << "the hot-plugged pad's A is Enter";
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickUpdate();
+  Frame();
+  Frame();
+  EXPECT_TRUE(in().keyDragHeld());
+  EXPECT_GT(in().GetTouch(0).deltaPosition.x, 0);
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  Frame();
+  Frame();
+  EXPECT_FALSE(in().keyDragHeld()) << "a pad pulled out lets go";
+}
+
 TEST_F(WindowInput, DrawingSetsTheScreenToThePicture) {
   Screen::Of(**w).width = 540;
   window()->Draw(**w);
@@ -209,6 +313,62 @@ TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
   o.screenshot = (std::filesystem::temp_directory_path() / "no-such-dir" / "x.png").string();
   o.stats = false;
   EXPECT_EQ(render::RunWindowed(*w, o, [](long frames) { return frames >= 1; }), 1);
+}
+
+}  // namespace
+}  // namespace sg::test
+
+namespace sg::test {
+namespace {
+
+TEST(RunWindowed, TheWindowComesBackWithTheSizeAndPlaceItWasLeftWith) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TestWorld w;
+  InstallRenderData(*w);
+  render::WindowOptions o;
+  o.width = 60;
+  o.height = 100;
+  o.hidden = true;
+  o.audio = false;
+  o.vsync = false;
+  o.maxFps = 0;
+  o.fixedStep = 0.25f;
+  o.rememberPlacement = true;
+  Prefs& store = w->prefs();
+  auto saved = [&] {
+    int v[4];
+    for (int i = 0; i < 4; ++i) v[i] = store.GetInt(render::kWindowPlacementKeys[i], -1);
+    return render::Placement{v[0], v[1], v[2], v[3]};
+  };
+  auto put = [&](render::Placement p) {
+    const int v[4] = {p.x, p.y, p.width, p.height};
+    for (int i = 0; i < 4; ++i) store.SetInt(render::kWindowPlacementKeys[i], v[i]);
+  };
+  auto once = [&] { ASSERT_EQ(render::RunWindowed(*w, o, [](long frames) { return frames >= 1; }), 0); };
+
+  once();
+  EXPECT_EQ(saved().width, 60) << "the first run keeps the picture's size";
+  EXPECT_EQ(saved().height, 100);
+
+  // Made larger and moved by the player: the next run opens so, and the picture fills it.
+  put({10, 20, 150, 250});
+  once();
+  EXPECT_EQ(saved(), (render::Placement{10, 20, 150, 250}));
+  EXPECT_EQ(Screen::Of(*w).width, 150);
+  EXPECT_EQ(Screen::Of(*w).height, 250);
+
+  // A place on no display (a monitor since unplugged) gives way to a centred window.
+  put({-20000, 20, 150, 250});
+  once();
+  EXPECT_NE(saved().x, -20000);
+  EXPECT_EQ(saved().width, 150);
+
+  // Without the option nothing is read or kept.
+  put({10, 20, 150, 250});
+  o.rememberPlacement = false;
+  once();
+  EXPECT_EQ(Screen::Of(*w).width, 60);
+  EXPECT_EQ(saved(), (render::Placement{10, 20, 150, 250}));
 }
 
 }  // namespace
