@@ -177,6 +177,10 @@ void newrocketContrlr::Start() {
   CalculateValues();
   ShowBoardNumber(currentLevel);
   AddLevels(0, transform().position(), false);
+  // Whoever read the level before this set-up (the course's slider, the economy's panel)
+  // read a stale number: the slider and the panel take the settled level now.
+  if (levelIndiSlider) levelIndiSlider->SetValue(static_cast<float>(currentLevel));
+  CallOn(eM, "DisplayInfo");
 }
 
 void newrocketContrlr::Grow() {
@@ -614,6 +618,8 @@ void newrocketContrlr::MoveSlider(int value) {
   if (!levelIndiSlider) return;
   startDisplay = true;
   sg::Slider* s = levelIndiSlider.get();
+  // A count-up still running would finish on its own, older number after this one.
+  sg::Tweens::Of(world()).KillTarget(*s);
   sg::Tweens::Of(world())
       .To<float>(*s, [s] { return s->value(); }, [s](float v) { s->SetValue(v); }, static_cast<float>(value), 0.3f)
       .OnComplete([this, s, value] {

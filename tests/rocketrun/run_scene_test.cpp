@@ -1,0 +1,199 @@
+// What the player reads and sees of a rocket run, in headless runs of the shipped scene: the
+// numbers shown before and after the swarm sets itself up, and the swarm and the rows ahead
+// of it projected through the main camera every frame of the bot's runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/services.h"
+#include "common/test_world.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/ui_widgets.h"
+#include "platform/world.h"
+#include "rocketrun/newrocket_contrlr.h"
+#include "rocketrun/ringmanager.h"
+#include "rocketrun/rings_parent.h"
+
+namespace game::test {
+namespace {
+
+bool OnScreen(const sg::Camera& cam, sg::Vector3 p) {
+  sg::Vector3 v = cam.WorldToViewportPoint(p);
+  return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+}
+
+struct View {
+  int frames = 0;       // frames of the run between start and end zone
+  int missedRows = 0;   // frames where one of the next two rows was off screen or hidden
+  int missedSwarm = 0;  // frames where the swarm was off screen
+  std::string first;    // the first miss, for the message
+};
+
+// Plays rocket run runNo with the good bot; from the start until the end zone, checks that the
+// swarm and the next two rows ahead of it are on screen. extraRockets join at the start.
+// A world with the game's services and the build list; the bot plays when autoplay is set.
+struct Game {
+  sg::World world{sg::WorldOptions{7, sg::test::DataDir()}};
+  sg::app::Options o;
+  explicit Game(bool autoplay) {
+    auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+    EXPECT_TRUE(build) << build.error();
+    o.headless = true;
+    o.autoplay = autoplay;
+    auto services = sg::app::InstallServices(world, o);
+    EXPECT_TRUE(services) << services.error();
+  }
+  bool Load() {
+    auto loaded = world.scenes().LoadNow("RocketRun");
+    EXPECT_TRUE(loaded) << loaded.error();
+    return static_cast<bool>(loaded);
+  }
+  void Frame(float dt = 1.0f / 60) {
+    sg::app::BeforeFrame(world, o);
+    world.Step(dt);
+  }
+};
+
+View Watch(int runNo, int extraRockets, float limit = 120) {
+  Game g(true);
+  sg::World& world = g.world;
+  world.prefs().SetInt("rocketLevelNoPref", runNo);
+  View out;
+  if (!g.Load()) return out;
+  const float dt = 1.0f / 60;
+  sg::Ref<newrocketContrlr> swarm = world.FindObjectOfType<newrocketContrlr>();
+  sg::Ref<ringmanager> course = world.FindObjectOfType<ringmanager>();
+  bool added = false;
+  sg::Vector3 last;
+  int lastMiss = -2;
+  for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
+    g.Frame(dt);
+    if (!swarm || !course) break;
+    if (swarm->isEndPart) break;
+    if (swarm->stopMovement) continue;
+    if (!added && extraRockets > 0) {
+      swarm->AddRocket(extraRockets, swarm->transform().position(), true);
+      added = true;
+    }
+    sg::Vector3 here = swarm->rocketParent->position();
+    sg::Vector3 motion = here - last;
+    last = here;
+    if (motion.magnitude() < 1e-4f) continue;
+    sg::Vector3 dir = motion.normalized();
+    // Rows still ahead of the swarm, nearest first. Rows already placed but hidden behind a
+    // direction marker count: the player cannot see them either.
+    std::vector<std::pair<float, ringsParent*>> ahead;
+    for (auto& r : course->rParents) {
+      if (!r || r->isDone()) continue;
+      if (!r->gameObject().activeInHierarchy() && !r->isCurveDisabled && !r->isnrmlDisabled) continue;
+      float d = sg::Vector3::Dot(r->transform().position() - here, dir);
+      if (d > 0.5f) ahead.push_back({d, r.get()});
+    }
+    std::sort(ahead.begin(), ahead.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    sg::Camera* cam = sg::Camera::main(world);
+    if (!cam) continue;
+    ++out.frames;
+    if (!OnScreen(*cam, here)) {
+      ++out.missedSwarm;
+      if (out.first.empty()) out.first = "swarm at t=" + std::to_string(world.time().time);
+    }
+    for (std::size_t k = 0; k < ahead.size() && k < 2; ++k) {
+      ringsParent* r = ahead[k].second;
+      bool seen = r->gameObject().activeInHierarchy() && OnScreen(*cam, r->transform().position());
+      if (!seen) {
+        // Each stretch of missed frames is reported once, by its first frame.
+        if (out.missedRows == 0 || f != lastMiss + 1) {
+          sg::Vector3 vp = cam->WorldToViewportPoint(r->transform().position());
+          char buf[160];
+          std::snprintf(buf, sizeof buf, "%s%s %.0f ahead at t=%.2f (viewport %.2f, %.2f)%s; ", k ? "second " : "",
+                        r->gameObject().name().c_str(), ahead[k].first, world.time().time, vp.x, vp.y,
+                        r->gameObject().activeInHierarchy() ? "" : " hidden");
+          out.first += buf;
+        }
+        ++out.missedRows;
+        lastMiss = f;
+        break;
+      }
+    }
+  }
+  EXPECT_FALSE(world.failed()) << world.failure();
+  return out;
+}
+
+std::string TextOf(sg::World& world, const std::string& path) {
+  sg::GameObject* g = world.Find(path);
+  sg::Text* t = g ? g->GetComponent<sg::Text>() : nullptr;
+  return t ? t->text : "(no text at " + path + ")";
+}
+
+TEST(RunNumbers, EveryDisplayShowsTheSavedLevelFromTheFirstFrameAndTheSettledLevelAfterAGate) {
+  sg::log::Logger()->set_level(spdlog::level::err);
+  for (int saved : {1, 20, 30}) {
+    Game g(false);
+    g.world.prefs().SetInt("rocketUpgradeLevelPref", 3);
+    g.world.prefs().SetInt("currentLevelPref", saved);
+    g.world.prefs().SetInt("levelNoPref", 3);
+    ASSERT_TRUE(g.Load());
+    g.Frame();
+    g.Frame();
+    newrocketContrlr* swarm = g.world.FindObjectOfType<newrocketContrlr>();
+    ASSERT_TRUE(swarm);
+    const std::string n = std::to_string(saved);
+    EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
+    EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + n);
+    EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/RocketName"), n);
+    // The start button reads the board's slider again.
+    swarm->CalculateValues();
+    EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
+    // A level gate: the count-up ends on the whole number on the board and on the tag, and a
+    // second gate during the first count-up ends on the sum.
+    swarm->AddLevels(7, swarm->transform().position(), false);
+    for (int f = 0; f < 6; ++f) g.Frame();
+    swarm->AddLevels(4, swarm->transform().position(), false);
+    for (int f = 0; f < 60; ++f) g.Frame();
+    const std::string m = std::to_string(saved + 11);
+    EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), m) << "saved " << saved;
+    EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + m) << "saved " << saved;
+  }
+  sg::log::Logger()->set_level(spdlog::level::info);
+}
+
+class CourseView : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { sg::log::Logger()->set_level(spdlog::level::err); }
+  void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
+};
+
+TEST_P(CourseView, TheSwarmAndTheNextTwoRowsStayOnScreenThroughTheWholeCourse) {
+  View v = Watch(GetParam(), 0);
+  EXPECT_GT(v.frames, 0);
+  EXPECT_EQ(v.missedSwarm, 0) << "course " << GetParam() << ": " << v.first;
+  EXPECT_EQ(v.missedRows, 0) << "course " << GetParam() << " of " << v.frames << " frames: " << v.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(DesignedCourses, CourseView, ::testing::Range(0, 14));
+
+class SwarmSizeView : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { sg::log::Logger()->set_level(spdlog::level::err); }
+  void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
+};
+
+TEST_P(SwarmSizeView, TheNextTwoRowsStayOnScreenWhateverTheSwarmsSize) {
+  View v = Watch(1, GetParam() - 1);
+  EXPECT_EQ(v.missedSwarm, 0) << GetParam() << " rockets: " << v.first;
+  EXPECT_EQ(v.missedRows, 0) << GetParam() << " rockets of " << v.frames << " frames: " << v.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rockets, SwarmSizeView, ::testing::Values(1, 100, 1000, 20000));
+
+}  // namespace
+}  // namespace game::test
