@@ -15,6 +15,7 @@
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/render_data.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
@@ -30,11 +31,44 @@ bool OnScreen(const sg::Camera& cam, sg::Vector3 p) {
   return v.z > 0 && v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
 }
 
+// Whether the segment from a to b passes through the box (slab test).
+bool Crosses(sg::Vector3 a, sg::Vector3 b, const sg::Bounds& box) {
+  float t0 = 0, t1 = 1;
+  const float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
+  const sg::Vector3 lo = box.min(), hi = box.max();
+  const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+  for (int i = 0; i < 3; ++i) {
+    float d = pb[i] - pa[i];
+    if (std::fabs(d) < 1e-6f) {
+      if (pa[i] < l[i] || pa[i] > h[i]) return false;
+      continue;
+    }
+    float u = (l[i] - pa[i]) / d, v = (h[i] - pa[i]) / d;
+    if (u > v) std::swap(u, v);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, v);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// The scenery of the course: what its backgrounds and side parts draw.
+std::vector<sg::MeshRenderer*> Scenery(const ringmanager& course) {
+  std::vector<sg::MeshRenderer*> out;
+  for (const sg::Transform* root : {course.BgParent.get(), course.partsParent.get()})
+    if (root)
+      for (sg::MeshRenderer* r : root->gameObject().GetComponentsInChildren<sg::MeshRenderer>())
+        if (r->gameObject().activeInHierarchy()) out.push_back(r);
+  return out;
+}
+
 struct View {
   int frames = 0;       // frames of the run between start and end zone
   int missedRows = 0;   // frames where one of the next two rows was off screen or hidden
   int missedSwarm = 0;  // frames where the swarm was off screen
   std::string first;    // the first miss, for the message
+  int blocked = 0;      // frames where scenery stood between the camera and a row ahead
+  std::string blocker;
 };
 
 // Plays rocket run runNo with the good bot; from the start until the end zone, checks that the
@@ -107,6 +141,13 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
     }
     for (std::size_t k = 0; k < ahead.size() && k < 2; ++k) {
       ringsParent* r = ahead[k].second;
+      for (sg::MeshRenderer* m : Scenery(*course))
+        if (Crosses(cam->transform().position(), r->transform().position(), m->bounds())) {
+          if (out.blocked++ == 0)
+            out.blocker = m->gameObject().path() + " before " + r->gameObject().name() + " at t=" +
+                          std::to_string(world.time().time);
+          break;
+        }
       bool seen = r->gameObject().activeInHierarchy() && OnScreen(*cam, r->transform().position());
       if (!seen) {
         // Each stretch of missed frames is reported once, by its first frame.
@@ -177,6 +218,7 @@ TEST_P(CourseView, TheSwarmAndTheNextTwoRowsStayOnScreenThroughTheWholeCourse) {
   EXPECT_GT(v.frames, 0);
   EXPECT_EQ(v.missedSwarm, 0) << "course " << GetParam() << ": " << v.first;
   EXPECT_EQ(v.missedRows, 0) << "course " << GetParam() << " of " << v.frames << " frames: " << v.first;
+  EXPECT_EQ(v.blocked, 0) << "course " << GetParam() << ": " << v.blocker;
 }
 
 INSTANTIATE_TEST_SUITE_P(DesignedCourses, CourseView, ::testing::Range(0, 14));
