@@ -56,6 +56,10 @@ void newrocketContrlr::Reflect(sg::TypeBuilder<newrocketContrlr>& r) {
   r.Field("radiusX", &newrocketContrlr::radiusX);
   r.Field("radiusZ", &newrocketContrlr::radiusZ);
   r.Field("radiusClamp", &newrocketContrlr::radiusClamp).Min(0);
+  r.Field("formationHalfWidth", &newrocketContrlr::formationHalfWidth).Min(0);
+  r.Field("formationHull", &newrocketContrlr::formationHull);
+  r.Field("hullPadding", &newrocketContrlr::hullPadding).Min(0);
+  r.Field("boardClearance", &newrocketContrlr::boardClearance).Min(0);
   r.Field("rocketPrefab", &newrocketContrlr::rocketPrefab).Required();
   r.Field("upgradeValList", &newrocketContrlr::upgradeValList).Required();
   // Run-time numbers, registered so that dumps and the other parts of the game that reach the
@@ -153,6 +157,12 @@ void newrocketContrlr::RingOf(int i, int M, int& ring, float& angle) {
   ring = j;
   // The angle steps by the index in the whole list, not within the ring.
   angle = 2.0f * sg::Mathf::PI * static_cast<float>(i) / static_cast<float>(M * j);
+}
+
+float newrocketContrlr::RingSpacing(int outerRing, float rx, float scale, float halfWidth) {
+  const float reach = rx * static_cast<float>(outerRing) * scale;
+  if (halfWidth <= 0 || reach <= halfWidth) return 1.0f;
+  return halfWidth / reach;
 }
 
 int newrocketContrlr::ModelForLevel(const std::vector<int>& t, int level) {
@@ -286,11 +296,25 @@ void newrocketContrlr::EnsurePlaced() {
 
 void newrocketContrlr::PlaceFormation(bool smooth) {
   const int n = static_cast<int>(activeRocketList.size());
-  if (n < 2) return;
+  if (n < 2) {
+    spacing_ = 1;
+    extent_ = sg::Vector2{0, 0};
+    FitHullAndBoard();
+    return;
+  }
   EnsureOffsets(n);
   EnsurePlaced();
-  const float sx = radiusX * _radiusValue;
-  const float sz = (2.0f - _radiusValue) * radiusZ;
+  int outer;
+  float a;
+  RingOf(n - 1, std::max(MultiplyBombCount, 1), outer, a);
+  // The scale the swarm is growing or shrinking to, so the limit holds once it settles.
+  const float scale = spawnCount > kScaleFromCount ? SwarmScale(spawnCount)
+                                                   : (rocketParent ? rocketParent->localScale().x : 1.0f);
+  spacing_ = RingSpacing(outer, std::max(radiusX, radiusZ), scale, formationHalfWidth);
+  const float sx = radiusX * _radiusValue * spacing_;
+  const float sz = (2.0f - _radiusValue) * radiusZ * spacing_;
+  extent_ = {sx * static_cast<float>(outer), sz * static_cast<float>(outer)};
+  FitHullAndBoard();
   sg::Tweens* tw = smooth ? &sg::Tweens::Of(world()) : nullptr;
   const sg::Vector2* off = ringOffsets_.data();
   sg::Transform* const* rockets = placed_.data();
@@ -301,6 +325,18 @@ void newrocketContrlr::PlaceFormation(bool smooth) {
     if (tw) tw->LocalMove(*t, local, 1.0f);
     else t->SetLocalPosition(local);
   }
+}
+
+void newrocketContrlr::FitHullAndBoard() {
+  if (formationHull) formationHull->size = {2 * extent_.x + hullPadding, hullPadding, 2 * extent_.y + hullPadding};
+  // From the end hand-over on the end sequence moves the board.
+  if (!LevelDisplayObj || stopCircleMovement || boardClearance <= 0) return;
+  sg::Transform& b = LevelDisplayObj->transform();
+  if (!boardBaseKnown_) {
+    boardBase_ = b.localPosition();
+    boardBaseKnown_ = true;
+  }
+  b.SetLocalPosition({boardBase_.x, boardBase_.y, boardBase_.z + extent_.y + boardClearance});
 }
 
 void newrocketContrlr::SetSwarmSize() {
@@ -575,9 +611,22 @@ void newrocketContrlr::OnTriggerEnter(sg::Collider& other) {
     VibratePeek();
     PlaySound("blast");
   } else if (other.CompareTag("obs")) {
+    ObstacleContact(other);
+  } else if (other.CompareTag("disable")) {
+    if (auto* big = other.GetComponentInParent<bigObs>()) big->DisableColl();
+  }
+}
+
+void newrocketContrlr::ObstacleContact(sg::Collider& other) {
+  if (!other.CompareTag("obs")) return;
+  {
     sg::Transform* t = &other.transform();
     for (int up = 0; up < 3 && t; ++up) t = t->parent();
     obs* ring = t ? t->gameObject().GetComponent<obs>() : nullptr;
+    // The swarm's volume and the formation's hull may both touch it in one step.
+    if (ring && !ring->gameObject().activeInHierarchy()) return;
+    auto* big = ring ? nullptr : other.GetComponent<bigObs>();
+    if (big && big->parentObj && !big->parentObj->activeInHierarchy()) return;
     if (ring) {
       int n = ring->Dead();
       RemoveRocket(n, other.transform().position());
@@ -585,15 +634,13 @@ void newrocketContrlr::OnTriggerEnter(sg::Collider& other) {
         sg::Transform& holder = *ring->OriginalSurrounderObject;
         for (int i = 0; i < n && i < holder.childCount(); ++i) HitEffect(holder.GetChild(i)->position(), ring->obsNo);
       }
-    } else if (auto* big = other.GetComponent<bigObs>()) {
+    } else if (big) {
       RemoveRocket(1, other.transform().position());
       HitEffect(big->particlePos ? big->particlePos->position() : other.transform().position(), 3);
       big->Dead();
     }
     VibratePeek();
     PlaySound("blast");
-  } else if (other.CompareTag("disable")) {
-    if (auto* big = other.GetComponentInParent<bigObs>()) big->DisableColl();
   }
 }
 
