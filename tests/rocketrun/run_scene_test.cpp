@@ -17,6 +17,7 @@
 #include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
 #include "rocketrun/newrocket_contrlr.h"
@@ -62,11 +63,52 @@ std::vector<sg::MeshRenderer*> Scenery(const ringmanager& course) {
   return out;
 }
 
+// Rows farther than this from the line of travel are not on the way ahead.
+constexpr float kOffPath = 12;
+// The course turns this long after the swarm passes a direction marker (plus two frames).
+constexpr double kTurnAfterMarker = 1.0 + 2.0 / 60;
+
+// Screen box (viewport units) around world points.
+struct ScreenBox {
+  float x0 = 2, y0 = 2, x1 = -2, y1 = -2;
+  void Add(const sg::Camera& cam, sg::Vector3 p) {
+    sg::Vector3 v = cam.WorldToViewportPoint(p);
+    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+  }
+  bool Contains(sg::Vector3 v) const { return v.x >= x0 && v.x <= x1 && v.y >= y0 && v.y <= y1; }
+  bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The formation's footprint on screen: its outer ring's reach along the rocket parent's x and z.
+ScreenBox FormationOnScreen(const sg::Camera& cam, const newrocketContrlr& swarm) {
+  ScreenBox b;
+  sg::Vector2 e = swarm.formationExtent();
+  const float pad = 0.3f;  // a rocket's half thickness
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f})
+      b.Add(cam, swarm.rocketParent->TransformPoint({sx * (e.x + pad), 0, sz * (e.y + pad)}));
+  return b;
+}
+
+// The number board's rectangle on screen.
+ScreenBox BoardOnScreen(const sg::Camera& cam, const newrocketContrlr& swarm) {
+  ScreenBox b;
+  sg::Transform& t = swarm.LevelDisplayObj->transform();
+  auto* rect = swarm.LevelDisplayObj->GetComponent<sg::RectTransform>();
+  sg::Vector2 h = rect ? rect->sizeDelta * 0.5f : sg::Vector2{0, 0};
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f}) b.Add(cam, t.TransformPoint({sx * h.x, sy * h.y, 0}));
+  return b;
+}
+
 struct View {
   int frames = 0;       // frames of the run between start and end zone
   int missedRows = 0;   // frames where one of the next two rows was off screen or hidden
   int missedSwarm = 0;  // frames where the swarm was off screen
   std::string first;    // the first miss, for the message
+  int covered = 0;      // frames where the formation covered the next row on screen
+  int hidden = 0;       // frames where the number board covered the formation
+  std::string cover;
   int blocked = 0;      // frames where scenery stood between the camera and a row ahead
   std::string blocker;
 };
@@ -108,6 +150,8 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
   bool added = false;
   sg::Vector3 last;
   int lastMiss = -2;
+  bool wasCurve = false, wasBack = false;
+  double markerPassed = -100;
   for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
     g.Frame(dt);
     if (!swarm || !course) break;
@@ -122,14 +166,25 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
     last = here;
     if (motion.magnitude() < 1e-4f) continue;
     sg::Vector3 dir = motion.normalized();
+    if ((wasCurve && !course->isCurveLevel) || (wasBack && !course->isBackNomral)) markerPassed = world.time().time;
+    wasCurve = course->isCurveLevel;
+    wasBack = course->isBackNomral;
     // Rows still ahead of the swarm, nearest first. Rows already placed but hidden behind a
     // direction marker count: the player cannot see them either.
     std::vector<std::pair<float, ringsParent*>> ahead;
     for (auto& r : course->rParents) {
       if (!r || r->isDone()) continue;
       if (!r->gameObject().activeInHierarchy() && !r->isCurveDisabled && !r->isnrmlDisabled) continue;
-      float d = sg::Vector3::Dot(r->transform().position() - here, dir);
-      if (d > 0.5f) ahead.push_back({d, r.get()});
+      // Until the swarm passes the marker, a row behind it stands where the course will turn
+      // to, not on the way ahead.
+      if (r->isCurveDisabled && course->isCurveLevel) continue;
+      if (r->isnrmlDisabled && course->isBackNomral) continue;
+      // From passing the marker until the course turns they stand there still.
+      if ((r->isCurveDisabled || r->isnrmlDisabled) && world.time().time - markerPassed < kTurnAfterMarker) continue;
+      sg::Vector3 rel = r->transform().position() - here;
+      float d = sg::Vector3::Dot(rel, dir);
+      // On the way ahead: not a row left beside the path by a turn.
+      if (d > 0.5f && (rel - dir * d).magnitude() < kOffPath) ahead.push_back({d, r.get()});
     }
     std::sort(ahead.begin(), ahead.end(), [](auto& a, auto& b) { return a.first < b.first; });
     sg::Camera* cam = sg::Camera::main(world);
@@ -138,6 +193,14 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
     if (!OnScreen(*cam, here)) {
       ++out.missedSwarm;
       if (out.first.empty()) out.first = "swarm at t=" + std::to_string(world.time().time);
+    }
+    ScreenBox formation = FormationOnScreen(*cam, *swarm);
+    if (!ahead.empty() && formation.Contains(cam->WorldToViewportPoint(ahead[0].second->transform().position()))) {
+      if (out.covered++ == 0) out.cover += "formation over the next row at t=" + std::to_string(world.time().time) + "; ";
+    }
+    if (swarm->LevelDisplayObj && swarm->LevelDisplayObj->activeInHierarchy() &&
+        BoardOnScreen(*cam, *swarm).Overlaps(formation)) {
+      if (out.hidden++ == 0) out.cover += "board over the swarm at t=" + std::to_string(world.time().time) + "; ";
     }
     for (std::size_t k = 0; k < ahead.size() && k < 2; ++k) {
       ringsParent* r = ahead[k].second;
@@ -219,6 +282,7 @@ TEST_P(CourseView, TheSwarmAndTheNextTwoRowsStayOnScreenThroughTheWholeCourse) {
   EXPECT_EQ(v.missedSwarm, 0) << "course " << GetParam() << ": " << v.first;
   EXPECT_EQ(v.missedRows, 0) << "course " << GetParam() << " of " << v.frames << " frames: " << v.first;
   EXPECT_EQ(v.blocked, 0) << "course " << GetParam() << ": " << v.blocker;
+  EXPECT_EQ(v.hidden, 0) << "course " << GetParam() << ": " << v.cover;
 }
 
 INSTANTIATE_TEST_SUITE_P(DesignedCourses, CourseView, ::testing::Range(0, 14));
@@ -233,6 +297,8 @@ TEST_P(SwarmSizeView, TheNextTwoRowsStayOnScreenWhateverTheSwarmsSize) {
   View v = Watch(1, GetParam() - 1);
   EXPECT_EQ(v.missedSwarm, 0) << GetParam() << " rockets: " << v.first;
   EXPECT_EQ(v.missedRows, 0) << GetParam() << " rockets of " << v.frames << " frames: " << v.first;
+  EXPECT_EQ(v.covered, 0) << GetParam() << " rockets: " << v.cover;
+  EXPECT_EQ(v.hidden, 0) << GetParam() << " rockets: " << v.cover;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rockets, SwarmSizeView, ::testing::Values(1, 100, 1000, 20000));
