@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
+#include "rocketrun/neutralbombs.h"
 #include "rocketrun/newrocket_contrlr.h"
 #include "rocketrun/ringmanager.h"
 #include "rocketrun/rings_parent.h"
@@ -267,6 +268,35 @@ TEST(RunNumbers, EveryDisplayShowsTheSavedLevelFromTheFirstFrameAndTheSettledLev
     EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), m) << "saved " << saved;
     EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + m) << "saved " << saved;
   }
+  sg::log::Logger()->set_level(spdlog::level::info);
+}
+
+TEST(RunNeutralBombs, EachGroupHoversAtItsOwnRow) {
+  sg::log::Logger()->set_level(spdlog::level::err);
+  Game g(true);
+  g.world.prefs().SetInt("rocketLevelNoPref", 3);  // a straight course with neutral-bomb rows
+  ASSERT_TRUE(g.Load());
+  ringmanager* course = g.world.FindObjectOfType<ringmanager>();
+  ASSERT_TRUE(course);
+  int checked = 0;
+  for (int f = 0; f < 8 * 60; ++f) {
+    g.Frame();
+    for (neutralbombs* group : g.world.FindObjectsOfType<neutralbombs>()) {
+      if (!group->gameObject().activeInHierarchy()) continue;
+      sg::Vector3 at = group->transform().position();
+      // Placed at its row's bomb point (x aside); the hover may lift its bombs, not the group.
+      bool atARow = false;
+      for (auto& r : course->rParents)
+        if (r && r->neutralBombPos) {
+          sg::Vector3 p = r->neutralBombPos->position();
+          atARow = atARow || (std::fabs(p.y - at.y) < 1e-3f && std::fabs(p.z - at.z) < 1e-3f);
+        }
+      EXPECT_TRUE(atARow) << group->gameObject().path() << " at height " << at.y << " (frame " << f << ")";
+      if (!atARow) return;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
   sg::log::Logger()->set_level(spdlog::level::info);
 }
 
