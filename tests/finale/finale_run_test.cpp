@@ -6,7 +6,9 @@
 #include "app/options.h"
 #include "app/services.h"
 #include "common/test_world.h"
+#include "bombrun/air_strike.h"
 #include "finale/end_part.h"
+#include "finale/parts_destroyer.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -21,9 +23,15 @@ struct RunResult {
   bool won = false, failed = false;
   int stars = 0, broken = 0;
   int highScore = -1;
+  bool strikeSent = false, bossHit = false, bossDead = false;
 };
 
-RunResult Play(bool poor) {
+// Bought upgrades before the run: the saved level and rocket count.
+struct Bought {
+  int level = 1, count = 1;
+};
+
+RunResult Play(bool poor, Bought bought = {}) {
   sg::log::Logger()->set_level(spdlog::level::err);
   sg::World world(sg::WorldOptions{3, sg::test::DataDir()});
   auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
@@ -34,6 +42,12 @@ RunResult Play(bool poor) {
   o.autoplayStyle = poor ? "poor" : "good";
   auto services = sg::app::InstallServices(world, o);
   EXPECT_TRUE(services) << services.error();
+  if (bought.level > 1 || bought.count > 1) {
+    world.prefs().SetInt("rocketUpgradeLevelPref", bought.level / 10 + 1);
+    world.prefs().SetInt("currentLevelPref", bought.level);
+    world.prefs().SetInt("rocketCountLevelPref", bought.count);
+    world.prefs().SetInt("currentCountPref", bought.count);
+  }
   auto loaded = world.scenes().LoadNow("RocketRun");
   EXPECT_TRUE(loaded) << loaded.error();
   RunResult out;
@@ -49,6 +63,12 @@ RunResult Play(bool poor) {
     out.failed = ui->failPanel && ui->failPanel->activeSelf();
     out.stars = ui->starVal;
     if (auto* s = world.FindObjectOfType<newrocketContrlr>()) out.broken = s->partDestroyed;
+    if (auto* strike = world.FindObjectOfType<airStrike>()) out.strikeSent = out.strikeSent || strike->sent();
+    for (partsDestroyer* b : world.FindObjectsOfType<partsDestroyer>())
+      if (b->isBoss) {
+        out.bossHit = out.bossHit || b->isStarted();
+        out.bossDead = out.bossDead || b->isBossDead;
+      }
     if (out.won || out.failed) break;
   }
   EXPECT_FALSE(world.failed()) << world.failure();
@@ -63,6 +83,15 @@ TEST(FinaleRun, AGoodRunBreaksBuildingsAndWinsWithStars) {
   EXPECT_GE(r.stars, 1);
   EXPECT_GE(r.broken, 1);
   EXPECT_EQ(r.highScore, r.broken - 1) << "the farthest building broken, counted from 0";
+}
+
+TEST(FinaleRun, WithThePowerForItTheGoodBotBreaksTheWholeRowAndTheBossDespiteItsAirStrike) {
+  // 250 levels times 200 rockets is well above the row's health with the boss's.
+  RunResult r = Play(false, {.level = 250, .count = 200});
+  EXPECT_TRUE(r.strikeSent) << "the bot took the air strike";
+  EXPECT_TRUE(r.bossHit) << r.broken << " buildings broken";
+  EXPECT_TRUE(r.bossDead) << r.broken << " buildings broken";
+  EXPECT_TRUE(r.won);
 }
 
 TEST(FinaleRun, APoorRunEndsInTheFailPanel) {
