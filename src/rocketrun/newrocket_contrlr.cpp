@@ -60,6 +60,8 @@ void newrocketContrlr::Reflect(sg::TypeBuilder<newrocketContrlr>& r) {
   r.Field("formationHull", &newrocketContrlr::formationHull);
   r.Field("hullPadding", &newrocketContrlr::hullPadding).Min(0);
   r.Field("boardClearance", &newrocketContrlr::boardClearance).Min(0);
+  r.Field("endBoardPosition", &newrocketContrlr::endBoardPosition);
+  r.Field("endBoardScale", &newrocketContrlr::endBoardScale).Min(0.1f);
   r.Field("rocketPrefab", &newrocketContrlr::rocketPrefab).Required();
   r.Field("upgradeValList", &newrocketContrlr::upgradeValList).Required();
   // Run-time numbers, registered so that dumps and the other parts of the game that reach the
@@ -779,8 +781,8 @@ void newrocketContrlr::RotateBombEnd() {
     sg::Transform& b = LevelDisplayObj->transform();
     sg::Vector3 le = b.localEulerAngles();
     tw.LocalRotate(b, sg::Vector3{135, le.y, le.z}, 2.0f);
-    tw.LocalMove(b, sg::Vector3::zero(), 1.0f);
-    sg::Vector3 s = b.localScale();
+    tw.LocalMove(b, endBoardPosition, 1.0f);
+    sg::Vector3 s = b.localScale() * endBoardScale;
     b.SetLocalScale(sg::Vector3::zero());
     tw.Scale(b, s, 0.5f).SetEase(sg::Ease::OutBack);
   }

@@ -66,6 +66,11 @@ class newrocketContrlr : public sg::Component {
   // The number board keeps this far (rocket-parent z) beyond the formation's far edge, so that
   // it never covers the swarm; the board's designed position is its place for one rocket.
   float boardClearance = 0;
+  // Where the board moves at the end hand-over (rocket-parent local; its z is world up once the
+  // swarm faces the row) and how much larger it grows there: the POWER board has to stand
+  // clear above the rockets flying off, not among them.
+  sg::Vector3 endBoardPosition;
+  float endBoardScale = 1;
 
   // Rockets: the template's first child holds one model object per rocket model.
   sg::Ref<sg::GameObject> rocketPrefab;
