@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/field_traits.h"
 #include "platform/input.h"
@@ -331,14 +332,32 @@ void newrocketContrlr::PlaceFormation(bool smooth) {
 
 void newrocketContrlr::FitHullAndBoard() {
   if (formationHull) formationHull->size = {2 * extent_.x + hullPadding, hullPadding, 2 * extent_.y + hullPadding};
+}
+
+void newrocketContrlr::LateUpdate() {
   // From the end hand-over on the end sequence moves the board.
-  if (!LevelDisplayObj || stopCircleMovement || boardClearance <= 0) return;
+  if (!LevelDisplayObj || !LevelDisplayObj->activeInHierarchy() || stopCircleMovement || boardClearance <= 0 ||
+      !rocketParent)
+    return;
+  sg::Camera* cam = sg::Camera::main(world());
+  if (!cam) return;
   sg::Transform& b = LevelDisplayObj->transform();
   if (!boardBaseKnown_) {
     boardBase_ = b.localPosition();
     boardBaseKnown_ = true;
   }
-  b.SetLocalPosition({boardBase_.x, boardBase_.y, boardBase_.z + extent_.y + boardClearance});
+  // The board stands on the side of the swarm the player sees behind it (up on the screen
+  // while the course falls away, down while it runs ahead), beyond the formation's edge, and
+  // faces the camera: ahead lie the rows, and over the swarm it would hide the rockets.
+  const sg::Quaternion camRot = cam->transform().rotation();
+  const sg::Vector3 fwd = camRot * sg::Vector3::forward();
+  const sg::Vector3 travel = transform().rotation() * (isForward ? transform().forward() : -transform().up());
+  sg::Vector3 behind = -travel - fwd * sg::Vector3::Dot(-travel, fwd);
+  if (behind.magnitude() < 1e-3f) behind = camRot * sg::Vector3::up();
+  const float scale = rocketParent->localScale().x;
+  const float reach = (std::max(extent_.x, extent_.y) + boardClearance + boardBase_.magnitude()) * scale;
+  b.SetPosition(ParentPosition() + behind.normalized() * reach);
+  b.SetRotation(camRot);
 }
 
 void newrocketContrlr::SetSwarmSize() {

@@ -63,8 +63,9 @@ class newrocketContrlr : public sg::Component {
   // to the formation's footprint plus hullPadding (a rocket's thickness).
   sg::Ref<sg::BoxCollider> formationHull;
   float hullPadding = 0.6f;
-  // The number board keeps this far (rocket-parent z) beyond the formation's far edge, so that
-  // it never covers the swarm; the board's designed position is its place for one rocket.
+  // The number board keeps this far beyond the formation's edge (rocket-parent units), on the
+  // screen side away from the course ahead and facing the camera, so that it covers neither
+  // the swarm nor the rows; the length of its designed position is added for its own size.
   float boardClearance = 0;
   // Where the board moves at the end hand-over (rocket-parent local; its z is world up once the
   // swarm faces the row) and how much larger it grows there: the POWER board has to stand
@@ -124,6 +125,7 @@ class newrocketContrlr : public sg::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnTriggerEnter(sg::Collider& other) override;
   // An obstacle part touched by the swarm's volume or by the formation's hull: its whole
   // obstacle goes and costs its parts (a big obstacle one rocket). Handled once per obstacle.
