@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/options.h"
 #include "app/services.h"
@@ -110,7 +113,7 @@ struct View {
   int covered = 0;      // frames where the formation covered the next row on screen
   int hidden = 0;       // frames where the number board covered the formation
   std::string cover;
-  int blocked = 0;      // frames where scenery stood between the camera and a row ahead
+  int blocked = 0;  // frames where scenery stood between the camera and a row ahead
   std::string blocker;
 };
 
@@ -130,6 +133,23 @@ struct Game {
   }
   bool Load() {
     auto loaded = world.scenes().LoadNow("RocketRun");
+    EXPECT_TRUE(loaded) << loaded.error();
+    return static_cast<bool>(loaded);
+  }
+  // The shipped scene with the named objects moved to the front, in the order given.
+  bool LoadReordered(const std::vector<std::string>& first) {
+    std::ifstream in(sg::test::DataDir() + "/scenes/rocket_run.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    nlohmann::json& objects = scene["objects"];
+    nlohmann::json front = nlohmann::json::array(), rest = nlohmann::json::array();
+    for (const std::string& name : first)
+      for (auto& o : objects)
+        if (o.value("prefab", "") == name) front.push_back(o);
+    for (auto& o : objects)
+      if (std::find(first.begin(), first.end(), o.value("prefab", "")) == first.end()) rest.push_back(o);
+    for (auto& o : rest) front.push_back(o);
+    objects = front;
+    auto loaded = world.scenes().LoadText(scene.dump(), "rocket_run.json", "RocketRun", 1);
     EXPECT_TRUE(loaded) << loaded.error();
     return static_cast<bool>(loaded);
   }
@@ -197,7 +217,8 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
     }
     ScreenBox formation = FormationOnScreen(*cam, *swarm);
     if (!ahead.empty() && formation.Contains(cam->WorldToViewportPoint(ahead[0].second->transform().position()))) {
-      if (out.covered++ == 0) out.cover += "formation over the next row at t=" + std::to_string(world.time().time) + "; ";
+      if (out.covered++ == 0)
+        out.cover += "formation over the next row at t=" + std::to_string(world.time().time) + "; ";
     }
     if (swarm->LevelDisplayObj && swarm->LevelDisplayObj->activeInHierarchy() &&
         BoardOnScreen(*cam, *swarm).Overlaps(formation)) {
@@ -208,8 +229,8 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
       for (sg::MeshRenderer* m : Scenery(*course))
         if (Crosses(cam->transform().position(), r->transform().position(), m->bounds())) {
           if (out.blocked++ == 0)
-            out.blocker = m->gameObject().path() + " before " + r->gameObject().name() + " at t=" +
-                          std::to_string(world.time().time);
+            out.blocker = m->gameObject().path() + " before " + r->gameObject().name() +
+                          " at t=" + std::to_string(world.time().time);
           break;
         }
       bool seen = r->gameObject().activeInHierarchy() && OnScreen(*cam, r->transform().position());
@@ -239,35 +260,41 @@ std::string TextOf(sg::World& world, const std::string& path) {
   return t ? t->text : "(no text at " + path + ")";
 }
 
+// The objects put first: none (the shipped order, readers before the swarm), the swarm before
+// its readers, and the readers in the other order.
+const std::vector<std::vector<std::string>> kOrders = {{}, {"Swarm"}, {"Economy", "Course", "Swarm"}};
+
 TEST(RunNumbers, EveryDisplayShowsTheSavedLevelFromTheFirstFrameAndTheSettledLevelAfterAGate) {
   sg::log::Logger()->set_level(spdlog::level::err);
-  for (int saved : {1, 20, 30}) {
-    Game g(false);
-    g.world.prefs().SetInt("rocketUpgradeLevelPref", 3);
-    g.world.prefs().SetInt("currentLevelPref", saved);
-    g.world.prefs().SetInt("levelNoPref", 3);
-    ASSERT_TRUE(g.Load());
-    g.Frame();
-    g.Frame();
-    newrocketContrlr* swarm = g.world.FindObjectOfType<newrocketContrlr>();
-    ASSERT_TRUE(swarm);
-    const std::string n = std::to_string(saved);
-    EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
-    EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + n);
-    EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/RocketName"), n);
-    // The start button reads the board's slider again.
-    swarm->CalculateValues();
-    EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
-    // A level gate: the count-up ends on the whole number on the board and on the tag, and a
-    // second gate during the first count-up ends on the sum.
-    swarm->AddLevels(7, swarm->transform().position(), false);
-    for (int f = 0; f < 6; ++f) g.Frame();
-    swarm->AddLevels(4, swarm->transform().position(), false);
-    for (int f = 0; f < 60; ++f) g.Frame();
-    const std::string m = std::to_string(saved + 11);
-    EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), m) << "saved " << saved;
-    EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + m) << "saved " << saved;
-  }
+  for (const auto& order : kOrders)
+    for (int saved : {1, 20, 30}) {
+      SCOPED_TRACE(order.empty() ? "shipped order" : order[0] + " first");
+      Game g(false);
+      g.world.prefs().SetInt("rocketUpgradeLevelPref", 3);
+      g.world.prefs().SetInt("currentLevelPref", saved);
+      g.world.prefs().SetInt("levelNoPref", 3);
+      ASSERT_TRUE(order.empty() ? g.Load() : g.LoadReordered(order));
+      g.Frame();
+      g.Frame();
+      newrocketContrlr* swarm = g.world.FindObjectOfType<newrocketContrlr>();
+      ASSERT_TRUE(swarm);
+      const std::string n = std::to_string(saved);
+      EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
+      EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + n);
+      EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/RocketName"), n);
+      // The start button reads the board's slider again.
+      swarm->CalculateValues();
+      EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
+      // A level gate: the count-up ends on the whole number on the board and on the tag, and a
+      // second gate during the first count-up ends on the sum.
+      swarm->AddLevels(7, swarm->transform().position(), false);
+      for (int f = 0; f < 6; ++f) g.Frame();
+      swarm->AddLevels(4, swarm->transform().position(), false);
+      for (int f = 0; f < 60; ++f) g.Frame();
+      const std::string m = std::to_string(saved + 11);
+      EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), m) << "saved " << saved;
+      EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + m) << "saved " << saved;
+    }
   sg::log::Logger()->set_level(spdlog::level::info);
 }
 
