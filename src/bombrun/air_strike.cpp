@@ -2,6 +2,7 @@
 
 #include "bombrun/bomb_controller.h"
 #include "finale/end_part.h"
+#include "finale/partrocket.h"
 #include "platform/field_traits.h"
 #include "platform/game_object.h"
 #include "platform/ui_widgets.h"
@@ -47,6 +48,7 @@ void airStrike::Update() {
   if (!offered_ && eP && eP->entered()) Offer();
   if (sent_) {
     if (!over_) Fly(world().time().deltaTime);
+    else if (!ended_ && !FinaleBusy()) EndLevel();
     return;
   }
   // A level the finale has decided takes no air strike any more.
@@ -106,10 +108,23 @@ void airStrike::Fly(float dt) {
   if (next_ >= flightPath.size()) Finish();
 }
 
+bool airStrike::FinaleBusy() const {
+  if (!eP || !eP->entered()) return false;
+  if (!eP->gameOver()) return true;
+  for (auto& m : eP->pRocket)
+    if (m && m->canmove) return true;
+  return false;
+}
+
 void airStrike::Finish() {
   over_ = true;
   // The carrier has flown off.
   if (bC) bC->gameObject().SetActive(false);
+  if (!FinaleBusy()) EndLevel();
+}
+
+void airStrike::EndLevel() {
+  ended_ = true;
   if (gamemanager* session = Session()) session->AirstrikeWin();
 }
 

@@ -1,9 +1,11 @@
 // The rocket run's air strike over the city beside the target row. Once the swarm has reached
 // the end zone the interface offers it (its air-strike panel); the panel's button sends the
 // carrier, in air-strike mode, along the flight path, and each bomb that touches a tower breaks
-// that tower. When the carrier has flown the whole path the session manager's AirstrikeWin ends
-// the level by the stars. The finale may have decided the level first: the interface shows one
-// outcome only, and an offer not taken by then is withdrawn.
+// that tower. The strike adds to the run and never cuts it short: once the carrier has flown
+// the whole path, the session manager's AirstrikeWin ends the level by the stars only when the
+// end sequence has nothing left to fire and no missile in flight (the rest of the row and the
+// boss stay the finale's); until then the finale decides. The interface shows one outcome
+// only, and an offer not taken by then is withdrawn.
 #pragma once
 
 #include <cstddef>
@@ -49,11 +51,15 @@ class airStrike : public sg::Component {
   IngameUI* Ui();
   void Fly(float dt);
   void Finish();
+  // The end sequence still fires, or a missile of it is still on its way.
+  bool FinaleBusy() const;
+  void EndLevel();
   void LockButtons();
 
   bool offered_ = false;
   bool sent_ = false;
   bool over_ = false;
+  bool ended_ = false;  // AirstrikeWin called
   std::size_t next_ = 0;  // the point of flightPath flown to
 };
 

@@ -174,11 +174,13 @@ void EconomyManager::Start() {
 
 void EconomyManager::Update() {
   if (!isRocketRun() || !rC) return;
-  if (!rC->startDisplay && !Updatetext) return;
   if (sg::Text* t = DisplayLevelNoText.get()) {
+    // Refreshed whenever it differs, not only while the swarm counts up: the frame in which
+    // the count-up ends may come after this one, and the tag would keep a fraction.
     float level = rC->levelIndiSlider ? rC->levelIndiSlider->value() : static_cast<float>(rC->currentLevel);
     // General number format: LVL 10, LVL 12.5.
-    t->SetText(fmt::format("LVL {:.7g}", level));
+    std::string shown = fmt::format("LVL {:.7g}", level);
+    if (t->text != shown) t->SetText(shown);
   }
 }
 

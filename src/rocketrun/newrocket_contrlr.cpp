@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/field_traits.h"
 #include "platform/input.h"
@@ -56,6 +57,12 @@ void newrocketContrlr::Reflect(sg::TypeBuilder<newrocketContrlr>& r) {
   r.Field("radiusX", &newrocketContrlr::radiusX);
   r.Field("radiusZ", &newrocketContrlr::radiusZ);
   r.Field("radiusClamp", &newrocketContrlr::radiusClamp).Min(0);
+  r.Field("formationHalfWidth", &newrocketContrlr::formationHalfWidth).Min(0);
+  r.Field("formationHull", &newrocketContrlr::formationHull);
+  r.Field("hullPadding", &newrocketContrlr::hullPadding).Min(0);
+  r.Field("boardClearance", &newrocketContrlr::boardClearance).Min(0);
+  r.Field("endBoardPosition", &newrocketContrlr::endBoardPosition);
+  r.Field("endBoardScale", &newrocketContrlr::endBoardScale).Min(0.1f);
   r.Field("rocketPrefab", &newrocketContrlr::rocketPrefab).Required();
   r.Field("upgradeValList", &newrocketContrlr::upgradeValList).Required();
   // Run-time numbers, registered so that dumps and the other parts of the game that reach the
@@ -155,6 +162,12 @@ void newrocketContrlr::RingOf(int i, int M, int& ring, float& angle) {
   angle = 2.0f * sg::Mathf::PI * static_cast<float>(i) / static_cast<float>(M * j);
 }
 
+float newrocketContrlr::RingSpacing(int outerRing, float rx, float scale, float halfWidth) {
+  const float reach = rx * static_cast<float>(outerRing) * scale;
+  if (halfWidth <= 0 || reach <= halfWidth) return 1.0f;
+  return halfWidth / reach;
+}
+
 int newrocketContrlr::ModelForLevel(const std::vector<int>& t, int level) {
   for (std::size_t k = 0; k < t.size(); ++k)
     if (level < t[k]) return static_cast<int>(k) - 1;
@@ -177,6 +190,10 @@ void newrocketContrlr::Start() {
   CalculateValues();
   ShowBoardNumber(currentLevel);
   AddLevels(0, transform().position(), false);
+  // Whoever read the level before this set-up (the course's slider, the economy's panel)
+  // read a stale number: the slider and the panel take the settled level now.
+  if (levelIndiSlider) levelIndiSlider->SetValue(static_cast<float>(currentLevel));
+  CallOn(eM, "DisplayInfo");
 }
 
 void newrocketContrlr::Grow() {
@@ -282,11 +299,25 @@ void newrocketContrlr::EnsurePlaced() {
 
 void newrocketContrlr::PlaceFormation(bool smooth) {
   const int n = static_cast<int>(activeRocketList.size());
-  if (n < 2) return;
+  if (n < 2) {
+    spacing_ = 1;
+    extent_ = sg::Vector2{0, 0};
+    FitHullAndBoard();
+    return;
+  }
   EnsureOffsets(n);
   EnsurePlaced();
-  const float sx = radiusX * _radiusValue;
-  const float sz = (2.0f - _radiusValue) * radiusZ;
+  int outer;
+  float a;
+  RingOf(n - 1, std::max(MultiplyBombCount, 1), outer, a);
+  // The scale the swarm is growing or shrinking to, so the limit holds once it settles.
+  const float scale = spawnCount > kScaleFromCount ? SwarmScale(spawnCount)
+                                                   : (rocketParent ? rocketParent->localScale().x : 1.0f);
+  spacing_ = RingSpacing(outer, std::max(radiusX, radiusZ), scale, formationHalfWidth);
+  const float sx = radiusX * _radiusValue * spacing_;
+  const float sz = (2.0f - _radiusValue) * radiusZ * spacing_;
+  extent_ = {sx * static_cast<float>(outer), sz * static_cast<float>(outer)};
+  FitHullAndBoard();
   sg::Tweens* tw = smooth ? &sg::Tweens::Of(world()) : nullptr;
   const sg::Vector2* off = ringOffsets_.data();
   sg::Transform* const* rockets = placed_.data();
@@ -297,6 +328,36 @@ void newrocketContrlr::PlaceFormation(bool smooth) {
     if (tw) tw->LocalMove(*t, local, 1.0f);
     else t->SetLocalPosition(local);
   }
+}
+
+void newrocketContrlr::FitHullAndBoard() {
+  if (formationHull) formationHull->size = {2 * extent_.x + hullPadding, hullPadding, 2 * extent_.y + hullPadding};
+}
+
+void newrocketContrlr::LateUpdate() {
+  // From the end hand-over on the end sequence moves the board.
+  if (!LevelDisplayObj || !LevelDisplayObj->activeInHierarchy() || stopCircleMovement || boardClearance <= 0 ||
+      !rocketParent)
+    return;
+  sg::Camera* cam = sg::Camera::main(world());
+  if (!cam) return;
+  sg::Transform& b = LevelDisplayObj->transform();
+  if (!boardBaseKnown_) {
+    boardBase_ = b.localPosition();
+    boardBaseKnown_ = true;
+  }
+  // The board stands on the side of the swarm the player sees behind it (up on the screen
+  // while the course falls away, down while it runs ahead), beyond the formation's edge, and
+  // faces the camera: ahead lie the rows, and over the swarm it would hide the rockets.
+  const sg::Quaternion camRot = cam->transform().rotation();
+  const sg::Vector3 fwd = camRot * sg::Vector3::forward();
+  const sg::Vector3 travel = transform().rotation() * (isForward ? transform().forward() : -transform().up());
+  sg::Vector3 behind = -travel - fwd * sg::Vector3::Dot(-travel, fwd);
+  if (behind.magnitude() < 1e-3f) behind = camRot * sg::Vector3::up();
+  const float scale = rocketParent->localScale().x;
+  const float reach = (std::max(extent_.x, extent_.y) + boardClearance + boardBase_.magnitude()) * scale;
+  b.SetPosition(ParentPosition() + behind.normalized() * reach);
+  b.SetRotation(camRot);
 }
 
 void newrocketContrlr::SetSwarmSize() {
@@ -571,9 +632,22 @@ void newrocketContrlr::OnTriggerEnter(sg::Collider& other) {
     VibratePeek();
     PlaySound("blast");
   } else if (other.CompareTag("obs")) {
+    ObstacleContact(other);
+  } else if (other.CompareTag("disable")) {
+    if (auto* big = other.GetComponentInParent<bigObs>()) big->DisableColl();
+  }
+}
+
+void newrocketContrlr::ObstacleContact(sg::Collider& other) {
+  if (!other.CompareTag("obs")) return;
+  {
     sg::Transform* t = &other.transform();
     for (int up = 0; up < 3 && t; ++up) t = t->parent();
     obs* ring = t ? t->gameObject().GetComponent<obs>() : nullptr;
+    // The swarm's volume and the formation's hull may both touch it in one step.
+    if (ring && !ring->gameObject().activeInHierarchy()) return;
+    auto* big = ring ? nullptr : other.GetComponent<bigObs>();
+    if (big && big->parentObj && !big->parentObj->activeInHierarchy()) return;
     if (ring) {
       int n = ring->Dead();
       RemoveRocket(n, other.transform().position());
@@ -581,15 +655,13 @@ void newrocketContrlr::OnTriggerEnter(sg::Collider& other) {
         sg::Transform& holder = *ring->OriginalSurrounderObject;
         for (int i = 0; i < n && i < holder.childCount(); ++i) HitEffect(holder.GetChild(i)->position(), ring->obsNo);
       }
-    } else if (auto* big = other.GetComponent<bigObs>()) {
+    } else if (big) {
       RemoveRocket(1, other.transform().position());
       HitEffect(big->particlePos ? big->particlePos->position() : other.transform().position(), 3);
       big->Dead();
     }
     VibratePeek();
     PlaySound("blast");
-  } else if (other.CompareTag("disable")) {
-    if (auto* big = other.GetComponentInParent<bigObs>()) big->DisableColl();
   }
 }
 
@@ -614,6 +686,8 @@ void newrocketContrlr::MoveSlider(int value) {
   if (!levelIndiSlider) return;
   startDisplay = true;
   sg::Slider* s = levelIndiSlider.get();
+  // A count-up still running would finish on its own, older number after this one.
+  sg::Tweens::Of(world()).KillTarget(*s);
   sg::Tweens::Of(world())
       .To<float>(*s, [s] { return s->value(); }, [s](float v) { s->SetValue(v); }, static_cast<float>(value), 0.3f)
       .OnComplete([this, s, value] {
@@ -726,8 +800,8 @@ void newrocketContrlr::RotateBombEnd() {
     sg::Transform& b = LevelDisplayObj->transform();
     sg::Vector3 le = b.localEulerAngles();
     tw.LocalRotate(b, sg::Vector3{135, le.y, le.z}, 2.0f);
-    tw.LocalMove(b, sg::Vector3::zero(), 1.0f);
-    sg::Vector3 s = b.localScale();
+    tw.LocalMove(b, endBoardPosition, 1.0f);
+    sg::Vector3 s = b.localScale() * endBoardScale;
     b.SetLocalScale(sg::Vector3::zero());
     tw.Scale(b, s, 0.5f).SetEase(sg::Ease::OutBack);
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "platform/collider.h"
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
@@ -23,10 +24,6 @@
 #include "rocketrun/fwd.h"
 #include "session/fwd.h"
 #include "services/fwd.h"
-
-namespace sg {
-class Collider;
-}
 
 namespace game {
 
@@ -58,6 +55,23 @@ class newrocketContrlr : public sg::Component {
   float radiusZ = 0.5f;
   float radiusClamp = 0;
   float _radiusValue = 1;
+  // The formation's outermost ring reaches at most this far sideways from the swarm's centre
+  // (rocket-parent units, scale included); a bigger swarm packs its rings closer instead of
+  // spreading over the track. 0: no limit.
+  float formationHalfWidth = 0;
+  // The obstacle volume that covers the formation (see SwarmHull), sized on every placement
+  // to the formation's footprint plus hullPadding (a rocket's thickness).
+  sg::Ref<sg::BoxCollider> formationHull;
+  float hullPadding = 0.6f;
+  // The number board keeps this far beyond the formation's edge (rocket-parent units), on the
+  // screen side away from the course ahead and facing the camera, so that it covers neither
+  // the swarm nor the rows; the length of its designed position is added for its own size.
+  float boardClearance = 0;
+  // Where the board moves at the end hand-over (rocket-parent local; its z is world up once the
+  // swarm faces the row) and how much larger it grows there: the POWER board has to stand
+  // clear above the rockets flying off, not among them.
+  sg::Vector3 endBoardPosition;
+  float endBoardScale = 1;
 
   // Rockets: the template's first child holds one model object per rocket model.
   sg::Ref<sg::GameObject> rocketPrefab;
@@ -111,7 +125,15 @@ class newrocketContrlr : public sg::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnTriggerEnter(sg::Collider& other) override;
+  // An obstacle part touched by the swarm's volume or by the formation's hull: its whole
+  // obstacle goes and costs its parts (a big obstacle one rocket). Handled once per obstacle.
+  void ObstacleContact(sg::Collider& other);
+  // Ring spacing factor in (0, 1] and the formation's half extents (x, z, rocket-parent
+  // local units) for the rockets placed now.
+  float formationSpacing() const { return spacing_; }
+  sg::Vector2 formationExtent() const { return extent_; }
 
   // Operations of the other parts of the game.
   void StartRocket();
@@ -150,6 +172,9 @@ class newrocketContrlr : public sg::Component {
   // The model for a level: k - 1 for the smallest k with level < thresholds[k]; -1 when the
   // level is at or above the last threshold.
   static int ModelForLevel(const std::vector<int>& thresholds, int level);
+  // Spacing factor that keeps rings out to outerRing within halfWidth at ring spacing radiusX
+  // and parent scale; 1 when they fit (or without a limit).
+  static float RingSpacing(int outerRing, float radiusX, float scale, float halfWidth);
 
  private:
   void Steer();
@@ -178,6 +203,11 @@ class newrocketContrlr : public sg::Component {
   void RefreshStars();
   const std::vector<std::string>* rocketNames() const;
 
+  void FitHullAndBoard();
+  float spacing_ = 1;
+  sg::Vector2 extent_;
+  sg::Vector3 boardBase_;
+  bool boardBaseKnown_ = false;
   bool stopCircleMovement = false;
   float MouseX = 0;
   bool isfront = false;

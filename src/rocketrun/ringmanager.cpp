@@ -270,6 +270,13 @@ void ringmanager::EnableEnd(float distance, float frontDis) {
     sg::Vector3 p = end->localPosition();
     end->SetLocalPosition({p.x, distance, frontDis});
     end->SetParent(nullptr, true);
+    // The backgrounds are laid out from the end zone's height: their ground lies under the
+    // end zone, below the whole course; at a fixed height it lay across the course and hid
+    // the rows beyond it.
+    if (BgParent) {
+      sg::Vector3 b = BgParent->position();
+      BgParent->SetPosition({b.x, end->position().y, b.z});
+    }
   }
   if (l.isFrontEnding) {
     if (gM) gM->SetEndSky();

@@ -17,6 +17,7 @@ void rings::Reflect(sg::TypeBuilder<rings>& r) {
   r.Field("VarText", &rings::VarText);
   r.Field("anim", &rings::anim);
   r.Field("Objs", &rings::Objs);
+  r.Field("kindIcons", &rings::kindIcons);
   r.Field("rP", &rings::rP).Required();
   r.Field("mathAction", &rings::mathAction);
   r.Field("varVal", &rings::varVal);
@@ -66,6 +67,8 @@ void rings::SetMethod(int no, int value, int varValue, newrocketContrlr* rC) {
     VarText->text = count ? "ROCKET" : "LEVEL";
     VarText->gameObject().SetActive(true);
   }
+  for (std::size_t i = 0; i < kindIcons.size(); ++i)
+    if (kindIcons[i]) kindIcons[i]->SetActive(static_cast<int>(i) == (count ? 1 : 0));
   auto show = [&](const char* sign, int look) {
     if (valueText) valueText->text = sign + std::to_string(value);
     ShowLook(look);
@@ -93,6 +96,8 @@ void rings::SetMethod(int no, int value, int varValue, newrocketContrlr* rC) {
 
 void rings::ResetRing() {
   for (auto& o : Objs)
+    if (o) o->SetActive(false);
+  for (auto& o : kindIcons)
     if (o) o->SetActive(false);
   if (rP) rP->isCollected = false;
   gameObject().SetActive(false);

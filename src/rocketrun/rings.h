@@ -31,6 +31,9 @@ class rings : public sg::Component {
   sg::Ref<sg::TextMesh> VarText;
   sg::Ref<sg::Animator> anim;
   std::vector<sg::Ref<sg::GameObject>> Objs;
+  // What the gate changes, told by shape before the caption can be read: 0 the level icon,
+  // 1 the rocket-count icon. A loss gate looks the same for both kinds otherwise.
+  std::vector<sg::Ref<sg::GameObject>> kindIcons;
   sg::Ref<ringsParent> rP;
 
   int mathAction = 0;

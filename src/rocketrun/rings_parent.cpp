@@ -17,7 +17,10 @@ namespace {
 struct RowSlotToggle {
   int ch = 0;
 };
-constexpr float kRotateDelay = 1, kShowRowsDelay = 2;
+// The rows behind a direction marker are shown in the frame the course turns to its new
+// direction (and they stand in their places): any later, the first of them is already level
+// with the swarm when it appears.
+constexpr float kRotateDelay = 1, kShowRowsDelay = kRotateDelay;
 }  // namespace
 
 int& ringsParent::ch(sg::World& world) { return ClassWide<RowSlotToggle>(world).ch; }

@@ -3,13 +3,19 @@
 // ends in the fail panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/options.h"
 #include "app/services.h"
 #include "common/test_world.h"
+#include "bombrun/air_strike.h"
 #include "finale/end_part.h"
+#include "finale/parts_destroyer.h"
+#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "platform/world.h"
 #include "rocketrun/newrocket_contrlr.h"
 #include "session/ingame_ui.h"
@@ -21,9 +27,39 @@ struct RunResult {
   bool won = false, failed = false;
   int stars = 0, broken = 0;
   int highScore = -1;
+  bool strikeSent = false, bossHit = false, bossDead = false;
+  int boardFrames = 0;    // frames of the finale with the POWER board up
+  int boardCovered = 0;   // of them, frames where a rocket in front of it lay inside it on screen
 };
 
-RunResult Play(bool poor) {
+// Whether a rocket of the swarm, nearer the camera than the board, lies inside the board's
+// rectangle on screen.
+bool RocketOverBoard(const sg::Camera& cam, const newrocketContrlr& swarm) {
+  sg::GameObject* board = swarm.LevelDisplayObj.get();
+  auto* rect = board ? board->GetComponent<sg::RectTransform>() : nullptr;
+  if (!rect) return false;
+  float x0 = 2, y0 = 2, x1 = -2, y1 = -2, depth = 0;
+  for (float sx : {-0.5f, 0.5f})
+    for (float sy : {-0.5f, 0.5f}) {
+      sg::Vector3 v = cam.WorldToViewportPoint(
+          board->transform().TransformPoint({sx * rect->sizeDelta.x, sy * rect->sizeDelta.y, 0}));
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+      depth = std::max(depth, v.z);
+    }
+  for (const auto& r : swarm.activeRocketList) {
+    if (!r || !r->activeInHierarchy()) continue;
+    sg::Vector3 v = cam.WorldToViewportPoint(r->transform().position());
+    if (v.z > 0 && v.z < depth && v.x > x0 && v.x < x1 && v.y > y0 && v.y < y1) return true;
+  }
+  return false;
+}
+
+// Bought upgrades before the run: the saved level and rocket count.
+struct Bought {
+  int level = 1, count = 1;
+};
+
+RunResult Play(bool poor, Bought bought = {}) {
   sg::log::Logger()->set_level(spdlog::level::err);
   sg::World world(sg::WorldOptions{3, sg::test::DataDir()});
   auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
@@ -34,6 +70,12 @@ RunResult Play(bool poor) {
   o.autoplayStyle = poor ? "poor" : "good";
   auto services = sg::app::InstallServices(world, o);
   EXPECT_TRUE(services) << services.error();
+  if (bought.level > 1 || bought.count > 1) {
+    world.prefs().SetInt("rocketUpgradeLevelPref", bought.level / 10 + 1);
+    world.prefs().SetInt("currentLevelPref", bought.level);
+    world.prefs().SetInt("rocketCountLevelPref", bought.count);
+    world.prefs().SetInt("currentCountPref", bought.count);
+  }
   auto loaded = world.scenes().LoadNow("RocketRun");
   EXPECT_TRUE(loaded) << loaded.error();
   RunResult out;
@@ -48,7 +90,22 @@ RunResult Play(bool poor) {
     out.won = ui->winPanel && ui->winPanel->activeSelf();
     out.failed = ui->failPanel && ui->failPanel->activeSelf();
     out.stars = ui->starVal;
-    if (auto* s = world.FindObjectOfType<newrocketContrlr>()) out.broken = s->partDestroyed;
+    if (auto* s = world.FindObjectOfType<newrocketContrlr>()) {
+      out.broken = s->partDestroyed;
+      sg::Camera* cam = sg::Camera::main(world);
+      // Once the board has grown in over the row.
+      if (s->isEndPart && cam && s->LevelDisplayObj && s->LevelDisplayObj->activeInHierarchy() &&
+          s->LevelDisplayObj->transform().localScale().x >= s->endBoardScale * 0.01f * 0.99f) {
+        ++out.boardFrames;
+        if (RocketOverBoard(*cam, *s)) ++out.boardCovered;
+      }
+    }
+    if (auto* strike = world.FindObjectOfType<airStrike>()) out.strikeSent = out.strikeSent || strike->sent();
+    for (partsDestroyer* b : world.FindObjectsOfType<partsDestroyer>())
+      if (b->isBoss) {
+        out.bossHit = out.bossHit || b->isStarted();
+        out.bossDead = out.bossDead || b->isBossDead;
+      }
     if (out.won || out.failed) break;
   }
   EXPECT_FALSE(world.failed()) << world.failure();
@@ -63,6 +120,21 @@ TEST(FinaleRun, AGoodRunBreaksBuildingsAndWinsWithStars) {
   EXPECT_GE(r.stars, 1);
   EXPECT_GE(r.broken, 1);
   EXPECT_EQ(r.highScore, r.broken - 1) << "the farthest building broken, counted from 0";
+}
+
+TEST(FinaleRun, WithThePowerForItTheGoodBotBreaksTheWholeRowAndTheBossDespiteItsAirStrike) {
+  // 250 levels times 200 rockets is well above the row's health with the boss's.
+  RunResult r = Play(false, {.level = 250, .count = 200});
+  EXPECT_TRUE(r.strikeSent) << "the bot took the air strike";
+  EXPECT_TRUE(r.bossHit) << r.broken << " buildings broken";
+  EXPECT_TRUE(r.bossDead) << r.broken << " buildings broken";
+  EXPECT_TRUE(r.won);
+}
+
+TEST(FinaleRun, NoRocketDrawsOverThePowerBoard) {
+  RunResult r = Play(false, {.level = 20, .count = 60});
+  EXPECT_GT(r.boardFrames, 0);
+  EXPECT_EQ(r.boardCovered, 0) << "of " << r.boardFrames << " frames";
 }
 
 TEST(FinaleRun, APoorRunEndsInTheFailPanel) {

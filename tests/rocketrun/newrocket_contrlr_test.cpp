@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -185,6 +186,29 @@ TEST_F(SwarmTest, RingFormationOfFourPerRing) {
   EXPECT_NEAR(p.x, 0.8f * 2 * std::cos(pi), 1e-5f);
   Vector3 q = rc().activeRocketList[6]->transform().localPosition();
   EXPECT_NEAR(q.z, 1.2f * 2 * std::sin(2 * pi * 6 / 8), 1e-5f);
+}
+
+TEST_F(SwarmTest, AGrowingFormationStaysWithinItsHalfWidthAndPacksCloser) {
+  Json scene = SwarmScene();
+  scene["objects"][0]["components"][0]["formationHalfWidth"] = 2.5;
+  LoadScene(w, scene);
+  const float scale = rc().rocketParent->localScale().x;
+  float lastSpacing = 2;
+  for (int count : {2, 10, 100, 1000, 20000}) {
+    SCOPED_TRACE(count);
+    rc().AddRocket(count - rc().spawnCount, {}, true);
+    ASSERT_EQ(rc().spawnCount, count);
+    // Scale the swarm settles to: shrinking from 21 rockets, kept below.
+    const float s = count > newrocketContrlr::kScaleFromCount ? newrocketContrlr::SwarmScale(count) : scale;
+    float reach = 0;
+    for (auto& r : rc().activeRocketList)
+      reach = std::max({reach, std::fabs(r->transform().localPosition().x), std::fabs(r->transform().localPosition().z)});
+    EXPECT_LE(reach * s, 2.5f + 1e-3f);
+    EXPECT_LE(rc().formationSpacing(), lastSpacing);
+    EXPECT_NEAR(rc().formationExtent().x, reach, 1e-3f) << "the hull and the board follow the outer ring";
+    lastSpacing = rc().formationSpacing();
+  }
+  EXPECT_LT(lastSpacing, 0.1f) << "twenty thousand rockets pack far closer than ten";
 }
 
 TEST_F(SwarmTest, RingOfIndexFillsRingsInListOrder) {

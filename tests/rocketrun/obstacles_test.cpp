@@ -12,6 +12,7 @@
 #include "rocketrun/rings.h"
 #include "rocketrun/rings_parent.h"
 #include "rocketrun/rocket_obs.h"
+#include "rocketrun/swarm_hull.h"
 #include "session/ingame_ui.h"
 
 namespace game::test {
@@ -260,6 +261,61 @@ TEST_F(ObstacleTest, ModelUpgradeReskinsEveryUsedGroup) {
     }
   }
 }
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// A ring of three parts wide enough for a lone rocket to slip through its centre, flown
+// through by a swarm of forty with and without the formation's hull.
+class RingContact : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RingContact, FlyingThroughTheCentreCostsThePartsWhenTheFormationTouchesThem) {
+  const bool hull = GetParam();
+  sg::test::TestWorld w;
+  w->prefs().SetInt("levelNoPref", 10);
+  Json scene = CourseScene(CourseWithFirstRow(ObstacleRow(3)), 3);
+  for (auto& o : scene["objects"]) {
+    if (o.value("name", "") == "Swarm" && hull) {
+      auto& c = o["components"][0];
+      c["formationHull"] = "RocketParent/Hull";
+      c["formationHalfWidth"] = 1.2;
+      c["hullPadding"] = 0.4;
+      o["children"][0]["children"] = Json::parse(R"([{"name": "Hull", "components": [
+          {"type": "BoxCollider", "isTrigger": true}, {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+          {"type": "SwarmHull", "swarm": "../.."}]}])");
+    }
+    if (o.value("name", "") != "Course") continue;
+    for (auto& row : o["children"])
+      if (row.contains("set"))
+        for (const char* slot : {"Sway/O0", "Sway/O1", "Sway/O2"}) row["set"][slot] = {{"obs.defaultScale", {5, 5, 5}}};
+  }
+  LoadScene(w, scene);
+  w.Seconds(0.3f);
+  obs* ring = nullptr;
+  for (auto& o : Course(w).rParents[0]->RingObs)
+    if (o->gameObject().activeSelf()) ring = o.get();
+  ASSERT_TRUE(ring);
+  newrocketContrlr& swarm = Swarm(w);
+  swarm.AddRocket(39, {}, true);
+  ASSERT_EQ(swarm.spawnCount, 40);
+  // Straight down onto the ring's centre, between its parts.
+  Vector3 c = ring->transform().position();
+  swarm.transform().SetPosition({c.x, c.y + 4, c.z});
+  swarm.StartRocket();
+  w.Seconds(1.2f);
+  ASSERT_LT(swarm.rocketParent->position().y, c.y - 1) << "the swarm flew past the ring";
+  if (hull) {
+    EXPECT_EQ(swarm.spawnCount, 37) << "the formation touched the parts: three rockets";
+    EXPECT_FALSE(ring->gameObject().activeSelf());
+  } else {
+    EXPECT_EQ(swarm.spawnCount, 40) << "the swarm's own volume alone slips through the centre";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutHull, RingContact, ::testing::Bool());
 
 }  // namespace
 }  // namespace game::test

@@ -141,11 +141,13 @@ TEST_F(CourseTest, CurveMarkerRestartsThePlacingAndHidesTheRowsAfterIt) {
   EXPECT_FLOAT_EQ(end().transform().position().y, -20);
   EXPECT_FLOAT_EQ(end().transform().position().z, 30);
 
-  // Passing the marker: the course flag clears at once, the rows show 2 s later.
+  // Passing the marker: the course flag clears at once, the rows show 1 s later, in the frame
+  // the course turns to its new direction (a second later the first of them was already level
+  // with the swarm when it appeared).
   Pass(0);
   Pass(1);
   EXPECT_FALSE(Course(w).isCurveLevel);
-  w.Seconds(1.9f);
+  w.Seconds(0.9f);
   EXPECT_FALSE(row(2).gameObject().activeSelf());
   w.Seconds(0.2f);
   EXPECT_TRUE(row(2).gameObject().activeSelf());
