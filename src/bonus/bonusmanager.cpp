@@ -6,6 +6,7 @@
 #include "bonus/bonus_fight.h"
 #include "bonus/bonus_score_meter.h"
 #include "bonus/vehicles_move.h"
+#include "economy/economy_manager.h"
 #include "economy/reward_shower.h"
 #include "platform/field_traits.h"
 #include "platform/prefs.h"
@@ -95,6 +96,7 @@ void bonusmanager::Reflect(sg::TypeBuilder<bonusmanager>& r) {
   r.Field("gunNames", &bonusmanager::gunNames);
   r.Field("moveTutObj", &bonusmanager::moveTutObj);
   r.Field("UI", &bonusmanager::UI);
+  r.Field("eM", &bonusmanager::eM);
   r.Field("gM", &bonusmanager::gM);
   r.Field("gsM", &bonusmanager::gsM);
   r.Field("bonusMeter", &bonusmanager::bonusMeter);
@@ -397,6 +399,11 @@ void bonusmanager::CallWin(bool istimeUp) {
   Show(TimeUpPanel, false);
   if (timerAnim) timerAnim->gameObject().SetActive(false);
   SetText(killTextUI, std::to_string(killedNo_));
+  // The card and the balance agree with the money the HUD counted.
+  if (EconomyManager* economy = eM.get()) {
+    economy->maxReward = killedNo_ * kMoneyPerKill;
+    economy->SetReward(0, true);
+  }
   HidePanels(true);
   StartCoroutine(ChestSequence(istimeUp));
   if (gamemanager* session = Session(); session && UI)

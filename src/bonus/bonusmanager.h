@@ -30,6 +30,7 @@ namespace game {
 class IngameUI;
 class gamemanager;
 class gunshopmanager;
+class EconomyManager;
 
 class bonusmanager : public sg::Component {
  public:
@@ -118,6 +119,8 @@ class bonusmanager : public sg::Component {
   sg::Ref<gamemanager> gM;
   sg::Ref<gunshopmanager> gsM;
   sg::Ref<BonusScoreMeter> bonusMeter;
+  // The scene's economy: the money the HUD counts is the level reward it pays on moving on.
+  sg::Ref<EconomyManager> eM;
 
   int rewardGunNo = 0;
 
