@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
+#include "app/options.h"
+#include "app/services.h"
 #include "common/test_world.h"
 #include "plane/ai_manager.h"
 #include "plane/ai_plane.h"
@@ -17,6 +19,7 @@
 #include "plane/shooter_cntrl.h"
 #include "plane/wave_spawner.h"
 #include "rocketrun/rocket_obs.h"
+#include "platform/event_system.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "platform/scene.h"
@@ -160,6 +163,56 @@ TEST(PlaneLevel, ARocketComingStraightAtTheGunIsShotDownWithTheCrosshairOnIt) {
     EXPECT_FALSE(rocket->gameObject().activeSelf()) << "the rocket flew on";
     EXPECT_EQ(gun->planeHealth, health) << "the rocket reached the player";
   }
+}
+
+// The x2 GUN offer is a button while it shows: pressing it runs the "DoubleGun" ad and swaps in
+// the double gun; the offer then goes away.
+TEST(PlaneLevel, TheDoubleGunOfferCanBeTakenWhileItShows) {
+  sg::test::TestWorld w;
+  sg::app::Options o;
+  o.headless = true;
+  auto services = sg::app::InstallServices(*w, o);
+  ASSERT_TRUE(services) << services.error();
+  LoadPlaneLevel(w);
+  gamemanager* gm = gamemanager::Instance.get();
+  ASSERT_TRUE(gm && IngameUI::Instance);
+  IngameUI::Instance->StartGame();
+  w.Frames(30);
+  sg::GameObject* offer = w.Find("/LevelUI/Gameplay/DoubleGun");
+  ASSERT_TRUE(offer && offer->activeInHierarchy());
+  EXPECT_EQ(sg::EventSystem::Of(*w).Press("/LevelUI/Gameplay/DoubleGun"), sg::PressOutcome::Clicked);
+  w.Frames(3 * 60);
+  EXPECT_TRUE(gm->isDoubleGun);
+  ASSERT_TRUE(gm->doubleGunObj);
+  EXPECT_TRUE(gm->doubleGunObj->activeSelf());
+  EXPECT_FALSE(offer->activeSelf());
+}
+
+// A drag on the start menu belongs to the menu: the gun turns only once the level has started.
+TEST(PlaneLevel, DraggingOnTheStartMenuLeavesTheGunStill) {
+  sg::test::TestWorld w;
+  LoadPlaneLevel(w);
+  ShooterCntrl* gun = w->FindObjectOfType<ShooterCntrl>();
+  ASSERT_TRUE(gun && IngameUI::Instance);
+  auto& finger = sg::Input::Of(*w).Add<sg::ManualInput>();
+  auto drag = [&] {
+    const sg::Vector2 mid = sg::Screen::Of(*w).size() * 0.5f;
+    finger.Down(mid);
+    for (int i = 1; i <= 20; ++i) {
+      finger.Move(mid + sg::Vector2(12.0f * static_cast<float>(i), 0));
+      w.Frames(1);
+    }
+    finger.Up(mid + sg::Vector2(240, 0));
+    w.Frames(1);
+  };
+  const sg::Quaternion before = gun->transform().localRotation();
+  drag();
+  EXPECT_LT(sg::Quaternion::Angle(before, gun->transform().localRotation()), 0.01f) << "turned on the menu";
+  IngameUI::Instance->StartGame();
+  w.Frames(3 * 60);
+  const sg::Quaternion started = gun->transform().localRotation();
+  drag();
+  EXPECT_GT(sg::Quaternion::Angle(started, gun->transform().localRotation()), 1.0f) << "the drag no longer aims";
 }
 
 }  // namespace
