@@ -1,8 +1,10 @@
 #include "plane/ai_manager.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
+#include "economy/rocket_fill.h"
 #include "plane/ai_plane.h"
 #include "plane/shooter_cntrl.h"
 #include "platform/field_traits.h"
@@ -91,6 +93,18 @@ void AIManager::Reflect(sg::TypeBuilder<AIManager>& r) {
   r.Method("BuyPlane", &AIManager::BuyPlane);
   r.Method("MoveNextLevel", &AIManager::MoveNextLevel);
   r.Method("OpenShop", &AIManager::OpenShop);
+  r.Validate([](AIManager& m, sg::Validator& v) {
+    if (m.isBaseLevel) return;
+    // A refilled pool would send destroyed planes again, and a wave waiting for them never ends.
+    for (std::size_t i = 0; i < m.waveCounts.size(); ++i) {
+      if (!m.waveCounts[i]) continue;
+      const auto& waves = m.waveCounts[i]->planescount;
+      const long total = std::accumulate(waves.begin(), waves.end(), 0L);
+      if (total > static_cast<long>(m.planes.size()))
+        v.Error("waveCounts", fmt::format("[{}] {}: {} planes in its waves, more than the {} planes of the scene", i,
+                                          m.waveCounts[i]->name, total, m.planes.size()));
+    }
+  });
 }
 
 void AIManager::Awake() {
@@ -116,9 +130,14 @@ void AIManager::SetUpLevel() {
   planeLevelNo = planelevelNoPref;
   int levels = static_cast<int>(planeshopItems.empty() ? waveCounts.size() : planeshopItems.size());
   if (planelevelNoPref > levels - 1) {
-    // Every plane level has been played: replay the plan of a random plane.
-    WriteField(ComponentNamed(rocketFillObj.get(), "rocketFill"), "allplaneDone", true);
-    planeLevelNo = world().random().Range(0, std::max(levels, 1));
+    // Every plane level has been played: the plan of the plane the meter picks among those
+    // still locked, so that the win never offers a plane the player owns.
+    rocketFill* meter = rocketFillObj ? rocketFillObj->GetComponent<rocketFill>() : nullptr;
+    if (meter) meter->allplaneDone = true;
+    const int jet = meter ? meter->SetrandomJet() : -1;
+    planeLevelNo = PlanUnlocking(jet);
+    // Nothing left to unlock: any designed plan, the later ones included.
+    if (planeLevelNo < 0) planeLevelNo = world().random().Range(0, std::max(static_cast<int>(waveCounts.size()), 1));
   }
   if (waveCounts.empty()) return;
   if (planeLevelNo >= static_cast<int>(waveCounts.size()) || !waveCounts[planeLevelNo]) {
@@ -130,6 +149,17 @@ void AIManager::SetUpLevel() {
   totalWaveNo_ = static_cast<int>(plan.planescount.size());
   planeCount = plan.planescount.empty() ? 0 : plan.planescount[waveNo_];
   for (int i = 0; i < planeCount; ++i) SpawnPlane(true);
+}
+
+int AIManager::PlanUnlocking(int shopIndex) const {
+  for (std::size_t i = 0; i < waveCounts.size(); ++i) {
+    if (!waveCounts[i]) continue;
+    const int item = waveCounts[i]->planesUnlockNo;
+    if (item < 0 || item >= static_cast<int>(planeshopItems.size()) || !planeshopItems[item]) continue;
+    const sg::Json sI = ReadField(ComponentNamed(planeshopItems[item].get(), "shopItems"), "sI");
+    if (sI.is_number_integer() && sI.get<int>() == shopIndex) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 int AIManager::SetPlaneUnlock() const {

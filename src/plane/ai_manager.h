@@ -84,6 +84,8 @@ class AIManager : public sg::Component {
   void Start() override;
 
   int SetPlaneUnlock() const;
+  // The first wave plan whose plane is the shop plane with this index; -1 when none is.
+  int PlanUnlocking(int shopIndex) const;
   float SetPlaneFillPercent() const;
   void SpawnPlane(bool isstart);
   void SpawnWave();

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <numeric>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -213,6 +214,33 @@ TEST(PlaneLevel, DraggingOnTheStartMenuLeavesTheGunStill) {
   const sg::Quaternion started = gun->transform().localRotation();
   drag();
   EXPECT_GT(sg::Quaternion::Angle(started, gun->transform().localRotation()), 1.0f) << "the drag no longer aims";
+}
+
+// Once the designed plane levels are done, the plan is the one of a plane the unlock meter
+// picks among those still locked, so the win never offers an owned plane; with every plane
+// owned any plan may come, the later ones too.
+TEST(PlaneLevel, AfterTheDesignedLevelsThePlanOffersALockedPlane) {
+  const char* owned[] = {"Jet1", "Jet2", "Jet4", "Jet5"};  // Jet3 (shop index 3) is left
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    sg::test::TestWorld w(seed);
+    w->prefs().SetInt("planelevelNoPref", 9);
+    for (const char* jet : owned) w->prefs().SetInt(jet, 1);
+    LoadPlaneLevel(w);
+    AIManager* waves = AIManager::Instance.get();
+    ASSERT_TRUE(waves);
+    EXPECT_EQ(waves->SetPlaneUnlock() + 1, 3) << "plan " << waves->planeLevelNo << " offers another plane";
+  }
+  std::set<int> plans;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    sg::test::TestWorld w(seed);
+    w->prefs().SetInt("planelevelNoPref", 9);
+    for (const char* jet : {"Jet1", "Jet2", "Jet3", "Jet4", "Jet5"}) w->prefs().SetInt(jet, 1);
+    LoadPlaneLevel(w);
+    ASSERT_TRUE(AIManager::Instance);
+    plans.insert(AIManager::Instance->planeLevelNo);
+  }
+  EXPECT_GT(*plans.rbegin(), 4) << "the plans after the designed levels are never played";
 }
 
 }  // namespace
