@@ -7,6 +7,7 @@
 #include "economy/rocket_fill.h"
 #include "plane/ai_plane.h"
 #include "plane/shooter_cntrl.h"
+#include "rocketrun/rocket_obs.h"
 #include "platform/field_traits.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -72,6 +73,8 @@ void AIManager::Reflect(sg::TypeBuilder<AIManager>& r) {
   r.Field("planeshopItems", &AIManager::planeshopItems);
   r.Field("vM", &AIManager::vM);
   r.Field("wavePanel", &AIManager::wavePanel);
+  r.Field("waveText", &AIManager::waveText);
+  r.Field("markers", &AIManager::markers);
   r.Field("isBaseLevel", &AIManager::isBaseLevel);
   r.Field("DecalEffect", &AIManager::DecalEffect);
   r.Field("bosshealthText", &AIManager::bosshealthText);
@@ -119,6 +122,34 @@ void AIManager::Start() {
   SetExplosion();
 }
 
+void AIManager::Update() {
+  if (markers.empty() || isBaseLevel) return;
+  sg::Camera* cam = MainCam ? MainCam.get() : sg::Camera::main(world());
+  const sg::Screen& screen = sg::Screen::Of(world());
+  std::vector<sg::Transform*> unseen;
+  auto consider = [&](sg::Transform* t) {
+    if (!t || !cam) return;
+    const sg::Vector3 p = cam->WorldToScreenPoint(t->position());
+    if (!(p.z > 0 && screen.Contains({p.x, p.y}))) unseen.push_back(t);
+  };
+  // A rocket that gets through costs health, so rockets come first.
+  for (const auto& plane : planes) {
+    if (!plane) continue;
+    for (const auto* list : {&plane->rockets, &plane->Bigrockets})
+      for (const auto& r : *list)
+        if (r && r->canmove && !r->isDone && r->gameObject().activeInHierarchy())
+          consider(r->Rocket ? r->Rocket.get() : &r->transform());
+  }
+  for (const auto& plane : planes)
+    if (plane && !plane->isDead() && plane->gameObject().activeInHierarchy()) consider(&plane->transform());
+  for (std::size_t i = 0; i < markers.size(); ++i) {
+    sg::OffscreenIndicator* m = markers[i].get();
+    if (!m) continue;
+    sg::Transform* t = i < unseen.size() ? unseen[i] : nullptr;
+    if (m->target.get() != t) m->target = t;
+  }
+}
+
 // Level and waves -------------------------------------------------------------------------------
 
 void AIManager::SetUpLevel() {
@@ -148,6 +179,7 @@ void AIManager::SetUpLevel() {
   const waveSpawner& plan = *waveCounts[planeLevelNo];
   totalWaveNo_ = static_cast<int>(plan.planescount.size());
   planeCount = plan.planescount.empty() ? 0 : plan.planescount[waveNo_];
+  ShowWave();
   for (int i = 0; i < planeCount; ++i) SpawnPlane(true);
 }
 
@@ -235,6 +267,7 @@ void AIManager::CheckRocketWave(sg::Vector3) {
   ++waveNo_;
   if (waveNo_ < totalWaveNo_) {
     planeCount = waveCounts[planeLevelNo]->planescount[waveNo_];
+    ShowWave();
     Invoke("SpawnWave", kNextWaveDelay);
     return;
   }
@@ -246,10 +279,15 @@ void AIManager::NextWave() {
   ++waveNo_;
   if (waveNo_ < totalWaveNo_) {
     planeCount = waveCounts[planeLevelNo]->planescount[waveNo_];
+    ShowWave();
     Invoke("SpawnWave", kNextWaveDelay);
     return;
   }
   WinLevel(true);
+}
+
+void AIManager::ShowWave() {
+  if (waveText) waveText->SetText(fmt::format("{}/{}", waveNo_ + 1, totalWaveNo_));
 }
 
 void AIManager::WinLevel(bool stopGun) {

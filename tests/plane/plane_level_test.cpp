@@ -23,6 +23,7 @@
 #include "platform/event_system.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
+#include "platform/ui.h"
 #include "platform/scene.h"
 #include "platform/scripted_input.h"
 #include "platform/world.h"
@@ -241,6 +242,38 @@ TEST(PlaneLevel, AfterTheDesignedLevelsThePlanOffersALockedPlane) {
     plans.insert(AIManager::Instance->planeLevelNo);
   }
   EXPECT_GT(*plans.rbegin(), 4) << "the plans after the designed levels are never played";
+}
+
+// The wave panel numbers the wave under way, and an enemy the camera does not show gets a
+// marker at the screen edge.
+TEST(PlaneLevel, TheWaveIsNumberedAndUnseenEnemiesAreMarked) {
+  sg::test::TestWorld w;
+  LoadPlaneLevel(w);
+  AIManager* waves = AIManager::Instance.get();
+  ASSERT_TRUE(waves && waves->waveText && IngameUI::Instance && !waves->markers.empty());
+  const int total = waves->totalWaveNo();
+  EXPECT_EQ(waves->waveText->text, "1/" + std::to_string(total));
+  EXPECT_EQ(sg::EventSystem::Of(*w).Press("/LevelUI/Menu/StartButton"), sg::PressOutcome::Clicked);
+  w.Frames(4 * 60);
+
+  ASSERT_FALSE(waves->startPlaneList.empty());
+  AIPlane* plane = waves->startPlaneList[0].get();
+  ASSERT_TRUE(plane && waves->MainCam);
+  const sg::Transform& cam = waves->MainCam->transform();
+  plane->transform().SetPosition(cam.position() - cam.forward() * 30);
+  // Handed out in the frame's updates, placed by the event system at the next frame's start.
+  w.Frames(2);
+  sg::OffscreenIndicator* marker = nullptr;
+  for (auto& m : waves->markers)
+    if (m && m->target.get() == &plane->transform()) marker = m.get();
+  ASSERT_TRUE(marker) << "no marker for the plane behind the camera";
+  ASSERT_TRUE(marker->arrow);
+  EXPECT_TRUE(marker->arrow->gameObject().activeInHierarchy());
+
+  const int first = waves->planeCount;
+  for (auto& p : std::vector<sg::Ref<AIPlane>>(waves->startPlaneList.begin(), waves->startPlaneList.begin() + first))
+    if (p) p->Dead();
+  EXPECT_EQ(waves->waveText->text, "2/" + std::to_string(total));
 }
 
 }  // namespace
