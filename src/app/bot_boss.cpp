@@ -111,14 +111,16 @@ class BossBot : public BotStrategy {
     return true;
   }
 
-  // The epic skin the boss gives after a skip ends the level from its offer: the bot takes
-  // whichever of the offer's buttons it finds first (claim after an ad, or no thanks).
+  // The epic skin the boss gives ends the level from its offer: after a fight the skin is
+  // the fight's and the bot collects it; after a skip it takes whichever of the offer's
+  // buttons it finds first (claim after an ad, or no thanks).
   bool TakeSkinOffer(Bot& bot) {
-    if (!bot.FindButton("RvBaseSkinReward")) return false;
+    const char* method = bot.FindButton("BaseWin") ? "BaseWin" : "RvBaseSkinReward";
+    if (!bot.FindButton(method)) return false;
     bot.Release();
     double now = bot.sceneSeconds();
     if (offerShownAt_ < 0) offerShownAt_ = now;
-    if (now - offerShownAt_ >= bot.options().reactionSeconds && bot.Press("RvBaseSkinReward")) offerShownAt_ = 1e9;
+    if (now - offerShownAt_ >= bot.options().reactionSeconds && bot.Press(method)) offerShownAt_ = 1e9;
     return true;
   }
 
