@@ -362,8 +362,7 @@ void defendmanager::CheckWin() {
 sg::Sequence defendmanager::WinMethod() {
   if (gamemanager* session = Session()) Show(session->gunObj, false);
   if (tS) {
-    if (tS->lineRenderer) tS->lineRenderer->SetEnabled(false);
-    if (tS->endPoint) tS->endPoint->gameObject().SetActive(false);
+    tS->ShowAim(false);
   }
   GunShopView shop(gsM, world());
   // The first defend level is played without an ad, yet its banner names the gun too: every

@@ -12,6 +12,8 @@
 #include "defend/defendmanager.h"
 #include "defend/enemyscript.h"
 #include "defend/trajectory_script.h"
+#include "platform/camera.h"
+#include "platform/camera_rig.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -171,6 +173,36 @@ TEST_F(ShippedDefendLevel, ALaterLevelIsStartedThroughItsAdAndWon) {
   // Won for its reward: the gun the offer named is the shop's now.
   EXPECT_EQ(r.rewardName, "TWIN CANNON");
   EXPECT_EQ(r.rewardGunOwned, 1);
+}
+
+// The view in play looks down on the field: the gate stands in the lowest part of the screen
+// and the enemies' start points show above the middle, so the fight fills the screen.
+TEST_F(ShippedDefendLevel, ThePlayViewShowsTheFieldFromTheGateToTheStartPoints) {
+  sg::World world(sg::WorldOptions{1, sg::test::DataDir()});
+  ASSERT_TRUE(world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json"));
+  sg::app::Options o;
+  o.headless = true;
+  ASSERT_TRUE(sg::app::InstallServices(world, o));
+  auto loaded = world.scenes().LoadNow("DefendLevel");
+  ASSERT_TRUE(loaded) << loaded.error();
+  sg::GameObject* view = world.Find("/DefendLauncher/Launcher/ViewCam");
+  sg::Camera* cam = sg::Camera::main(world);
+  ASSERT_TRUE(view && cam);
+  auto* vcam = view->GetComponent<sg::VirtualCamera>();
+  ASSERT_TRUE(vcam);
+  cam->transform().SetPositionAndRotation(view->transform().position(), view->transform().rotation());
+  cam->fieldOfView = vcam->fieldOfView;
+  const float h = sg::Screen::Of(world).size().y;
+  // Screen y runs up from the bottom: the share of the height from the top.
+  auto fromTop = [&](sg::Vector3 p) { return 1 - cam->WorldToScreenPoint(p).y / h; };
+  const float gate = fromTop(world.Find("/DefendField/Gate")->transform().position());
+  EXPECT_GT(gate, 0.75f) << "the gate stands low on the screen";
+  EXPECT_LT(gate, 1.0f);
+  for (const char* start : {"/DefendField/StartPoints/Start0", "/DefendField/StartPoints/Start2"}) {
+    const float at = fromTop(world.Find(start)->transform().position());
+    EXPECT_GT(at, 0.0f) << start;
+    EXPECT_LT(at, 0.5f) << start;
+  }
 }
 
 }  // namespace
