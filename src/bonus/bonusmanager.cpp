@@ -200,6 +200,8 @@ void bonusmanager::SetSkyAndFog() {
 void bonusmanager::BeginLevel() { gameObject().SetActive(true); }
 
 void bonusmanager::Start() {
+  // Read before the win overwrites it with what the kills earned.
+  if (eM) levelReward_ = eM->maxReward;
   Session();
   if (timerAnim) timerAnim->gameObject().SetActive(true);
   Show(startCam, false);
@@ -317,7 +319,7 @@ void bonusmanager::RewardTime(bool isSuccess) {
 void bonusmanager::AddKillCount(sg::Vector3 Pos) {
   SetText(killTextShow, std::to_string(winCount - (killedNo_ + 1)));
   ++killedNo_;
-  SetText(moneyTextShow, std::to_string(killedNo_ * kMoneyPerKill));
+  SetText(moneyTextShow, std::to_string(MoneyFor(killedNo_)));
   if (bonusMeter) bonusMeter->SetSlider(static_cast<float>(killedNo_));
   ShowBonusBlastKill(1, Pos);
   if (killedNo_ >= winCount) {
@@ -393,6 +395,16 @@ void bonusmanager::SpawnVehicles(VehiclesMove& vm) {
 
 void bonusmanager::TimeUpWin() { CallWin(true); }
 
+int bonusmanager::MoneyFor(int kills) const {
+  // With an economy the money is the level's reward, earned kill by kill up to the target, so
+  // a bonus level pays like any other level; without one, a fixed sum per kill.
+  if (eM && winCount > 0) {
+    const long paid = static_cast<long>(levelReward_) * std::min(kills, winCount) / winCount;
+    return static_cast<int>(paid);
+  }
+  return kills * kMoneyPerKill;
+}
+
 void bonusmanager::CallWin(bool istimeUp) {
   if (gamewin) return;
   gamewin = true;
@@ -401,7 +413,7 @@ void bonusmanager::CallWin(bool istimeUp) {
   SetText(killTextUI, std::to_string(killedNo_));
   // The card and the balance agree with the money the HUD counted.
   if (EconomyManager* economy = eM.get()) {
-    economy->maxReward = killedNo_ * kMoneyPerKill;
+    economy->maxReward = MoneyFor(killedNo_);
     economy->SetReward(0, true);
   }
   HidePanels(true);

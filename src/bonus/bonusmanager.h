@@ -145,6 +145,8 @@ class bonusmanager : public sg::Component {
   void MoveNextLevel();
 
   int killedNo() const { return killedNo_; }
+  // The money the HUD shows for this many kills; the win pays it as the level reward.
+  int MoneyFor(int kills) const;
   int bgNo() const { return bgNo_; }
   int bonusLevelprefNo() const { return bonusLevelprefNo_; }
   bool israndom() const { return israndom_; }
@@ -179,6 +181,7 @@ class bonusmanager : public sg::Component {
   gunshopmanager* GunShop() const;
 
   int killedNo_ = 0;
+  int levelReward_ = 0;  // the economy's reward for this level, read when the level begins
   float matchTimer_ = 15;
   float halfTime_ = 7.5f;
   float endTime_ = 3.75f;

@@ -68,7 +68,11 @@ TEST_P(LevelReward, TheWinPaysTheAmountTheCardShows) {
   const int reward = economy->CurrentReward;
   EXPECT_GT(reward, 0);
   if (c.bonusKills > 0) {
-    EXPECT_EQ(reward, c.bonusKills * bonusmanager::kMoneyPerKill);
+    // The money the HUD counted for the kills, a share of the level's price-table reward.
+    bonusmanager* bonus = world.FindObjectOfType<bonusmanager>(true);
+    ASSERT_TRUE(bonus && bonus->moneyTextShow);
+    EXPECT_EQ(bonus->moneyTextShow->text, std::to_string(reward));
+    EXPECT_EQ(reward, EconomyManager::BaseReward(economy->ListCountPrice, 1) * c.bonusKills / bonus->winCount);
   }
   ASSERT_TRUE(economy->rewardWinUIText);
   EXPECT_EQ(economy->rewardWinUIText->text, "$" + std::to_string(reward));
