@@ -471,7 +471,14 @@ void AIManager::BuyPlane(bool isSuccess) {
 void AIManager::MoveNextLevel() {
   ++planelevelNoPref;
   world().prefs().SetInt(keys::planelevelNoPref.name, planelevelNoPref);
-  if (IngameUI* ui = IngameUI::Instance.get()) ui->SkipNextLevel();
+  IngameUI* ui = IngameUI::Instance.get();
+  if (!ui) return;
+  // The win's level reward is paid on this way on too (the card shows it), once.
+  if (!rewardPaid_) {
+    rewardPaid_ = true;
+    CallOn(ui->eM, "AddNormalReward");
+  }
+  ui->SkipNextLevel();
 }
 
 void AIManager::OpenShop() {

@@ -132,6 +132,7 @@ class AIManager : public sg::Component {
   sg::Vector3 ScreenPoint(sg::Vector3 world) const;
 
   int waveNo_ = 0;
+  bool rewardPaid_ = false;
   int totalWaveNo_ = 0;
   std::vector<sg::Ref<AIPlane>> dummyplanes_;
   std::vector<sg::Ref<sg::Transform>> dummyStartPos_, dummyMovePos_, dummyMovePos1_;

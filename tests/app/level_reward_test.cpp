@@ -8,6 +8,7 @@
 #include "bonus/bonusmanager.h"
 #include "common/test_world.h"
 #include "economy/economy_manager.h"
+#include "plane/ai_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -89,6 +90,33 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, LevelReward,
                                            RewardCase{"BonusLevel", 3}, RewardCase{"BaseLevel", 0},
                                            RewardCase{"BombRun", 0}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// Taking the plane offer of a won plane level moves on through the air waves, which pay the
+// level reward on that way too.
+TEST(LevelRewardPlaneOffer, TakingThePlaneAlsoPaysTheReward) {
+  sg::log::Logger()->set_level(spdlog::level::err);
+  sg::World world(sg::WorldOptions{7, sg::test::DataDir()});
+  world.prefs().SetInt("cashPref", 50);
+  ASSERT_TRUE(world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json"));
+  sg::app::Options o;
+  o.headless = true;
+  auto services = sg::app::InstallServices(world, o);
+  ASSERT_TRUE(services) << services.error();
+  auto loaded = world.scenes().LoadNow("PlaneLevel");
+  ASSERT_TRUE(loaded) << loaded.error();
+  world.Step(1.0f / 60);
+  IngameUI* ui = IngameUI::Instance.get();
+  AIManager* waves = AIManager::Instance.get();
+  ASSERT_TRUE(ui && ui->eM && waves);
+  const int reward = ui->eM->GetComponent<EconomyManager>()->CurrentReward;
+  ASSERT_GT(reward, 0);
+  ui->Win(0);
+  world.Step(1.0f / 60);
+  waves->BuyPlane(true);
+  for (int f = 0; f < 4 * 60; ++f) world.Step(1.0f / 60);
+  EXPECT_EQ(world.prefs().GetInt("cashPref", 0), 50 + reward);
+  sg::log::Logger()->set_level(spdlog::level::info);
+}
 
 }  // namespace
 }  // namespace game::test
