@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "app/autoplay.h"
 #include "boss/basemanager.h"
@@ -131,15 +132,19 @@ class BossBot : public BotStrategy {
     return true;
   }
 
-  // The epic skin the boss gives after a skip ends the level from its offer: the bot claims it
-  // (after an ad) and declines when the claim does not go through; the poor player declines.
+  // The epic skin the boss gives ends the level from its offer: after a fight the skin is the
+  // fight's and the bot collects it; after a skip it claims it (after an ad) and declines when
+  // the claim does not go through; the poor player declines.
   bool TakeSkinOffer(Bot& bot) {
-    if (!bot.FindButton("RvBaseSkinReward")) return false;
+    const char* method = bot.FindButton("BaseWin") ? "BaseWin" : "RvBaseSkinReward";
+    if (!bot.FindButton(method)) return false;
     bot.Release();
     double now = bot.sceneSeconds();
     if (offerShownAt_ < 0) offerShownAt_ = now;
     if (now - offerShownAt_ < bot.options().reactionSeconds) return true;
-    if (!bot.poor() && claimedAt_ < 0) {
+    if (method == std::string_view("BaseWin")) {
+      if (bot.Press(method)) offerShownAt_ = 1e9;
+    } else if (!bot.poor() && claimedAt_ < 0) {
       if (bot.Press("RvBaseSkinReward", true)) claimedAt_ = now;
     } else if ((bot.poor() || (now - claimedAt_ > kAdPatience && !SkinGranted())) &&
                bot.Press("RvBaseSkinReward", false)) {

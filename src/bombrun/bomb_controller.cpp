@@ -42,6 +42,7 @@ void bombController::Reflect(sg::TypeBuilder<bombController>& r) {
   r.Field("rocketRange", &bombController::rocketRange);
   r.Field("rocketRadius", &bombController::rocketRadius);
   r.Field("bBs", &bombController::bBs);
+  r.Field("cityCam", &bombController::cityCam);
   r.Field("BuildBreak", &bombController::BuildBreak);
   r.Field("isAirstrike", &bombController::isAirstrike);
   r.Field("rocketBlastPart", &bombController::rocketBlastPart);
@@ -290,7 +291,10 @@ sg::Sequence bombController::AddBombs(int count, bool isFirst) {
 
 // The city --------------------------------------------------------------------------------------------
 
-void bombController::BreakBuild() { StartCoroutine(BuildingBreak()); }
+void bombController::BreakBuild() {
+  if (cityCam) cityCam->SetActive(true);
+  StartCoroutine(BuildingBreak());
+}
 
 sg::Sequence bombController::BuildingBreak() {
   // By index: a building that goes away meanwhile leaves its slot empty.

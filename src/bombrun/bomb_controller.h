@@ -68,6 +68,9 @@ class bombController : public sg::Component {
 
   // The city.
   std::vector<sg::Ref<buildingbreak>> bBs;
+  // The view of the city's break, switched on with it (the run camera would follow the carrier
+  // down into the streets).
+  sg::Ref<sg::GameObject> cityCam;
   bool BuildBreak = false;
   bool isAirstrike = false;
 

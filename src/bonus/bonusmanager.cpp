@@ -6,6 +6,7 @@
 #include "bonus/bonus_fight.h"
 #include "bonus/bonus_score_meter.h"
 #include "bonus/vehicles_move.h"
+#include "economy/economy_manager.h"
 #include "economy/reward_shower.h"
 #include "platform/field_traits.h"
 #include "platform/prefs.h"
@@ -95,6 +96,7 @@ void bonusmanager::Reflect(sg::TypeBuilder<bonusmanager>& r) {
   r.Field("gunNames", &bonusmanager::gunNames);
   r.Field("moveTutObj", &bonusmanager::moveTutObj);
   r.Field("UI", &bonusmanager::UI);
+  r.Field("eM", &bonusmanager::eM);
   r.Field("gM", &bonusmanager::gM);
   r.Field("gsM", &bonusmanager::gsM);
   r.Field("bonusMeter", &bonusmanager::bonusMeter);
@@ -198,6 +200,8 @@ void bonusmanager::SetSkyAndFog() {
 void bonusmanager::BeginLevel() { gameObject().SetActive(true); }
 
 void bonusmanager::Start() {
+  // Read before the win overwrites it with what the kills earned.
+  if (eM) levelReward_ = eM->maxReward;
   Session();
   if (timerAnim) timerAnim->gameObject().SetActive(true);
   Show(startCam, false);
@@ -315,7 +319,7 @@ void bonusmanager::RewardTime(bool isSuccess) {
 void bonusmanager::AddKillCount(sg::Vector3 Pos) {
   SetText(killTextShow, std::to_string(winCount - (killedNo_ + 1)));
   ++killedNo_;
-  SetText(moneyTextShow, std::to_string(killedNo_ * kMoneyPerKill));
+  SetText(moneyTextShow, std::to_string(MoneyFor(killedNo_)));
   if (bonusMeter) bonusMeter->SetSlider(static_cast<float>(killedNo_));
   ShowBonusBlastKill(1, Pos);
   if (killedNo_ >= winCount) {
@@ -391,12 +395,27 @@ void bonusmanager::SpawnVehicles(VehiclesMove& vm) {
 
 void bonusmanager::TimeUpWin() { CallWin(true); }
 
+int bonusmanager::MoneyFor(int kills) const {
+  // With an economy the money is the level's reward, earned kill by kill up to the target, so
+  // a bonus level pays like any other level; without one, a fixed sum per kill.
+  if (eM && winCount > 0) {
+    const long paid = static_cast<long>(levelReward_) * std::min(kills, winCount) / winCount;
+    return static_cast<int>(paid);
+  }
+  return kills * kMoneyPerKill;
+}
+
 void bonusmanager::CallWin(bool istimeUp) {
   if (gamewin) return;
   gamewin = true;
   Show(TimeUpPanel, false);
   if (timerAnim) timerAnim->gameObject().SetActive(false);
   SetText(killTextUI, std::to_string(killedNo_));
+  // The card and the balance agree with the money the HUD counted.
+  if (EconomyManager* economy = eM.get()) {
+    economy->maxReward = MoneyFor(killedNo_);
+    economy->SetReward(0, true);
+  }
   HidePanels(true);
   StartCoroutine(ChestSequence(istimeUp));
   if (gamemanager* session = Session(); session && UI)

@@ -30,6 +30,7 @@ namespace game {
 class IngameUI;
 class gamemanager;
 class gunshopmanager;
+class EconomyManager;
 
 class bonusmanager : public sg::Component {
  public:
@@ -118,6 +119,8 @@ class bonusmanager : public sg::Component {
   sg::Ref<gamemanager> gM;
   sg::Ref<gunshopmanager> gsM;
   sg::Ref<BonusScoreMeter> bonusMeter;
+  // The scene's economy: the money the HUD counts is the level reward it pays on moving on.
+  sg::Ref<EconomyManager> eM;
 
   int rewardGunNo = 0;
 
@@ -142,6 +145,8 @@ class bonusmanager : public sg::Component {
   void MoveNextLevel();
 
   int killedNo() const { return killedNo_; }
+  // The money the HUD shows for this many kills; the win pays it as the level reward.
+  int MoneyFor(int kills) const;
   int bgNo() const { return bgNo_; }
   int bonusLevelprefNo() const { return bonusLevelprefNo_; }
   bool israndom() const { return israndom_; }
@@ -176,6 +181,7 @@ class bonusmanager : public sg::Component {
   gunshopmanager* GunShop() const;
 
   int killedNo_ = 0;
+  int levelReward_ = 0;  // the economy's reward for this level, read when the level begins
   float matchTimer_ = 15;
   float halfTime_ = 7.5f;
   float endTime_ = 3.75f;

@@ -184,6 +184,12 @@ void basemanager::StartLoopBoss() {
   prefs.SetInt(keys::bossRandomLevelNoPref.name, loop);
 }
 
+int basemanager::NextBossNo() const {
+  const int bases = static_cast<int>(bg.size());
+  const int next = baseLevelNo + 1 > bases - 1 ? 0 : baseLevelNo + 1;
+  return next < static_cast<int>(baseLevels.size()) ? baseLevels[static_cast<std::size_t>(next)].bgNo : next;
+}
+
 SG_REGISTER_COMPONENT(basemanager)
 
 }  // namespace game

@@ -65,6 +65,9 @@ class basemanager : public sg::Component {
   Boss* SetBoss();
   sg::Animator* SetRotParent();
   void StartLoopBoss();
+  // The boss number (bgNo) of the base the next base level shows: the next base in order,
+  // and base 0 after the last (the loop starts or wraps there).
+  int NextBossNo() const;
   // SetBoss and SetRotParent as the plane calls them by name (the result is not needed there).
   void ActivateBoss();
   void ParentRotObj();

@@ -51,6 +51,9 @@ void Boss::Reflect(sg::TypeBuilder<Boss>& r) {
   r.Field("squidAudio", &Boss::squidAudio);
   r.Field("bossAudio", &Boss::bossAudio);
   r.Field("bossKillTime", &Boss::bossKillTime).Min(0);
+  r.Field("adOfferButtons", &Boss::adOfferButtons);
+  r.Field("gentleHarmlessThrows", &Boss::gentleHarmlessThrows).Min(0);
+  r.Field("collectButton", &Boss::collectButton);
   r.Method("StartFight", &Boss::StartFight);
   r.Method("PlayBossFIghtButton", &Boss::PlayBossFIghtButton);
   r.Method("StopBossFight", &Boss::StopBossFight);
@@ -59,6 +62,8 @@ void Boss::Reflect(sg::TypeBuilder<Boss>& r) {
   r.Method("Collect", &Boss::Collect);
   r.Method("CollectRocket", &Boss::CollectRocket);
   r.Method("Throw", &Boss::Throw);
+  r.Field("grabRotation", &Boss::grabRotation);
+  r.Field("throwRotation", &Boss::throwRotation);
   r.Method("RotateStart", &Boss::RotateStart);
   r.Method("RotateEnd", &Boss::RotateEnd);
   r.Method("PlaySound", &Boss::PlaySound);
@@ -247,8 +252,14 @@ void Boss::Throw() {
   throwObj.reset();
 }
 
-void Boss::RotateStart() { sg::Tweens::Of(world()).LocalRotate(transform(), sg::Vector3(0, 173, 0), 0.5f); }
-void Boss::RotateEnd() { sg::Tweens::Of(world()).LocalRotate(transform(), sg::Vector3(0, 139, 0), 0.2f); }
+bool Boss::TakeHarmlessThrow() {
+  if (harmlessThrows_ >= gentleHarmlessThrows) return false;
+  ++harmlessThrows_;
+  return true;
+}
+
+void Boss::RotateStart() { sg::Tweens::Of(world()).LocalRotate(transform(), grabRotation, 0.5f); }
+void Boss::RotateEnd() { sg::Tweens::Of(world()).LocalRotate(transform(), throwRotation, 0.2f); }
 
 void Boss::PlaySound() {
   if (bossAudio) bossAudio->Play();
@@ -312,6 +323,8 @@ sg::Sequence Boss::Death() {
     if (gM_) SetActive(gM_->EpicSkinUnlockPanel, true);
     if (bossFIghting) {
       if (shop) shop->GrantEpicSkinBoss();
+      for (auto& b : adOfferButtons) SetActive(b, false);
+      SetActive(collectButton, true);
       if (shop && shop->rS) {
         shop->rS->RewardCollected(kRewardSeconds);
         shop->rS->gameObject().SetActive(true);

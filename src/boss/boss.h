@@ -73,6 +73,17 @@ class Boss : public sg::Component {
   sg::Ref<sg::AudioSource> squidAudio;
   sg::Ref<sg::AudioSource> bossAudio;
   int bossKillTime = 2;
+  // The throw turns the boss to its pile, then back for the throw: local rotations (degrees).
+  // The throw's should face the player and the boss camera, or the boss ends turned away.
+  sg::Vector3 grabRotation{0, 173, 0};
+  sg::Vector3 throwRotation{0, 139, 0};
+  // The skin offer after a won fight: the fight already granted the skin, so its ad and
+  // decline buttons go and the free collect button shows.
+  std::vector<sg::Ref<sg::GameObject>> adOfferButtons;
+  // On the first base level the throws are gentle: this many reach the player harmlessly,
+  // the later ones hurt as elsewhere, so a player who never shoots still meets an end.
+  int gentleHarmlessThrows = 2;
+  sg::Ref<sg::GameObject> collectButton;
 
   void Start() override;
   void Update() override;
@@ -88,6 +99,8 @@ class Boss : public sg::Component {
   void Collect();
   void CollectRocket();
   void Throw();
+  // True for a gentle level's throw that may still reach the player harmlessly (and counts it).
+  bool TakeHarmlessThrow();
   void RotateStart();
   void RotateEnd();
   void PlaySound();
@@ -105,6 +118,7 @@ class Boss : public sg::Component {
   bool HasEpicSkinLeft() const;
 
  private:
+  int harmlessThrows_ = 0;
   sg::Sequence KongEntry();
   sg::Sequence GodzillaEntry();
   sg::Sequence FightStart();

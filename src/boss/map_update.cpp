@@ -1,5 +1,7 @@
 #include "boss/map_update.h"
 
+#include <limits>
+
 #include "boss/basemanager.h"
 #include "boss/boss.h"
 #include "platform/field_traits.h"
@@ -67,6 +69,10 @@ void SetLabel(const sg::Ref<sg::Text>& t, const std::string* s) {
 
 void mapUpdate::Awake() {
   maplevelPref_ = world().prefs().GetInt(keys::maplevelPref.name, keys::maplevelPref.def);
+  // The panel wakes with the win card: the win raises the saved map level at once, whatever
+  // the player taps before the panel's animation shows the new level (ChangeLevel).
+  if (maplevelPref_ < std::numeric_limits<int>::max())
+    world().prefs().SetInt(keys::maplevelPref.name, maplevelPref_ + 1);
 }
 
 void mapUpdate::Start() {
@@ -77,6 +83,8 @@ void mapUpdate::Start() {
 }
 
 int mapUpdate::NextBoss(int bNo) const {
+  // The base manager knows the next base, looping or not (the loop index names this one).
+  if (bsM) return bsM->NextBossNo();
   if (isRandom) return randomNo;
   int n = static_cast<int>(BossSprite.size());
   return n > 0 && bNo + 1 >= n ? 0 : bNo + 1;
@@ -134,9 +142,12 @@ void mapUpdate::SetMedal() {
 }
 
 void mapUpdate::ChangeLevel() {
+  if (levelRaised_ || maplevelPref_ == std::numeric_limits<int>::max()) return;
+  levelRaised_ = true;
   ++maplevelPref_;
   if (mapleveltext) mapleveltext->SetText(std::to_string(maplevelPref_));
-  world().prefs().SetInt(keys::maplevelPref.name, maplevelPref_);
+  // The rank shown goes up with the level (it was set for the level before).
+  if (maplevelPref_ < static_cast<int>(RanksNames.size())) SetLabel(RankText, At(RanksNames, maplevelPref_ - 1));
 }
 
 void mapUpdate::PlayEffects(int no) {

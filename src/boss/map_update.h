@@ -68,6 +68,7 @@ class mapUpdate : public sg::Component {
   int NextBoss(int bNo) const;
 
   int maplevelPref_ = 1;
+  bool levelRaised_ = false;  // the panel has shown the new map level
 };
 
 }  // namespace game

@@ -88,7 +88,7 @@ void throwobjects::ShotDown(sg::Vector3 at) {
 }
 
 void throwobjects::ReachPlayer() {
-  if (LevelIndex() == kGentleLevel) {
+  if (LevelIndex() == kGentleLevel && (!bS || bS->TakeHarmlessThrow())) {
     gameObject().SetActive(false);
     return;
   }

@@ -36,10 +36,6 @@ class GunShopView {
     if (v.is_number_integer()) return v.get<int>();
     return world_.prefs().GetInt(keys::gunSHopNoPref, 1);
   }
-  void SetGunSHopNoPref(int n) {
-    // For the rest of the scene only: the shop saves its counter itself.
-    WriteField(shop_, "gunSHopNoPref", n);
-  }
   // The gun the shop grants when the level is won for its reward.
   void SetShopGno(int n) { WriteField(shop_, "shopGno", n); }
   // Gun numbers of the guns still to win.
@@ -67,6 +63,8 @@ class GunShopView {
     if (sg::GameObject* b = ReadLink(shop_, "RvGunBuyButton")) world_.Destroy(b);
   }
   void FreeGunDefendReward(float delay) { CallOn(go_, "FreeGunDefendReward", sg::MethodArg::Float(delay)); }
+  // The shop grants the defend reward only for a level played for it.
+  void MarkPlayedForTheGun() { WriteField(shop_, "isRvLevel", true); }
 
  private:
   sg::GameObject* go_;
@@ -173,18 +171,20 @@ void defendmanager::Awake() {
   sg::World& w = world();
   sg::Random& rnd = w.random();
   const int designed = static_cast<int>(Bgs.size());
+  // The count of defend levels won only grows; the level's setting is chosen from it, at
+  // random once the designed ones are used up, and kept apart from it.
   defendLevelNoPref = keys::ReadCount(w.prefs(), keys::defendLevelNoPref);
-  if (defendLevelNoPref > designed - 1) {
-    defendLevelNoPref = rnd.Range(0, designed);
+  // A stored number below zero is no designed level; the first one stands in.
+  setting_ = std::max(defendLevelNoPref, 0);
+  if (setting_ > designed - 1) {
+    setting_ = rnd.Range(0, designed);
     isRandom = true;
   }
-  // A stored number below zero is no designed level; the first one stands in.
-  defendLevelNoPref = std::max(defendLevelNoPref, 0);
-  sky_ = isRandom ? rnd.Range(0, static_cast<int>(skies.size())) : defendLevelNoPref;
-  if (defendLevelNoPref < designed && Bgs[static_cast<std::size_t>(defendLevelNoPref)])
-    w.Instantiate(*Bgs[static_cast<std::size_t>(defendLevelNoPref)], BgParent.get());
+  sky_ = isRandom ? rnd.Range(0, static_cast<int>(skies.size())) : setting_;
+  if (setting_ < designed && Bgs[static_cast<std::size_t>(setting_)])
+    w.Instantiate(*Bgs[static_cast<std::size_t>(setting_)], BgParent.get());
   timer_ = 0;
-  int i = isRandom ? static_cast<int>(health.size()) - 1 : defendLevelNoPref;
+  int i = isRandom ? static_cast<int>(health.size()) - 1 : setting_;
   baseHealth = damage_ = Level(health, i, 1.0f);
   totalPeople = spawnCount = Level(spawns, i, 0);
 }
@@ -201,33 +201,39 @@ void defendmanager::Start() {
   // the live ones once every object of the scene has been created.
   ApplySky();
   SetRvmethod();
-  SetReward();
   GunShopView shop(gsM, world());
-  int n = shop.gunSHopNoPref();
-  if (n > static_cast<int>(guns.size())) {
-    if (!shop.HasGunLeft(static_cast<int>(guns.size()))) {
-      shop.SetGunIndiPref(-1);
-      shop.DestroyRvGunBuyButton();
-      gameObject().SetActive(false);
-      return;
-    }
-    std::vector<int> left = shop.AvailableGuns();
-    if (!left.empty()) {
-      randomGun = true;
-      n = left[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(left.size())))];
-      shop.SetGunSHopNoPref(n);
-    }
+  if (!shop.HasGunLeft(static_cast<int>(guns.size()))) {
+    SetReward();
+    shop.SetGunIndiPref(-1);
+    shop.DestroyRvGunBuyButton();
+    gameObject().SetActive(false);
+    return;
   }
-  if (gunUnlockImage && n >= 1 && n <= static_cast<int>(guns.size()))
-    gunUnlockImage->SetSprite(guns[static_cast<std::size_t>(n - 1)]);
+  rewardGun_ = ChooseRewardGun();
+  SetReward();
+  if (gunUnlockImage && rewardGun_ >= 1 && rewardGun_ <= static_cast<int>(guns.size()))
+    gunUnlockImage->SetSprite(guns[static_cast<std::size_t>(rewardGun_ - 1)]);
   // The shop grants its own shopGno on the win; make that the gun the panels promise.
-  if (n >= 1) shop.SetShopGno(n);
+  if (rewardGun_ >= 1) shop.SetShopGno(rewardGun_);
   gameObject().SetActive(false);
+}
+
+int defendmanager::ChooseRewardGun() {
+  GunShopView shop(gsM, world());
+  std::vector<int> left = shop.AvailableGuns();
+  // Without a shop the saved counter names the next designed gun.
+  if (left.empty()) return shop.gunSHopNoPref();
+  std::sort(left.begin(), left.end());
+  const int designed = static_cast<int>(guns.size());
+  for (int gun : left)
+    if (gun >= 1 && gun <= designed) return gun;
+  randomGun = true;
+  return left[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(left.size())))];
 }
 
 void defendmanager::SetRvmethod() {
   // Every defend level after the very first is offered through a rewarded ad.
-  if (defendLevelNoPref != 0 || isRandom) {
+  if (setting_ != 0 || isRandom) {
     Show(NormalMenuPanel, false);
     Show(RvMenuPanel, true);
   }
@@ -239,7 +245,7 @@ void defendmanager::SetReward() {
     if (UnlockPanel) world().Destroy(UnlockPanel.get());
     return;
   }
-  int n = shop.gunSHopNoPref();
+  const int n = rewardGun_;
   if (n < 1 || n > static_cast<int>(gunNames.size())) return;
   const std::string& name = gunNames[static_cast<std::size_t>(n - 1)];
   if (GunNameText) GunNameText->SetText(name);
@@ -280,7 +286,7 @@ void defendmanager::SPawnPeople() {
 }
 
 int defendmanager::SetVar() {
-  currentVar = isRandom ? kHighestVariant : std::clamp(Level(enemyVar, defendLevelNoPref, 0), 0, kHighestVariant);
+  currentVar = isRandom ? kHighestVariant : std::clamp(Level(enemyVar, setting_, 0), 0, kHighestVariant);
   return world().random().Range(0, currentVar + 1);
 }
 
@@ -356,10 +362,13 @@ void defendmanager::CheckWin() {
 sg::Sequence defendmanager::WinMethod() {
   if (gamemanager* session = Session()) Show(session->gunObj, false);
   if (tS) {
-    if (tS->lineRenderer) tS->lineRenderer->SetEnabled(false);
-    if (tS->endPoint) tS->endPoint->gameObject().SetActive(false);
+    tS->ShowAim(false);
   }
-  GunShopView(gsM, world()).FreeGunDefendReward(kGunRewardDelay);
+  GunShopView shop(gsM, world());
+  // The first defend level is played without an ad, yet its banner names the gun too: every
+  // win of a level that offers a gun grants it.
+  if (rewardGun_ >= 1) shop.MarkPlayedForTheGun();
+  shop.FreeGunDefendReward(kGunRewardDelay);
   IngameUI* ui = Session() && gM->UI ? gM->UI.get() : IngameUI::Instance.get();
   if (ui) ui->Win(kWinDelay);
   co_await sg::Wait(1.5f);

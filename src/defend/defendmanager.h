@@ -125,6 +125,9 @@ class defendmanager : public sg::Component {
   void SPawnPeople();
   void SetRvmethod();
   void SetReward();
+  int levelSetting() const { return setting_; }
+  // The gun this level offers and grants on its win (a gun number), 0 for none.
+  int rewardGun() const { return rewardGun_; }
 
   // The gate's remaining health, and the time to the next batch.
   float damage() const { return damage_; }
@@ -145,6 +148,10 @@ class defendmanager : public sg::Component {
   bool changeClr_ = false;
   float damage_ = 0;
   int sky_ = 0;  // the sky and fog colour drawn on creation
+  int setting_ = 0;  // the designed level whose background and numbers this one plays
+  int rewardGun_ = 0;
+  // The gun to offer: one the player does not own, the designed ones in order, then at random.
+  int ChooseRewardGun();
 };
 
 }  // namespace game

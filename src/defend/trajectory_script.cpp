@@ -35,6 +35,7 @@ void TrajectoryScript::Reflect(sg::TypeBuilder<TrajectoryScript>& r) {
   r.Field("endPoint", &TrajectoryScript::endPoint).Required();
   r.Field("startPoint", &TrajectoryScript::startPoint);
   r.Field("lineRenderer", &TrajectoryScript::lineRenderer);
+  r.Field("arcDots", &TrajectoryScript::arcDots);
   r.Field("axis", &TrajectoryScript::axis);
   r.Field("count", &TrajectoryScript::count).Min(0);
   r.Field("trajectoryMaxHeight", &TrajectoryScript::trajectoryMaxHeight);
@@ -139,6 +140,8 @@ void TrajectoryScript::Update() {
 void TrajectoryScript::ShowAim(bool on) {
   if (endPoint) endPoint->gameObject().SetActive(on);
   if (lineRenderer) lineRenderer->SetEnabled(on);
+  for (auto& d : arcDots)
+    if (d) d->gameObject().SetActive(on);
 }
 
 void TrajectoryScript::TouchMovement() {
@@ -207,6 +210,10 @@ void TrajectoryScript::OnDrawLine() {
     points.push_back(p);
     if (lineRenderer) lineRenderer->SetPosition(k, p);
   }
+  const float n = static_cast<float>(arcDots.size());
+  for (std::size_t i = 0; i < arcDots.size(); ++i)
+    if (arcDots[i])
+      arcDots[i]->SetPosition(SampleParabola(from, targetPosition, height_, (static_cast<float>(i) + 1) / (n + 1)));
 }
 
 sg::Vector3 TrajectoryScript::SampleParabola(sg::Vector3 start, sg::Vector3 end, float height, float t) const {

@@ -44,6 +44,9 @@ class TrajectoryScript : public sg::Component {
   sg::Ref<sg::Transform> endPoint;    // the aim marker
   sg::Ref<sg::Transform> startPoint;  // the muzzle
   sg::Ref<sg::LineRenderer> lineRenderer;
+  // Dots spaced evenly along the arc, shown with it: seen from behind the launcher a line
+  // flattens into a beam, dots keep reading as an arc.
+  std::vector<sg::Ref<sg::Transform>> arcDots;
   direction axis = direction::y;
   int count = 0;
   float trajectoryMaxHeight = 5;
@@ -91,11 +94,12 @@ class TrajectoryScript : public sg::Component {
   bool isPressed() const { return isPressed_; }
   float shoottimer() const { return shoottimer_; }
   bool gotPoints() const { return gotPoints_; }
+  // The arc, its dots and the aim marker, shown or hidden together.
+  void ShowAim(bool on);
 
  private:
   static constexpr float kSwipeRadians = 0.017453292f;
   gamemanager* Session();
-  void ShowAim(bool on);
 
   float height_ = 0;
   bool gotPoints_ = false;

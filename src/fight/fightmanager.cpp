@@ -4,6 +4,8 @@
 #include <string>
 
 #include "fight/fightspawner.h"
+#include "fight/hostage_troops.h"
+#include "fight/hostagemanager.h"
 #include "fight/troops.h"
 #include "platform/field_traits.h"
 #include "platform/log.h"
@@ -59,6 +61,9 @@ void fightmanager::Reflect(sg::TypeBuilder<fightmanager>& r) {
   r.Field("counterFiller", &fightmanager::counterFiller);
   r.Field("tutorialPanel", &fightmanager::tutorialPanel);
   r.Field("troopsPrefab", &fightmanager::troopsPrefab).Required();
+  r.Field("hostages", &fightmanager::hostages);
+  r.Field("troopsPerHostage", &fightmanager::troopsPerHostage).Min(0);
+  r.Field("maxStock", &fightmanager::maxStock).Range(1, kTroopCap);
   r.Method("SaveBg", &fightmanager::SaveBg);
   r.Method("SaveHostageCount", &fightmanager::SaveHostageCount);
   r.Method("SaveHostageVariant", &fightmanager::SaveHostageVariant);
@@ -104,6 +109,7 @@ void fightmanager::ShowStocks() {
     if (troopsParent)
       if (sg::Transform* c = troopsParent->GetChild(v)) c->gameObject().SetActive(true);
     CheckCountText(v);
+    CheckButton(v);
   }
 }
 
@@ -117,14 +123,17 @@ void fightmanager::ChooseBackground() {
     if (text && i >= 0 && i < static_cast<int>(lines.size())) text->SetText(lines[static_cast<std::size_t>(i)]);
   };
   if (BgNo < n) {
-    // The last designed background shows what the one before set up.
-    if (BgNo < n - 1) {
+    // Every designed fight names its own opponent and rank, the last one too.
+    show(rankImage, rankSprite, BgNo);
+    if (BgNo > 0) show(startRank, rankSprite, BgNo - 1);
+    say(OppName, names, BgNo);
+    // Only a troop variant still locked is announced as the next unlock.
+    if (BgNo < n - 1 && hostageVariantPref < kVariants - 1) {
       if (showCaseTroops)
         if (sg::Transform* c = showCaseTroops->GetChild(BgNo)) c->gameObject().SetActive(true);
-      show(rankImage, rankSprite, BgNo);
-      if (BgNo > 0) show(startRank, rankSprite, BgNo - 1);
       say(TroopsUnlockText, TroopsName, BgNo);
-      say(OppName, names, BgNo);
+    } else if (TroopsUnlockPanel) {
+      world().Destroy(TroopsUnlockPanel.get());
     }
   } else {
     isRandom = true;
@@ -189,8 +198,13 @@ int fightmanager::ReduceHostageCount(int VarNo) {
   } else {
     stock = c;
     CheckCountText(VarNo);
+    CheckButton(VarNo);
   }
   return c;
+}
+
+void fightmanager::CheckButton(int var) {
+  if (sg::Button* b = At(TroopsButton, var)) b->interactable = StockOf(var) > 0;
 }
 
 void fightmanager::CheckCountText(int var) {
@@ -260,10 +274,24 @@ void fightmanager::SaveBg() {
   sg::Prefs& prefs = world().prefs();
   fightBgNoPref += 1;
   prefs.SetInt(keys::fightBgNoPref.name, fightBgNoPref);
+  const int before = hostageVariantPref;
   hostageVariantPref = std::min(hostageVariantPref + 1, kVariants - 1);
   prefs.SetInt(keys::hostageVariantPref.name, hostageVariantPref);
-  // The new variant keeps its stock; the ones below start empty.
-  for (int v = 0; v < hostageVariantPref; ++v) prefs.SetInt(keys::HostageCountKey(v), 0);
+  // What is left of each stock stays (a new variant brings its stored or default stock), and
+  // the freed hostages join the stocks of their variants.
+  std::vector<int> freed(kVariants, 0);
+  if (hostagemanager* h = hostages.get()) {
+    const int n = std::min(h->currentHostageCountValue(), static_cast<int>(h->hostages.size()));
+    for (int i = 0; i < n; ++i)
+      if (hostageTroops* t = h->hostages[static_cast<std::size_t>(i)].get(); t && t->variant() >= 0 && t->variant() < kVariants)
+        ++freed[static_cast<std::size_t>(t->variant())];
+  }
+  for (int v = 0; v <= hostageVariantPref; ++v) {
+    const int left = v <= before ? StockOf(v)
+                                 : prefs.GetIntClamped(keys::HostageCountKey(v), keys::hostageCountDefault, 0, kTroopCap);
+    const long grown = static_cast<long>(left) + static_cast<long>(freed[static_cast<std::size_t>(v)]) * troopsPerHostage;
+    prefs.SetInt(keys::HostageCountKey(v), static_cast<int>(std::min<long>(grown, std::max(left, maxStock))));
+  }
 }
 
 void fightmanager::SaveHostageCount(int VarNo) {

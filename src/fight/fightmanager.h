@@ -74,6 +74,11 @@ class fightmanager : public sg::Component {
   sg::Ref<sg::Image> counterFiller;
   sg::Ref<sg::GameObject> tutorialPanel;
   sg::Ref<troops> troopsPrefab;
+  // A won fight frees the hostages that called for help: each adds this many troops to the
+  // stock of its own variant, up to maxStock (what is left of a stock stays).
+  sg::Ref<hostagemanager> hostages;
+  int troopsPerHostage = 3;
+  int maxStock = 15;
 
   void Awake() override;
   void Start() override;
@@ -85,6 +90,8 @@ class fightmanager : public sg::Component {
   int TotalCount() const;
   int ReduceHostageCount(int VarNo);
   void CheckCountText(int var);
+  // A deploy button is pressable only while its stock holds a troop.
+  void CheckButton(int var);
   // Sends a troop out at pos: an enemy marching on baseP (sent by CfS), or a player troop of
   // variant var marching on baseP. Returns it (null without a template to make one from).
   troops* SpawnTroops(sg::Vector3 pos, bool enemy, fightspawner* baseP, fightspawner* CfS, int var);

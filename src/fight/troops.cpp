@@ -286,6 +286,13 @@ void troops::Move() {
       Trigger("walk");
       stopPunch = false;
     }
+    // A puncher's contact volume is small: two opposing punchers on lanes a little apart
+    // would walk past each other, so a walking puncher turns on the nearest foe in sight.
+    if (variant != 2)
+      if (troops* foe = NearestFoe(kPuncherSight)) {
+        currentEnemy = foe;
+        return;
+      }
     if (basePos) AI->SetDestination(basePos->position());
     return;
   }

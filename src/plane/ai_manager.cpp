@@ -1,10 +1,13 @@
 #include "plane/ai_manager.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 
+#include "economy/rocket_fill.h"
 #include "plane/ai_plane.h"
 #include "plane/shooter_cntrl.h"
+#include "rocketrun/rocket_obs.h"
 #include "platform/field_traits.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -70,6 +73,8 @@ void AIManager::Reflect(sg::TypeBuilder<AIManager>& r) {
   r.Field("planeshopItems", &AIManager::planeshopItems);
   r.Field("vM", &AIManager::vM);
   r.Field("wavePanel", &AIManager::wavePanel);
+  r.Field("waveText", &AIManager::waveText);
+  r.Field("markers", &AIManager::markers);
   r.Field("isBaseLevel", &AIManager::isBaseLevel);
   r.Field("DecalEffect", &AIManager::DecalEffect);
   r.Field("bosshealthText", &AIManager::bosshealthText);
@@ -91,6 +96,18 @@ void AIManager::Reflect(sg::TypeBuilder<AIManager>& r) {
   r.Method("BuyPlane", &AIManager::BuyPlane);
   r.Method("MoveNextLevel", &AIManager::MoveNextLevel);
   r.Method("OpenShop", &AIManager::OpenShop);
+  r.Validate([](AIManager& m, sg::Validator& v) {
+    if (m.isBaseLevel) return;
+    // A refilled pool would send destroyed planes again, and a wave waiting for them never ends.
+    for (std::size_t i = 0; i < m.waveCounts.size(); ++i) {
+      if (!m.waveCounts[i]) continue;
+      const auto& waves = m.waveCounts[i]->planescount;
+      const long total = std::accumulate(waves.begin(), waves.end(), 0L);
+      if (total > static_cast<long>(m.planes.size()))
+        v.Error("waveCounts", fmt::format("[{}] {}: {} planes in its waves, more than the {} planes of the scene", i,
+                                          m.waveCounts[i]->name, total, m.planes.size()));
+    }
+  });
 }
 
 void AIManager::Awake() {
@@ -105,6 +122,34 @@ void AIManager::Start() {
   SetExplosion();
 }
 
+void AIManager::Update() {
+  if (markers.empty() || isBaseLevel) return;
+  sg::Camera* cam = MainCam ? MainCam.get() : sg::Camera::main(world());
+  const sg::Screen& screen = sg::Screen::Of(world());
+  std::vector<sg::Transform*> unseen;
+  auto consider = [&](sg::Transform* t) {
+    if (!t || !cam) return;
+    const sg::Vector3 p = cam->WorldToScreenPoint(t->position());
+    if (!(p.z > 0 && screen.Contains({p.x, p.y}))) unseen.push_back(t);
+  };
+  // A rocket that gets through costs health, so rockets come first.
+  for (const auto& plane : planes) {
+    if (!plane) continue;
+    for (const auto* list : {&plane->rockets, &plane->Bigrockets})
+      for (const auto& r : *list)
+        if (r && r->canmove && !r->isDone && r->gameObject().activeInHierarchy())
+          consider(r->Rocket ? r->Rocket.get() : &r->transform());
+  }
+  for (const auto& plane : planes)
+    if (plane && !plane->isDead() && plane->gameObject().activeInHierarchy()) consider(&plane->transform());
+  for (std::size_t i = 0; i < markers.size(); ++i) {
+    sg::OffscreenIndicator* m = markers[i].get();
+    if (!m) continue;
+    sg::Transform* t = i < unseen.size() ? unseen[i] : nullptr;
+    if (m->target.get() != t) m->target = t;
+  }
+}
+
 // Level and waves -------------------------------------------------------------------------------
 
 void AIManager::SetUpLevel() {
@@ -116,9 +161,14 @@ void AIManager::SetUpLevel() {
   planeLevelNo = planelevelNoPref;
   int levels = static_cast<int>(planeshopItems.empty() ? waveCounts.size() : planeshopItems.size());
   if (planelevelNoPref > levels - 1) {
-    // Every plane level has been played: replay the plan of a random plane.
-    WriteField(ComponentNamed(rocketFillObj.get(), "rocketFill"), "allplaneDone", true);
-    planeLevelNo = world().random().Range(0, std::max(levels, 1));
+    // Every plane level has been played: the plan of the plane the meter picks among those
+    // still locked, so that the win never offers a plane the player owns.
+    rocketFill* meter = rocketFillObj ? rocketFillObj->GetComponent<rocketFill>() : nullptr;
+    if (meter) meter->allplaneDone = true;
+    const int jet = meter ? meter->SetrandomJet() : -1;
+    planeLevelNo = PlanUnlocking(jet);
+    // Nothing left to unlock: any designed plan, the later ones included.
+    if (planeLevelNo < 0) planeLevelNo = world().random().Range(0, std::max(static_cast<int>(waveCounts.size()), 1));
   }
   if (waveCounts.empty()) return;
   if (planeLevelNo >= static_cast<int>(waveCounts.size()) || !waveCounts[planeLevelNo]) {
@@ -129,7 +179,19 @@ void AIManager::SetUpLevel() {
   const waveSpawner& plan = *waveCounts[planeLevelNo];
   totalWaveNo_ = static_cast<int>(plan.planescount.size());
   planeCount = plan.planescount.empty() ? 0 : plan.planescount[waveNo_];
+  ShowWave();
   for (int i = 0; i < planeCount; ++i) SpawnPlane(true);
+}
+
+int AIManager::PlanUnlocking(int shopIndex) const {
+  for (std::size_t i = 0; i < waveCounts.size(); ++i) {
+    if (!waveCounts[i]) continue;
+    const int item = waveCounts[i]->planesUnlockNo;
+    if (item < 0 || item >= static_cast<int>(planeshopItems.size()) || !planeshopItems[item]) continue;
+    const sg::Json sI = ReadField(ComponentNamed(planeshopItems[item].get(), "shopItems"), "sI");
+    if (sI.is_number_integer() && sI.get<int>() == shopIndex) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 int AIManager::SetPlaneUnlock() const {
@@ -205,6 +267,7 @@ void AIManager::CheckRocketWave(sg::Vector3) {
   ++waveNo_;
   if (waveNo_ < totalWaveNo_) {
     planeCount = waveCounts[planeLevelNo]->planescount[waveNo_];
+    ShowWave();
     Invoke("SpawnWave", kNextWaveDelay);
     return;
   }
@@ -216,10 +279,15 @@ void AIManager::NextWave() {
   ++waveNo_;
   if (waveNo_ < totalWaveNo_) {
     planeCount = waveCounts[planeLevelNo]->planescount[waveNo_];
+    ShowWave();
     Invoke("SpawnWave", kNextWaveDelay);
     return;
   }
   WinLevel(true);
+}
+
+void AIManager::ShowWave() {
+  if (waveText) waveText->SetText(fmt::format("{}/{}", waveNo_ + 1, totalWaveNo_));
 }
 
 void AIManager::WinLevel(bool stopGun) {
@@ -403,7 +471,14 @@ void AIManager::BuyPlane(bool isSuccess) {
 void AIManager::MoveNextLevel() {
   ++planelevelNoPref;
   world().prefs().SetInt(keys::planelevelNoPref.name, planelevelNoPref);
-  if (IngameUI* ui = IngameUI::Instance.get()) ui->SkipNextLevel();
+  IngameUI* ui = IngameUI::Instance.get();
+  if (!ui) return;
+  // The win's level reward is paid on this way on too (the card shows it), once.
+  if (!rewardPaid_) {
+    rewardPaid_ = true;
+    CallOn(ui->eM, "AddNormalReward");
+  }
+  ui->SkipNextLevel();
 }
 
 void AIManager::OpenShop() {

@@ -13,6 +13,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/offscreen_indicator.h"
 #include "platform/particles.h"
 #include "platform/sequence.h"
 #include "platform/ui_widgets.h"
@@ -69,6 +70,10 @@ class AIManager : public sg::Component {
   std::vector<sg::Ref<sg::GameObject>> planeshopItems;
   sg::Ref<VibrationManager> vM;
   sg::Ref<sg::GameObject> wavePanel;
+  sg::Ref<sg::Text> waveText;  // the wave under way, as "2/3"
+  // Screen-edge markers handed each frame to the enemy rockets in flight, then the enemy
+  // planes, that the camera does not show.
+  std::vector<sg::Ref<sg::OffscreenIndicator>> markers;
   bool isBaseLevel = false;
   std::vector<sg::Ref<sg::ParticleSystem>> DecalEffect;
   std::vector<sg::Ref<sg::Text>> bosshealthText;
@@ -82,8 +87,11 @@ class AIManager : public sg::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
 
   int SetPlaneUnlock() const;
+  // The first wave plan whose plane is the shop plane with this index; -1 when none is.
+  int PlanUnlocking(int shopIndex) const;
   float SetPlaneFillPercent() const;
   void SpawnPlane(bool isstart);
   void SpawnWave();
@@ -119,10 +127,12 @@ class AIManager : public sg::Component {
   void ShowCombo(sg::Vector3 pos);
   void ShowKillCount();
   void WinLevel(bool stopGun);
+  void ShowWave();
   sg::Sequence SlowMO();
   sg::Vector3 ScreenPoint(sg::Vector3 world) const;
 
   int waveNo_ = 0;
+  bool rewardPaid_ = false;
   int totalWaveNo_ = 0;
   std::vector<sg::Ref<AIPlane>> dummyplanes_;
   std::vector<sg::Ref<sg::Transform>> dummyStartPos_, dummyMovePos_, dummyMovePos1_;

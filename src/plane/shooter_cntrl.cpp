@@ -208,6 +208,8 @@ float ShooterCntrl::ClampAngle(float angle, float min, float max) {
 
 void ShooterCntrl::Update() {
   if (!StartMoving || isDead_ || !canshoot) return;
+  // Drags on the start menu are the menu's: the gun is live once the level has started.
+  if (gM && !gM->canStart) return;
   Aim();
   Fire();
 }

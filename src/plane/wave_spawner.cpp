@@ -26,7 +26,9 @@ std::string ParseWaveSpawner(const nlohmann::json& j, waveSpawner& w) {
   w.planescount.clear();
   const auto& waves = j["planescount"];
   for (std::size_t i = 0; i < waves.size(); ++i) {
-    if (!IsCount(waves[i])) return "planescount[" + std::to_string(i) + "]: expected a count of 0 or more";
+    // A wave of no planes would never end: only a plane's death moves the waves on.
+    if (!IsCount(waves[i]) || waves[i].get<int>() < 1)
+      return "planescount[" + std::to_string(i) + "]: expected a count of 1 or more";
     w.planescount.push_back(waves[i].get<int>());
   }
   if (j.contains("planesUnlockNo")) {

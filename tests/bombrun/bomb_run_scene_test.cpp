@@ -17,6 +17,8 @@
 #include "platform/event_system.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/camera.h"
+#include "platform/camera_rig.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "session/ingame_ui.h"
@@ -35,6 +37,8 @@ struct Outcome {
   bool movedOn = false;
   int kept = 0, start = 0, broken = 0, buildings = 0;
   double seconds = 0;
+  bool cityViewLive = false;  // the city camera was live once a tower broke
+  float viewHeight = 0;       // the camera's height when the win panel showed
 };
 
 class BombRunScene : public ::testing::Test {
@@ -79,12 +83,19 @@ class BombRunScene : public ::testing::Test {
       out.broken = 0;
       for (auto& b : carrier->bBs)
         if (b && b->isBroke()) ++out.broken;
+      if (out.broken > 0 && carrier->cityCam) {
+        sg::VirtualCamera* live = sg::CameraRig::Of(world).LiveCamera();
+        out.cityViewLive = out.cityViewLive || (live && &live->gameObject() == carrier->cityCam.get());
+      }
       IngameUI* ui = IngameUI::Instance.get();
       if (ui && ui->failPanel && ui->failPanel->activeSelf()) {
         out.failed = true;
         break;
       }
-      if (ui && ui->winPanel && ui->winPanel->activeSelf()) out.won = true;
+      if (ui && ui->winPanel && ui->winPanel->activeSelf() && !out.won) {
+        out.won = true;
+        if (sg::Camera* cam = sg::Camera::main(world)) out.viewHeight = cam->transform().position().y;
+      }
     }
     EXPECT_FALSE(world.failed()) << world.failure();
     out.seconds = world.time().time;
@@ -100,6 +111,9 @@ TEST_F(BombRunScene, TheBotKeepsItsBombsAndWinsOverTheBrokenCity) {
   EXPECT_TRUE(r.movedOn) << "the bot pressed on to the next level";
   EXPECT_GE(r.kept * 10, r.start * 7) << "two stars or more";
   EXPECT_GE(r.broken, 4) << "the towers that need no more than the stars break";
+  // From the first bomb on the city to the result the view stays over the city, not in its streets.
+  EXPECT_TRUE(r.cityViewLive);
+  EXPECT_GT(r.viewHeight, 15.0f);
   EXPECT_EQ(world.prefs().GetInt(keys::levelNoPref.name, -1), 1);
 }
 

@@ -105,14 +105,47 @@ void PlayToTheEnd(int levelNoPref, sg::app::BossChoice choice) {
   EXPECT_TRUE(won);
   EXPECT_FALSE(failed);
   ASSERT_TRUE(boss);
+  // The win raises the map level at once, before the map's animation shows it.
+  EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 2);
   bool fought = choice == sg::app::BossChoice::Fight;
   EXPECT_EQ(boss->bossFIghting, fought);
   EXPECT_EQ(boss->isDead(), fought);
   EXPECT_EQ(Reports(*ads, "optionalLevelStarted"), fought ? 1 : 0);
   EXPECT_EQ(Reports(*ads, "optionalLevelCompleted"), fought ? 1 : 0);
-  // The map on the win panel moves the player's map level on.
+  // The map on the win panel shows the new level and rank, and saves it once.
   w.Seconds(2.5f);
   EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 2);
+  if (mapUpdate* map = w->FindObjectOfType<mapUpdate>()) {
+    ASSERT_TRUE(map->RankText && map->RanksNames.size() > 2);
+    EXPECT_EQ(map->RankText->text, map->RanksNames[1]);
+  }
+  if (fought) {
+    // The fight's skin is collected without an ad; the boss fell facing its camera and its
+    // platform stayed on the ground.
+    int skinAds = 0;
+    for (const sg::AdsCall& c : ads->history())
+      if (c.kind == sg::AdsCall::Kind::ShowRewarded && c.name == "BaseLevel_EpicSkinrewards") ++skinAds;
+    EXPECT_EQ(skinAds, 0);
+    EXPECT_NEAR(boss->transform().localEulerAngles().y, boss->throwRotation.y, 0.5f);
+    sg::Transform* stage = boss->transform().Find("Stage");
+    ASSERT_TRUE(stage);
+    EXPECT_GT(stage->up().y, 0.99f) << "the platform stood up in front of the camera";
+  }
+}
+
+// While the bases loop, the map's next boss is the next base's, not the one just met.
+TEST(BaseLevel, TheMapNamesTheNextBaseWhileLooping) {
+  sg::test::TestWorld w;
+  w->prefs().SetInt("bossRandomLevelNoPref", 1);
+  LoadBaseLevel(w, 24);
+  basemanager* bm = w->FindObjectOfType<basemanager>(true);
+  mapUpdate* map = w->FindObjectOfType<mapUpdate>(true);
+  ASSERT_TRUE(bm && map && map->nextBossName && bm->baseLevels.size() > 2);
+  EXPECT_EQ(bm->baseLevelNo, 1);
+  map->SetText(bm->currentLevelNo);
+  const int next = bm->baseLevels[2].bgNo;
+  ASSERT_LT(next, static_cast<int>(map->BossNames.size()));
+  EXPECT_EQ(map->nextBossName->text, map->BossNames[static_cast<std::size_t>(next)]);
 }
 
 TEST(BaseLevel, AutoplaySkipsTheFirstBossToAWin) { PlayToTheEnd(4, sg::app::BossChoice::Skip); }

@@ -305,18 +305,25 @@ TEST(ThrownObjectTest, TheThirdToReachThePlayerFailsTheLevelWithOneReport) {
   EXPECT_FALSE(f.Active("UI/Win"));
 }
 
-TEST(ThrownObjectTest, OnTheFirstBaseLevelReachingThePlayerDoesNoHarm) {
-  BossFight f({.levelNoPref = throwobjects::kGentleLevel, .carried = 4});
+// The first base level's throws are gentle, yet a player who never shoots must meet an end:
+// the boss's first gentleHarmlessThrows vanish harmlessly, the later ones hurt as elsewhere.
+TEST(ThrownObjectTest, OnTheFirstBaseLevelTheFirstThrowsDoNoHarmAndLaterOnesEndTheFight) {
+  BossFight f({.levelNoPref = throwobjects::kGentleLevel, .carried = 6});
   f.StartRewardedFight();
-  for (int i = 0; i < 4; ++i) {
+  const int harmless = f.boss().gentleHarmlessThrows;
+  ASSERT_GE(harmless, 1);
+  ASSERT_LE(harmless + 3, 6);
+  for (int i = 0; i < harmless; ++i) {
     throwobjects& t = f.ThrowCarried(i);
     f.ReachPlayer(t);
     EXPECT_FALSE(t.gameObject().activeSelf());
   }
   EXPECT_EQ(f.gun().bossPlaneHealth, 100);
-  EXPECT_FALSE(f.gun().isDead());
   EXPECT_FALSE(f.ui().isEnd());
-  EXPECT_EQ(f.Reports("optionalLevelFailed"), 0);
+  for (int i = harmless; i < harmless + 3; ++i) f.ReachPlayer(f.ThrowCarried(i));
+  EXPECT_TRUE(f.gun().isDead());
+  EXPECT_TRUE(f.ui().isEnd());
+  EXPECT_EQ(f.Reports("optionalLevelFailed"), 1);
 }
 
 }  // namespace

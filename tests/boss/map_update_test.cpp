@@ -129,12 +129,21 @@ TEST_F(MapTest, TheNextBossIsTheFollowingOneTheLoopsOneOrTheFirstAfterTheLast) {
   }
 }
 
-TEST_F(MapTest, ChangingLevelSavesTheMapLevel) {
-  Load(4);
+// The panel wakes with the win card: the saved level goes up at once (a quick NEXT keeps it);
+// the animation's ChangeLevel then shows the new level with its rank, and saves nothing more.
+TEST_F(MapTest, TheWinSavesTheMapLevelAndChangeLevelShowsItWithItsRank) {
+  Load(1);
+  EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 2);
+  EXPECT_EQ(m->maplevelPref(), 1);
+  m->SetText(0);
+  EXPECT_EQ(Text("Rank"), "ROOKIE");
   m->ChangeLevel();
-  EXPECT_EQ(m->maplevelPref(), 5);
-  EXPECT_EQ(Text("Level"), "5");
-  EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 5);
+  EXPECT_EQ(m->maplevelPref(), 2);
+  EXPECT_EQ(Text("Level"), "2");
+  EXPECT_EQ(Text("Rank"), "PILOT");
+  m->ChangeLevel();
+  EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 2);
+  EXPECT_EQ(Text("Level"), "2");
 }
 
 TEST_F(MapTest, AKilledBossIsStruckThroughAndASkippedOneLosesItsLabel) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/services.h"
@@ -11,6 +12,8 @@
 #include "defend/defendmanager.h"
 #include "defend/enemyscript.h"
 #include "defend/trajectory_script.h"
+#include "platform/camera.h"
+#include "platform/camera_rig.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -30,7 +33,8 @@ struct Outcome {
   double seconds = 0;
   // The saved key of the shop's gun 1, the first reward gun ("Gun1", 1 once owned).
   int rewardGunOwned = 0;
-  std::string rewardName;
+  std::string rewardName, bannerName, rewardSprite;
+  std::vector<int> ownedGuns;  // gun numbers 1 to 5 owned at the end
 };
 
 class ShippedDefendLevel : public ::testing::Test {
@@ -39,7 +43,7 @@ class ShippedDefendLevel : public ::testing::Test {
   void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
 
   // Plays the scene with the bot until the win or fail panel shows, at most limit seconds.
-  Outcome Play(bool poor, int defendLevel, float limit = 150) {
+  Outcome Play(bool poor, int defendLevel, float limit = 150, const std::vector<std::string>& owned = {}) {
     sg::World world(sg::WorldOptions{11, sg::test::DataDir()});
     auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
     EXPECT_TRUE(build) << build.error();
@@ -50,6 +54,7 @@ class ShippedDefendLevel : public ::testing::Test {
     auto services = sg::app::InstallServices(world, o);
     EXPECT_TRUE(services) << services.error();
     world.prefs().SetInt("defendLevelNoPref", defendLevel);
+    for (const std::string& gun : owned) world.prefs().SetInt(gun, 1);
     auto loaded = world.scenes().LoadNow("DefendLevel");
     EXPECT_TRUE(loaded) << loaded.error();
     Outcome out;
@@ -69,6 +74,12 @@ class ShippedDefendLevel : public ::testing::Test {
     out.rewardGunOwned = world.prefs().GetInt("Gun1", 0);
     if (sg::GameObject* name = world.Find("/DefendMenu/RvMenu/Card/Unlock/Name"))
       if (auto* text = name->GetComponent<sg::Text>()) out.rewardName = text->text;
+    if (sg::GameObject* banner = world.Find("/DefendHUD/RewardBanner/GunName"))
+      if (auto* text = banner->GetComponent<sg::Text>()) out.bannerName = text->text;
+    if (sg::GameObject* img = world.Find("/DefendMenu/RvMenu/Card/Unlock/Gun"))
+      if (auto* image = img->GetComponent<sg::Image>()) out.rewardSprite = image->sprite;
+    for (int g = 1; g <= 5; ++g)
+      if (world.prefs().GetInt("Gun" + std::to_string(g), 0) == 1) out.ownedGuns.push_back(g);
     out.seconds = world.time().time;
     return out;
   }
@@ -118,8 +129,34 @@ TEST_F(ShippedDefendLevel, TheBotWinsTheFirstDefendLevelAndRaisesItsCounter) {
   ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
   EXPECT_EQ(r.stored, 1);
   EXPECT_GE(r.kills, 12);
-  // Not played through the ad: no gun.
-  EXPECT_EQ(r.rewardGunOwned, 0);
+  // Not played through the ad, but its banner names the gun: the win grants it.
+  EXPECT_EQ(r.bannerName, "TWIN CANNON");
+  EXPECT_EQ(r.rewardGunOwned, 1);
+}
+
+// From the second gun on the offer names and shows a gun the player does not own, and the win
+// grants that one; past the designed levels the count of wins still grows.
+TEST_F(ShippedDefendLevel, LaterOffersNameShowAndGrantAGunNotOwned) {
+  struct Case {
+    int stored;
+    std::vector<std::string> owned;
+    const char* name;
+    const char* sprite;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {2, {"Gun1"}, "LASER", "star", {1, 2}},
+      {9, {"Gun1", "Gun2", "Gun4"}, "PLASMA", "spark", {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome r = Play(false, c.stored, 150, c.owned);
+    ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
+    EXPECT_EQ(r.stored, c.stored + 1) << "the count of wins only grows";
+    EXPECT_EQ(r.rewardName, c.name);
+    EXPECT_EQ(r.rewardSprite, c.sprite);
+    EXPECT_EQ(r.ownedGuns, c.after);
+  }
 }
 
 TEST_F(ShippedDefendLevel, APlayerWhoNeverFiresLosesWhenTheGateFalls) {
@@ -136,6 +173,36 @@ TEST_F(ShippedDefendLevel, ALaterLevelIsStartedThroughItsAdAndWon) {
   // Won for its reward: the gun the offer named is the shop's now.
   EXPECT_EQ(r.rewardName, "TWIN CANNON");
   EXPECT_EQ(r.rewardGunOwned, 1);
+}
+
+// The view in play looks down on the field: the gate stands in the lowest part of the screen
+// and the enemies' start points show above the middle, so the fight fills the screen.
+TEST_F(ShippedDefendLevel, ThePlayViewShowsTheFieldFromTheGateToTheStartPoints) {
+  sg::World world(sg::WorldOptions{1, sg::test::DataDir()});
+  ASSERT_TRUE(world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json"));
+  sg::app::Options o;
+  o.headless = true;
+  ASSERT_TRUE(sg::app::InstallServices(world, o));
+  auto loaded = world.scenes().LoadNow("DefendLevel");
+  ASSERT_TRUE(loaded) << loaded.error();
+  sg::GameObject* view = world.Find("/DefendLauncher/Launcher/ViewCam");
+  sg::Camera* cam = sg::Camera::main(world);
+  ASSERT_TRUE(view && cam);
+  auto* vcam = view->GetComponent<sg::VirtualCamera>();
+  ASSERT_TRUE(vcam);
+  cam->transform().SetPositionAndRotation(view->transform().position(), view->transform().rotation());
+  cam->fieldOfView = vcam->fieldOfView;
+  const float h = sg::Screen::Of(world).size().y;
+  // Screen y runs up from the bottom: the share of the height from the top.
+  auto fromTop = [&](sg::Vector3 p) { return 1 - cam->WorldToScreenPoint(p).y / h; };
+  const float gate = fromTop(world.Find("/DefendField/Gate")->transform().position());
+  EXPECT_GT(gate, 0.75f) << "the gate stands low on the screen";
+  EXPECT_LT(gate, 1.0f);
+  for (const char* start : {"/DefendField/StartPoints/Start0", "/DefendField/StartPoints/Start2"}) {
+    const float at = fromTop(world.Find(start)->transform().position());
+    EXPECT_GT(at, 0.0f) << start;
+    EXPECT_LT(at, 0.5f) << start;
+  }
 }
 
 }  // namespace

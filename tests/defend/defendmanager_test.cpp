@@ -213,8 +213,9 @@ TEST_F(Defendmanager, EachDesignedLevelTakesItsOwnSettingThenTheyComeAtRandom) {
   f.Load(level, 2);  // past the two designed backgrounds
   defendmanager& m = f.manager();
   EXPECT_TRUE(m.isRandom);
-  EXPECT_GE(m.defendLevelNoPref, 0);
-  EXPECT_LE(m.defendLevelNoPref, 1);
+  EXPECT_EQ(m.defendLevelNoPref, 2) << "the count of wins is kept apart from the setting";
+  EXPECT_GE(m.levelSetting(), 0);
+  EXPECT_LE(m.levelSetting(), 1);
   EXPECT_FLOAT_EQ(m.baseHealth, 45);
   EXPECT_EQ(m.spawnCount, 9);
   EXPECT_EQ(f.Find("/Backdrop")->transform().childCount(), 1);

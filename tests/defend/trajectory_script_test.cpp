@@ -18,13 +18,15 @@ constexpr const char* kLauncher = R"({"objects": [
   {"name": "Frame", "position": [0, 0, -10], "children": [
     {"name": "Launcher", "position": [0, 2, 0], "components": [{"type": "TrajectoryScript",
        "endPoint": "../Marker", "startPoint": "Gun/Muzzle", "lineRenderer": "../Arc", "trajectoryMaxHeight": 8,
+       "arcDots": ["../Arc/D0", "../Arc/D1", "../Arc/D2"],
        "speedofSwipe": 1, "motionValueX": 0, "motionValueY": 30, "minXclamp": -10, "maxXClamp": 10,
        "minYclamp": 15, "maxYClamp": 50, "xClamp": [-5, 10], "yClamp": [-20, 20], "GunObj": "Gun",
        "bombList": ["../Missiles/M0", "../Missiles/M1"], "fireRate": 0.5, "radius": [4, 6, 8], "rocketSpeed": 0.01,
        "gM": "/GameManager"}],
      "children": [{"name": "Gun", "position": [0, 1, 0], "children": [{"name": "Muzzle", "position": [0, 0, 1]}]}]},
     {"name": "Marker", "active": false, "position": [0, 0.05, 30]},
-    {"name": "Arc", "components": [{"type": "LineRenderer", "enabled": false}]},
+    {"name": "Arc", "components": [{"type": "LineRenderer", "enabled": false}], "children": [
+      {"name": "D0", "active": false}, {"name": "D1", "active": false}, {"name": "D2", "active": false}]},
     {"name": "Missiles", "children": [
       {"name": "M0", "active": false, "components": [{"type": "bomb", "isDefendLevel": true, "BombRadius": [3]}]},
       {"name": "M1", "active": false, "components": [{"type": "bomb", "isDefendLevel": true, "BombRadius": [3]}]}]}]}
@@ -106,10 +108,16 @@ TEST_F(Launcher, ASwipeMovesTheMarkerBySwipeSensitivityAndTheArcFollows) {
   sg::Vector3 mid = (launcher->points.front() + launcher->points.back()) * 0.5f;
   EXPECT_NEAR(launcher->points[10].y, mid.y + 8, 1e-3f);
   EXPECT_EQ(launcher->lineRenderer->GetPosition(10), launcher->points[10]);
+  // The dots stand evenly along the arc (the middle one of three at its top) and show with it.
+  ASSERT_EQ(launcher->arcDots.size(), 3u);
+  for (auto& d : launcher->arcDots) EXPECT_TRUE(d->gameObject().activeSelf());
+  EXPECT_LT(sg::Vector3::Distance(launcher->arcDots[1]->position(), launcher->points[10]), 1e-3f);
+  EXPECT_LT(launcher->arcDots[0]->position().y, launcher->arcDots[1]->position().y);
   input->Up({320, 500});
   tw.Frames(2);
   EXPECT_FALSE(marker->gameObject().activeSelf());
   EXPECT_FALSE(launcher->lineRenderer->enabled());
+  for (auto& d : launcher->arcDots) EXPECT_FALSE(d->gameObject().activeSelf());
 }
 
 TEST_F(Launcher, ARestingFingerKeepsTheAimAndLaunchesAtTheFireRate) {

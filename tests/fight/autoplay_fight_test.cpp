@@ -90,8 +90,8 @@ class AutoplayFight : public ::testing::Test {
   }
 };
 
-// The second battle, after the first was won: variant 2 unlocked with its 5 throwers, the
-// lower stocks empty.
+// The second battle, after the first was won with every Brawler and Heavy spent: variant 2
+// unlocked with its 5 throwers; the win frees hostages into the empty stocks.
 TEST_F(AutoplayFight, TheBotWinsTheSecondBattleWithItsThrowers) {
   sg::World world(sg::WorldOptions{11, sg::test::DataDir()});
   sg::Prefs& p = world.prefs();
@@ -106,7 +106,9 @@ TEST_F(AutoplayFight, TheBotWinsTheSecondBattleWithItsThrowers) {
   EXPECT_EQ(r.enemyTroops, 3) << "5 troops of the player against 3";
   EXPECT_EQ(p.GetInt(keys::fightBgNoPref.name, -1), 2);
   EXPECT_EQ(p.GetInt(keys::hostageVariantPref.name, -1), 2) << "no variant past the last";
-  EXPECT_EQ(p.GetInt(keys::HostageCountKey(2), -1), -1) << "deploying spends the stock in memory only";
+  // The freed hostages joined their variants' stocks (two or three of them called for help).
+  const int grown = p.GetInt(keys::HostageCountKey(0), 0) + p.GetInt(keys::HostageCountKey(1), 0);
+  EXPECT_GE(grown, 6) << "the Brawler and Heavy stocks stay empty";
 }
 
 TEST_F(AutoplayFight, ThePoorPlayerLosesTheFight) {
@@ -135,9 +137,11 @@ TEST_F(AutoplayFight, TheProgramWinsTheFirstFightAndStoresTheProgress) {
     auto p = sg::Prefs::Open((dir / "prefs.db").string());
     EXPECT_EQ(p->GetInt(keys::fightBgNoPref.name, -1), 1);
     EXPECT_EQ(p->GetInt(keys::hostageVariantPref.name, -1), 2) << "variant 2 unlocked";
-    EXPECT_EQ(p->GetInt(keys::HostageCountKey(0), -1), 0);
-    EXPECT_EQ(p->GetInt(keys::HostageCountKey(1), -1), 0);
-    EXPECT_EQ(p->GetInt(keys::HostageCountKey(2), -1), -1) << "the new variant keeps its default";
+    // What is left of each stock plus the freed hostages: one Brawler and one Heavy always call
+    // for help, a Bomber as well when three do.
+    EXPECT_GE(p->GetInt(keys::HostageCountKey(0), -1), 3);
+    EXPECT_GE(p->GetInt(keys::HostageCountKey(1), -1), 3);
+    EXPECT_GE(p->GetInt(keys::HostageCountKey(2), -1), 5) << "the new variant brings its default";
     EXPECT_EQ(p->GetInt(keys::levelNoPref.name, -1), 1);
   }
   fs::remove_all(dir);

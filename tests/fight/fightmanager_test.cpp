@@ -66,9 +66,10 @@ TEST(FightManager, TakingTroopsEmptiesTheStockAndThenLocksTheButton) {
   LoadFight(w, {.stocks = {1}});
   fightmanager& m = Manager(w);
   sg::Button& button = *w.Find("/Fight/Deploy/V0/Button")->GetComponent<sg::Button>();
+  EXPECT_TRUE(button.interactable);
   EXPECT_EQ(m.ReduceHostageCount(0), 0);
   EXPECT_EQ(TextAt(w, "/Fight/Deploy/V0/Count"), "0");
-  EXPECT_TRUE(button.interactable) << "the last troop leaves the button as it is";
+  EXPECT_FALSE(button.interactable) << "a button of an empty stock is not pressable";
   EXPECT_EQ(m.ReduceHostageCount(0), -1);
   EXPECT_EQ(m.StockOf(0), 0) << "the stock never goes below 0";
   EXPECT_FALSE(button.interactable);
@@ -77,16 +78,20 @@ TEST(FightManager, TakingTroopsEmptiesTheStockAndThenLocksTheButton) {
   EXPECT_EQ(w->prefs().GetInt(keys::HostageCountKey(0), -9), 0);
 }
 
-TEST(FightManager, SaveBgUnlocksTheNextVariantAndEmptiesTheLowerOnes) {
+// A won fight unlocks the next variant and keeps what is left of every stock (the new variant
+// brings its default); without hostages freed nothing is added.
+TEST(FightManager, SaveBgUnlocksTheNextVariantAndKeepsWhatIsLeft) {
   TestWorld w;
   LoadFight(w, {});
-  Manager(w).SaveBg();
+  fightmanager& m = Manager(w);
+  for (int i = 0; i < 4; ++i) m.ReduceHostageCount(0);
+  m.SaveBg();
   sg::Prefs& p = w->prefs();
   EXPECT_EQ(p.GetInt(keys::fightBgNoPref.name, -1), 1);
   EXPECT_EQ(p.GetInt(keys::hostageVariantPref.name, -1), 2);
-  EXPECT_EQ(p.GetInt(keys::HostageCountKey(0), -1), 0);
-  EXPECT_EQ(p.GetInt(keys::HostageCountKey(1), -1), 0);
-  EXPECT_FALSE(p.HasKey(keys::HostageCountKey(2))) << "the new variant keeps its default of 5";
+  EXPECT_EQ(p.GetInt(keys::HostageCountKey(0), -1), 1);
+  EXPECT_EQ(p.GetInt(keys::HostageCountKey(1), -1), 5);
+  EXPECT_EQ(p.GetInt(keys::HostageCountKey(2), -1), 5) << "the new variant brings its default";
 
   // The next fight reads that progress.
   TestWorld next;
@@ -143,8 +148,16 @@ TEST(FightManager, LaterBattlesShowTheirRanksUntilTheLastDesignedOne) {
     TestWorld w;
     LoadFight(w, {.fightsWon = 2, .backgrounds = 3});
     EXPECT_TRUE(Active(w, "/Fight/Bgs/Bg2"));
-    EXPECT_EQ(TextAt(w, "/Fight/Opp"), "") << "the last designed background changes none of the labels";
-    EXPECT_FALSE(Active(w, "/Fight/Unlock/Showcase/S2"));
+    EXPECT_EQ(TextAt(w, "/Fight/Opp"), "Opp2") << "the last designed battle names its own opponent";
+    EXPECT_EQ(w.Find("/Fight/Rank")->GetComponent<sg::Image>()->sprite, "rank2");
+    EXPECT_EQ(w.Find("/Fight/Unlock"), nullptr) << "nothing is left to unlock";
+  }
+  {
+    // With every variant unlocked no battle announces a next unlock.
+    TestWorld w;
+    LoadFight(w, {.variantPref = 2, .fightsWon = 1, .backgrounds = 3});
+    EXPECT_EQ(TextAt(w, "/Fight/Opp"), "Opp1");
+    EXPECT_EQ(w.Find("/Fight/Unlock"), nullptr);
   }
 }
 

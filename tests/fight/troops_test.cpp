@@ -209,6 +209,24 @@ TEST(Troops, TwoBrawlersFightAndTheSurvivorWalksOn) {
   EXPECT_GT(strong.AI->destination().z, 30.0f) << "on its way to the enemy base again";
 }
 
+// Opposing punchers on lanes a few units apart, wider than their contact volumes reach: they
+// still turn on each other instead of walking past to punch the bases.
+TEST(Troops, OpposingBrawlersOnNearbyLanesEngage) {
+  TestWorld w;
+  LoadFight(w, {.variantPref = 0});
+  troops& mine = SendPlayer(w, {-1.6f, 0, 12}, 0);
+  troops& theirs = SendEnemy(w, {1.6f, 0, 24});
+  ASSERT_EQ(theirs.variant, 0);
+  bool engaged = false;
+  for (int i = 0; i < 600 && !engaged; ++i) {
+    w.Frames(1);
+    engaged = mine.currentEnemy.get() == &theirs || theirs.currentEnemy.get() == &mine;
+  }
+  EXPECT_TRUE(engaged) << "they walked past each other";
+  EXPECT_FALSE(mine.isBaseAttack);
+  EXPECT_FALSE(theirs.isBaseAttack);
+}
+
 TEST(Troops, AfterTheFightIsDecidedPlayerTroopsCelebrateAndWalkHome) {
   TestWorld w;
   LoadFight(w, {.animations = false});

@@ -42,11 +42,36 @@ Json TwoLevels(Json first, Json second) {
   return {{"Level1", {{"planescount", first}}}, {"Level2", {{"planescount", second}}}};
 }
 
-TEST_F(WavesTest, AFirstWaveOfNoPlanesSpawnsNothing) {
-  Build(TwoLevels({0, 2}, {1}), 3);
-  EXPECT_EQ(waves_->planeCount, 0);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(Plane(i).gameObject().activeSelf());
-  EXPECT_TRUE(waves_->startPlaneList.empty());
+// A plan would hang the level at its first wave that cannot end: one of no planes (only a
+// death moves the waves on), or more planes in all than the scene holds (the refilled pool
+// sends planes already shot down). Both are refused when the scene loads, naming the plan.
+TEST(WavesLoad, PlansTheLevelCannotEndAreRefused) {
+  struct Case {
+    Json plans;
+    int planes;
+    const char* problem;  // "" when the scene loads
+  };
+  const Case cases[] = {
+      {TwoLevels({3, 2}, {5}), 5, ""},
+      {TwoLevels({0, 2}, {1}), 3, "planescount[0]: expected a count of 1 or more"},
+      {TwoLevels({3, 2}, {4, 2}), 5, "Level2: 6 planes in its waves, more than the 5 planes of the scene"},
+  };
+  for (const Case& c : cases) {
+    sg::test::TestWorld w;
+    Json objects = GunObjects(1);
+    objects.push_back(WavesObject(c.planes, c.plans));
+    objects.push_back(UiObject());
+    auto r = w.Load(Scene(objects, c.plans).dump());
+    if (*c.problem) {
+      ASSERT_FALSE(r) << c.plans.dump();
+      EXPECT_NE(r.error().find(c.problem), std::string::npos) << r.error();
+      if (std::string(c.problem).find("planes of the scene") != std::string::npos) {
+        EXPECT_NE(r.error().find("AIManager.waveCounts"), std::string::npos) << r.error();
+      }
+    } else {
+      EXPECT_TRUE(r) << r.error();
+    }
+  }
 }
 
 TEST_F(WavesTest, StartPlanesOfTheFirstLevelGatherAtTheDemonstrationPoint) {
@@ -111,7 +136,7 @@ TEST_F(WavesTest, TheLastRocketOfTheLastWaveWinsWithoutSlowMotion) {
 }
 
 TEST_F(WavesTest, CombosColourByKillsAndEndAfterThreeQuietSeconds) {
-  Build(TwoLevels({0}, {1}), 1);
+  Build(TwoLevels({1}, {1}), 1);
   waves_->CombocountText = w->CreateGameObject("Combo")->AddComponent<sg::Text>();
   struct Step {
     const char* text;
@@ -171,6 +196,7 @@ TEST(WaveSpawner, PlansAreCheckedWhenRead) {
       {R"({"planescount": [3, 2], "planesUnlockNo": 1, "fillpercent": 0.5})", ""},
       {R"({"planescount": []})", "planescount"},
       {R"({"planescount": [1, -2]})", "planescount[1]"},
+      {R"({"planescount": [2, 0]})", "planescount[1]"},
       {R"({"planescount": [1], "planesUnlockNo": -1})", "planesUnlockNo"},
       {R"({"planescount": [1], "waves": 2})", "unknown key"},
   };

@@ -5,10 +5,13 @@
 
 #include <fstream>
 #include <numeric>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
+#include "app/options.h"
+#include "app/services.h"
 #include "common/test_world.h"
 #include "plane/ai_manager.h"
 #include "plane/ai_plane.h"
@@ -17,8 +20,10 @@
 #include "plane/shooter_cntrl.h"
 #include "plane/wave_spawner.h"
 #include "rocketrun/rocket_obs.h"
+#include "platform/event_system.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
+#include "platform/ui.h"
 #include "platform/scene.h"
 #include "platform/scripted_input.h"
 #include "platform/world.h"
@@ -160,6 +165,115 @@ TEST(PlaneLevel, ARocketComingStraightAtTheGunIsShotDownWithTheCrosshairOnIt) {
     EXPECT_FALSE(rocket->gameObject().activeSelf()) << "the rocket flew on";
     EXPECT_EQ(gun->planeHealth, health) << "the rocket reached the player";
   }
+}
+
+// The x2 GUN offer is a button while it shows: pressing it runs the "DoubleGun" ad and swaps in
+// the double gun; the offer then goes away.
+TEST(PlaneLevel, TheDoubleGunOfferCanBeTakenWhileItShows) {
+  sg::test::TestWorld w;
+  sg::app::Options o;
+  o.headless = true;
+  auto services = sg::app::InstallServices(*w, o);
+  ASSERT_TRUE(services) << services.error();
+  LoadPlaneLevel(w);
+  gamemanager* gm = gamemanager::Instance.get();
+  ASSERT_TRUE(gm && IngameUI::Instance);
+  IngameUI::Instance->StartGame();
+  w.Frames(30);
+  sg::GameObject* offer = w.Find("/LevelUI/Gameplay/DoubleGun");
+  ASSERT_TRUE(offer && offer->activeInHierarchy());
+  EXPECT_EQ(sg::EventSystem::Of(*w).Press("/LevelUI/Gameplay/DoubleGun"), sg::PressOutcome::Clicked);
+  w.Frames(3 * 60);
+  EXPECT_TRUE(gm->isDoubleGun);
+  ASSERT_TRUE(gm->doubleGunObj);
+  EXPECT_TRUE(gm->doubleGunObj->activeSelf());
+  EXPECT_FALSE(offer->activeSelf());
+}
+
+// A drag on the start menu belongs to the menu: the gun turns only once the level has started.
+TEST(PlaneLevel, DraggingOnTheStartMenuLeavesTheGunStill) {
+  sg::test::TestWorld w;
+  LoadPlaneLevel(w);
+  ShooterCntrl* gun = w->FindObjectOfType<ShooterCntrl>();
+  ASSERT_TRUE(gun && IngameUI::Instance);
+  auto& finger = sg::Input::Of(*w).Add<sg::ManualInput>();
+  auto drag = [&] {
+    const sg::Vector2 mid = sg::Screen::Of(*w).size() * 0.5f;
+    finger.Down(mid);
+    for (int i = 1; i <= 20; ++i) {
+      finger.Move(mid + sg::Vector2(12.0f * static_cast<float>(i), 0));
+      w.Frames(1);
+    }
+    finger.Up(mid + sg::Vector2(240, 0));
+    w.Frames(1);
+  };
+  const sg::Quaternion before = gun->transform().localRotation();
+  drag();
+  EXPECT_LT(sg::Quaternion::Angle(before, gun->transform().localRotation()), 0.01f) << "turned on the menu";
+  IngameUI::Instance->StartGame();
+  w.Frames(3 * 60);
+  const sg::Quaternion started = gun->transform().localRotation();
+  drag();
+  EXPECT_GT(sg::Quaternion::Angle(started, gun->transform().localRotation()), 1.0f) << "the drag no longer aims";
+}
+
+// Once the designed plane levels are done, the plan is the one of a plane the unlock meter
+// picks among those still locked, so the win never offers an owned plane; with every plane
+// owned any plan may come, the later ones too.
+TEST(PlaneLevel, AfterTheDesignedLevelsThePlanOffersALockedPlane) {
+  const char* owned[] = {"Jet1", "Jet2", "Jet4", "Jet5"};  // Jet3 (shop index 3) is left
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    sg::test::TestWorld w(seed);
+    w->prefs().SetInt("planelevelNoPref", 9);
+    for (const char* jet : owned) w->prefs().SetInt(jet, 1);
+    LoadPlaneLevel(w);
+    AIManager* waves = AIManager::Instance.get();
+    ASSERT_TRUE(waves);
+    EXPECT_EQ(waves->SetPlaneUnlock() + 1, 3) << "plan " << waves->planeLevelNo << " offers another plane";
+  }
+  std::set<int> plans;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    sg::test::TestWorld w(seed);
+    w->prefs().SetInt("planelevelNoPref", 9);
+    for (const char* jet : {"Jet1", "Jet2", "Jet3", "Jet4", "Jet5"}) w->prefs().SetInt(jet, 1);
+    LoadPlaneLevel(w);
+    ASSERT_TRUE(AIManager::Instance);
+    plans.insert(AIManager::Instance->planeLevelNo);
+  }
+  EXPECT_GT(*plans.rbegin(), 4) << "the plans after the designed levels are never played";
+}
+
+// The wave panel numbers the wave under way, and an enemy the camera does not show gets a
+// marker at the screen edge.
+TEST(PlaneLevel, TheWaveIsNumberedAndUnseenEnemiesAreMarked) {
+  sg::test::TestWorld w;
+  LoadPlaneLevel(w);
+  AIManager* waves = AIManager::Instance.get();
+  ASSERT_TRUE(waves && waves->waveText && IngameUI::Instance && !waves->markers.empty());
+  const int total = waves->totalWaveNo();
+  EXPECT_EQ(waves->waveText->text, "1/" + std::to_string(total));
+  EXPECT_EQ(sg::EventSystem::Of(*w).Press("/LevelUI/Menu/StartButton"), sg::PressOutcome::Clicked);
+  w.Frames(4 * 60);
+
+  ASSERT_FALSE(waves->startPlaneList.empty());
+  AIPlane* plane = waves->startPlaneList[0].get();
+  ASSERT_TRUE(plane && waves->MainCam);
+  const sg::Transform& cam = waves->MainCam->transform();
+  plane->transform().SetPosition(cam.position() - cam.forward() * 30);
+  // Handed out in the frame's updates, placed by the event system at the next frame's start.
+  w.Frames(2);
+  sg::OffscreenIndicator* marker = nullptr;
+  for (auto& m : waves->markers)
+    if (m && m->target.get() == &plane->transform()) marker = m.get();
+  ASSERT_TRUE(marker) << "no marker for the plane behind the camera";
+  ASSERT_TRUE(marker->arrow);
+  EXPECT_TRUE(marker->arrow->gameObject().activeInHierarchy());
+
+  const int first = waves->planeCount;
+  for (auto& p : std::vector<sg::Ref<AIPlane>>(waves->startPlaneList.begin(), waves->startPlaneList.begin() + first))
+    if (p) p->Dead();
+  EXPECT_EQ(waves->waveText->text, "2/" + std::to_string(total));
 }
 
 }  // namespace
