@@ -114,6 +114,9 @@ void BM_SwarmFrame(benchmark::State& state) {
     glFinish();  // the frame is done when the picture is, not when its calls are queued
   }
   const double cpuAll = ProcessCpuSeconds() - cpu0;
+  // SG_BENCH_SHOT=DIR keeps the last picture of each case, to look at what was measured.
+  if (const char* dir = std::getenv("SG_BENCH_SHOT"); dir && *dir)
+    (void)(*win)->Screenshot(std::string(dir) + "/swarm_" + std::to_string(count) + ".png");
   const auto& f = (*win)->renderer().lastFrame();
   state.counters["cpu_all_ms"] = 1000.0 * cpuAll / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["draw_calls"] = f.drawCalls;
