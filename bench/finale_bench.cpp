@@ -77,6 +77,7 @@ void BM_FinaleFrame(benchmark::State& state) {
   std::unique_ptr<Fixture> f;
   long frames = 0;
   sgbench::Samples times;  // the goal is about the worst frame: none over 1 ms
+  sgbench::Samples cpuTimes(true);
   for (auto _ : state) {
     if (!f || !f->firing()) {
       state.PauseTiming();
@@ -85,11 +86,14 @@ void BM_FinaleFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
     times.Start();
+    cpuTimes.Start();
     f->Frame();
+    cpuTimes.Stop();
     times.Stop();
     ++frames;
   }
   times.Report(state, "frame_ms_", 1000);
+  cpuTimes.Report(state, "frame_cpu_ms_", 1000);
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["missiles"] = f ? static_cast<double>(f->end->pRocket.size()) : 0;
 }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -11,11 +13,14 @@
 
 namespace sgbench {
 
+// Wall time by default; with threadCpu, the CPU time of the calling thread, which a loaded
+// machine's other work does not lengthen (a frame preempted for a time slice reads as long in
+// wall time only).
 class Samples {
  public:
-  using Clock = std::chrono::steady_clock;
-  void Start() { start_ = Clock::now(); }
-  void Stop() { us_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start_).count()); }
+  explicit Samples(bool threadCpu = false) : cpu_(threadCpu) {}
+  void Start() { start_ = Now(); }
+  void Stop() { us_.push_back(Now() - start_); }
   // Adds "<prefix>p50", "<prefix>p99" and "<prefix>max" in the given unit (1 = µs, 1000 = ms).
   void Report(benchmark::State& state, const std::string& prefix, double perUnit = 1) {
     if (us_.empty()) return;
@@ -27,7 +32,16 @@ class Samples {
   }
 
  private:
-  Clock::time_point start_;
+  double Now() const {
+    if (cpu_) {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return 1e6 * static_cast<double>(t.tv_sec) + 1e-3 * static_cast<double>(t.tv_nsec);
+    }
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  bool cpu_ = false;
+  double start_ = 0;
   std::vector<double> us_;
 };
 

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/game_object.h"
@@ -64,6 +66,14 @@ sg::Result<std::unique_ptr<sg::render::Window>>& SharedWindow() {
   return win;
 }
 
+// CPU seconds of every thread of the process: the software rasteriser's threads included, so a
+// figure that the machine's other load moves less than the wall time.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_SwarmFrame(benchmark::State& state) {
   auto& win = SharedWindow();
   if (!win) {
@@ -90,16 +100,25 @@ void BM_SwarmFrame(benchmark::State& state) {
     go->transform().SetLocalPosition({radius * std::cos(angle), 0.3f * std::sin(angle * 0.5f), radius * std::sin(angle)});
     go->transform().SetLocalScale({0.6f, 0.6f, 0.6f});
   }
-  world.Step(1.0f / 60.0f);
-  (*win)->Draw(world);
-  glFinish();
+  // Warm-up frames: buffers reach their size and the driver compiles its shader variants.
+  for (int i = 0; i < 30; ++i) {
+    world.Step(1.0f / 60.0f);
+    (*win)->Draw(world);
+    glFinish();
+  }
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
     world.Step(1.0f / 60.0f);
     swarm->transform().SetPosition({std::sin(static_cast<float>(world.time().time)) * 1.5f, 1, 4});
     (*win)->Draw(world);
     glFinish();  // the frame is done when the picture is, not when its calls are queued
   }
+  const double cpuAll = ProcessCpuSeconds() - cpu0;
+  // SG_BENCH_SHOT=DIR keeps the last picture of each case, to look at what was measured.
+  if (const char* dir = std::getenv("SG_BENCH_SHOT"); dir && *dir)
+    (void)(*win)->Screenshot(std::string(dir) + "/swarm_" + std::to_string(count) + ".png");
   const auto& f = (*win)->renderer().lastFrame();
+  state.counters["cpu_all_ms"] = 1000.0 * cpuAll / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["draw_calls"] = f.drawCalls;
   state.counters["mesh_groups"] = f.meshGroups;
   state.counters["instances"] = f.meshInstances;

@@ -193,9 +193,11 @@ void AddDome(std::vector<Vector2>& profile, int rings, float fromLat, float toLa
   }
 }
 
-// Round shapes of a coarser level of detail: half the segments, then five (rings: eight).
+// Round shapes of a coarser level of detail: half the segments, then five (rings: eight), then
+// four (rings: half their floor).
 int Coarser(int seg, int level, int floor) {
   if (level <= 0) return seg;
+  if (level >= 3) return std::min(seg, floor >= 8 ? std::max(3, floor / 2) : 4);
   return std::min(seg, level == 1 ? std::max(floor, seg / 2) : floor);
 }
 
@@ -228,7 +230,7 @@ void BuildRing(PartBuilder& b, const MeshPart& p, bool square, int level) {
     return;
   }
   float tube = width * 0.5f, major = outer - tube;
-  int tseg = std::max(6, seg / 3);
+  int tseg = level >= 3 ? 3 : std::max(6, seg / 3);
   auto point = [&](float a, float t) {
     Vector3 radial = at(a, 1, 0);
     return radial * (major + tube * std::cos(t)) + Vector3{0, 0, tube * std::sin(t)};
@@ -254,11 +256,14 @@ void BuildRing(PartBuilder& b, const MeshPart& p, bool square, int level) {
   }
 }
 
+bool IsThinFin(const MeshPart& p) {
+  return p.shape == Primitive::Wedge && std::fabs(p.scale.x) < 0.25f * std::min(std::fabs(p.scale.y), std::fabs(p.scale.z));
+}
+
 void BuildPart(std::vector<MeshVertex>& out, const MeshPart& p, int level = 0) {
   PartBuilder b(out, p);
   int seg = Coarser(p.segments > 0 ? p.segments : 16, level, 5);
-  if (level >= 2 && p.shape == Primitive::Wedge &&
-      std::fabs(p.scale.x) < 0.25f * std::min(std::fabs(p.scale.y), std::fabs(p.scale.z))) {
+  if (level >= 2 && IsThinFin(p)) {
     // A thin fin seen small: its side profile, both faces.
     Vector3 a{0, -0.5f, 0.5f}, c{0, -0.5f, -0.5f}, d{0, 0.5f, -0.5f};
     b.Flat(a, c, d, {-1, 0, 0});
@@ -345,10 +350,13 @@ void BuildMeshDetail(const Mesh& m, int level, std::vector<MeshVertex>& out) {
   out.clear();
   // Parts much smaller than the model (rivets, eyes, cockpits) vanish first.
   const Vector3 e = m.bounds.extents;
-  const float tiny = 0.12f * 2 * std::max({e.x, e.y, e.z});
+  const float size = 2 * std::max({e.x, e.y, e.z});
   for (const MeshPart& p : m.parts) {
-    float size = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
-    if (level >= 2 && size < tiny) continue;
+    float partSize = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
+    if (level >= 2 && partSize < 0.12f * size) continue;
+    // The fewest triangles keep the big parts and the fins that make the outline (as flat
+    // profiles); bands, nozzles and cockpits go.
+    if (level >= 3 && partSize < 0.3f * size && !IsThinFin(p)) continue;
     BuildPart(out, p, level);
   }
 }

@@ -64,7 +64,8 @@ std::string ParseMesh(const Json& j, Mesh& m);
 void BuildMeshGeometry(Mesh& m);
 // A coarser copy of the model's vertices for when it shows small on screen: level 1 halves
 // the segments of round parts; level 2 gives them five, leaves out parts under an eighth of the
-// model's size and draws thin fins as flat shapes. Level 0 is the model as built.
+// model's size and draws thin fins as flat shapes; level 3 gives them four and keeps only the
+// parts of at least 0.3 of the model's size, and the fins. Level 0 is the model as built.
 void BuildMeshDetail(const Mesh& m, int level, std::vector<MeshVertex>& out);
 
 // Draws a Mesh asset at its object's transform.

@@ -51,7 +51,7 @@ Batch::~Batch() {
 }
 
 Result<void> Batch::Init() {
-  if (auto r = program_.Build("batch", kVertex, kFragment); !r) return r;
+  program_.Define("batch", kVertex, kFragment);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
@@ -113,7 +113,10 @@ void Batch::Rect(Vector3 lo, Vector3 hi, Vector2 uvLo, Vector2 uvHi, Color c) {
 
 void Batch::Flush() {
   if (verts_.empty()) return;
-  program_.Use();
+  if (!program_.Use()) {
+    verts_.clear();
+    return;
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   if (additive_) glBlendFunc(GL_SRC_ALPHA, GL_ONE);

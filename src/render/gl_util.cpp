@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/log.h"
+
 namespace sg::render {
 namespace {
 
@@ -82,6 +84,26 @@ Result<void> Program::Build(const char* name, const char* vertex, const char* fr
   id_ = p;
   locs_.clear();
   return {};
+}
+
+void Program::Define(const char* name, std::string vertex, std::string fragment) {
+  name_ = name;
+  vertex_ = std::move(vertex);
+  fragment_ = std::move(fragment);
+  failed_ = false;
+}
+
+bool Program::Use() {
+  if (!id_ && !failed_ && !vertex_.empty()) {
+    if (auto r = Build(name_.c_str(), vertex_.c_str(), fragment_.c_str()); !r) {
+      log::Error("{}", r.error());
+      failed_ = true;
+    }
+    vertex_.clear();
+    fragment_.clear();
+  }
+  glUseProgram(id_);
+  return id_ != 0;
 }
 
 GLint Program::Loc(const char* uniform) {

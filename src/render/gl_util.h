@@ -31,7 +31,12 @@ class Program {
 
   // Compiles and links; the message names the stage and the driver's log.
   Result<void> Build(const char* name, const char* vertex, const char* fragment);
-  void Use() const { glUseProgram(id_); }
+  // Keeps the sources and compiles them when the program is first used: a software driver
+  // spends most of the window's start-up compiling programs the first frame may not need.
+  void Define(const char* name, std::string vertex, std::string fragment);
+  // Binds the program, built first if it was only defined; false when the driver refused it
+  // (logged once), and then nothing should be drawn with it.
+  bool Use();
   GLint Loc(const char* uniform);
   void Set(const char* u, float v) { glUniform1f(Loc(u), v); }
   void Set(const char* u, int v) { glUniform1i(Loc(u), v); }
@@ -44,6 +49,8 @@ class Program {
  private:
   GLuint id_ = 0;
   std::unordered_map<std::string, GLint> locs_;
+  std::string name_, vertex_, fragment_;  // a defined program not built yet
+  bool failed_ = false;
 };
 
 // An RGBA8 texture owned by its holder.

@@ -47,21 +47,58 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
 out float vDepth;
+#ifndef SMALL
 out vec4 vShadow;
 out vec3 vLocal;
 out vec3 vLocalNormal;
+#endif
+#ifdef IMPOSTOR
+// A model a few pixels tall as one quad facing the eye, stretched along the model's long axis
+// as seen; aPos.xy is the corner (-1..1 along the axis, -1..1 across).
+uniform mat4 uProj;
+uniform vec3 uImpCentre;
+uniform vec3 uImpAxis;  // the model's long axis, a unit vector in model space
+uniform vec2 uImpHalf;  // half length and half width in model units
+void main() {
+  mat4 model = mat4(iM0, iM1, iM2, iM3);
+  mat3 view3 = mat3(uView);
+  vec3 c = (uView * (model * vec4(uImpCentre, 1.0))).xyz;
+  vec3 axis = view3 * (mat3(model) * uImpAxis);
+  float scale = length(axis);
+  vec3 dir = normalize(c);
+  vec3 along = axis - dir * dot(axis, dir);
+  float seen = length(along);
+  vec3 u = seen > 1e-3 * scale ? along / seen : normalize(cross(dir, vec3(1.0, 0.0, 0.0)));
+  vec3 v = normalize(cross(dir, u));
+  float halfWidth = uImpHalf.y * scale;
+  float halfLength = max(uImpHalf.x * seen, halfWidth);
+  vec3 p = c + u * (aPos.x * halfLength) + v * (aPos.y * halfWidth);
+  gl_Position = uProj * vec4(p, 1.0);
+  // The view's 3x3 is a rotation with a mirrored z: its transpose takes eye space back.
+  vec3 w = transpose(view3) * (p - uView[3].xyz);
+  vNormal = transpose(view3) * -dir;
+  vColor = aColor * iColor;
+  vWorld = w;
+  vDepth = -p.z;
+}
+#else
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+#ifndef SMALL
   vLocal = aPos;
   vLocalNormal = aNormal;
+#endif
   gl_Position = uViewProj * w;
   vNormal = mat3(iN0, iN1, iN2) * aNormal;
   vColor = aColor * iColor;
   vWorld = w.xyz;
   vDepth = -(uView * w).z;
   // Looked up a little off the surface, so that a face does not shadow itself.
+#ifndef SMALL
   vShadow = uShadowMatrix * vec4(w.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
+#endif
 }
+#endif
 )";
 
 // Soft wrapped diffuse with a sky/ground ambient and a small highlight: the clean, bright look
@@ -71,9 +108,11 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
 in float vDepth;
+#ifndef SMALL
 in vec4 vShadow;
 in vec3 vLocal;
 in vec3 vLocalNormal;
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -94,6 +133,9 @@ out vec4 outColor;
 // How much of the sun reaches this point: four filtered taps soften the edge, and the shadow
 // fades out towards the border of the shadowed area instead of ending in a line.
 float Sunlit() {
+#ifdef SMALL
+  return 1.0;
+#else
   if (uShadows == 0) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w;
   float edge = min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y));
@@ -104,6 +146,7 @@ float Sunlit() {
             texture(uShadowMap, vec3(p.xy + vec2(-0.7, 0.7) * t, p.z)) +
             texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.7) * t, p.z));
   return mix(1.0, s * 0.25, smoothstep(0.0, 0.06, edge));
+#endif
 }
 // Bright lit colours roll off softly instead of clipping, by their brightest channel so that
 // a lit blue stays blue rather than turning cyan.
@@ -116,10 +159,14 @@ vec3 Shoulder(vec3 c) {
 // The models carry no texture coordinates: the main texture is projected along the model's
 // own three axes and blended by how much the surface faces each.
 vec3 MainTexture() {
+#ifdef SMALL
+  return vec3(1.0);
+#else
   vec3 w = abs(normalize(vLocalNormal));
   w /= (w.x + w.y + w.z + 1e-5);
   vec3 p = vLocal * uTexTiling;
   return texture(uMainTex, p.zy).rgb * w.x + texture(uMainTex, p.xz).rgb * w.y + texture(uMainTex, p.xy).rgb * w.z;
+#endif
 }
 void main() {
   vec4 base = vColor * uMatColor;
@@ -210,17 +257,79 @@ struct GpuLevel {
 // Levels of detail: a model is drawn coarser as it shows smaller on screen (its bounding
 // sphere's radius in pixels below these), which is what lets a swarm of thousands of rockets
 // stay cheap on a software renderer while a rocket in the shop keeps every curve.
-constexpr int kLevels = 3;
-constexpr float kLevelPixels[kLevels - 1] = {56, 22};
+// Level 3 is a handful of triangles (a rocket in a swarm seen from the chase camera); level 4,
+// the last, is one quad facing the eye (a model a few pixels tall), drawn by its own program.
+constexpr int kLevels = 5;
+constexpr int kImpostorLevel = kLevels - 1;
+constexpr float kLevelPixels[kLevels - 1] = {56, 30, 24, 6};
+
+// What the impostor program needs of a model: its long axis and the size around it.
+struct ImpostorShape {
+  Vector3 centre;
+  Vector3 axis;  // unit, model space
+  float halfLength = 0, halfWidth = 0;
+};
 
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
   std::array<GpuLevel, kLevels> level;
   // The built level that each level draws with: a level that would save little uses the finer one.
-  std::array<int, kLevels> use = {0, 1, 2};
+  std::array<int, kLevels> use = {0, 1, 2, 3, 4};
+  ImpostorShape impostor;
+  float radius = 0;  // of the bounding sphere, model space
   bool built = false;
   int unusedFrames = 0;
 };
+
+// The quad a model is drawn as when it is a few pixels tall, or none (false) for a flat model
+// (a tile or a panel would stand up as a card facing the eye). Its six corners carry the
+// model's mean colour over the tail third, the middle and the tip along its long axis.
+bool BuildImpostor(const Mesh& m, ImpostorShape& shape, std::vector<MeshVertex>& out) {
+  out.clear();
+  const Vector3 e = m.bounds.extents;
+  int longest = e.x >= e.y && e.x >= e.z ? 0 : (e.y >= e.z ? 1 : 2);
+  float across[2] = {e[(longest + 1) % 3], e[(longest + 2) % 3]};
+  float wide = std::max(across[0], across[1]), thin = std::min(across[0], across[1]);
+  if (wide <= 0 || thin < 0.3f * wide || e[longest] <= 0) return false;
+  shape.centre = m.bounds.center;
+  shape.axis = Vector3::zero();
+  shape.axis[longest] = 1;
+  shape.halfLength = e[longest];
+  // The body is thinner than the box around it (fins and rings reach out of it).
+  shape.halfWidth = 0.6f * (wide + thin) * 0.5f;
+  float sum[3][4] = {};
+  float weight[3] = {0, 0, 0};
+  for (std::size_t i = 0; i + 2 < m.vertices.size(); i += 3) {
+    const MeshVertex &a = m.vertices[i], &b = m.vertices[i + 1], &c = m.vertices[i + 2];
+    float area = Vector3::Cross(b.position - a.position, c.position - a.position).magnitude();
+    float along = ((a.position + b.position + c.position)[longest] / 3 - shape.centre[longest]) / shape.halfLength;
+    int bin = along < -1.0f / 3 ? 0 : (along > 1.0f / 3 ? 2 : 1);
+    sum[bin][0] += area * (a.color.r + b.color.r + c.color.r) / 3;
+    sum[bin][1] += area * (a.color.g + b.color.g + c.color.g) / 3;
+    sum[bin][2] += area * (a.color.b + b.color.b + c.color.b) / 3;
+    sum[bin][3] += area * (a.color.a + b.color.a + c.color.a) / 3;
+    weight[bin] += area;
+  }
+  Color bins[3];
+  for (int k = 0; k < 3; ++k) {
+    // A third with no surface takes the middle's colour (or white).
+    int from = weight[k] > 0 ? k : 1;
+    const float* c = sum[from];
+    bins[k] = weight[from] > 0 ? Color(c[0] / weight[from], c[1] / weight[from], c[2] / weight[from], c[3] / weight[from])
+                               : Color::white();
+  }
+  auto corner = [&](float along, float side, int bin) {
+    MeshVertex v;
+    v.position = {along, side, 0};
+    v.normal = {0, 0, 1};
+    v.color = bins[bin];
+    return v;
+  };
+  const MeshVertex t0 = corner(-1, -1, 0), t1 = corner(-1, 1, 0), m0 = corner(0, -1, 1), m1 = corner(0, 1, 1),
+                   n0 = corner(1, -1, 2), n1 = corner(1, 1, 2);
+  out = {t0, m0, m1, t0, m1, t1, m0, n0, n1, m0, n1, m1};
+  return true;
+}
 
 // The mesh's triangle list with equal corners merged, so that a corner shared by neighbouring
 // triangles (round shapes are mostly such corners) is lit once per instance, not up to six
@@ -252,7 +361,11 @@ struct Group {
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;
   GpuLevel* gpu = nullptr;
+  const ImpostorShape* impostor = nullptr;  // drawn by the impostor program
+  Program* program = nullptr;
   std::vector<Instance> instances;
+  std::size_t first = 0;  // in this frame's instance buffer
+  float largest = 0;      // the largest instance's bounding radius in the world
   bool transparent = false;
 };
 
@@ -260,6 +373,7 @@ struct Group {
 struct CasterGroup {
   GpuLevel* gpu = nullptr;
   std::vector<Instance> instances;
+  std::size_t first = 0;
 };
 
 struct GroupKey {
@@ -273,6 +387,37 @@ struct GroupKeyHash {
     return (std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material)) * 7u + static_cast<std::size_t>(k.level);
   }
 };
+
+// The six planes of a view's volume, pointing in, from its view-projection matrix.
+struct Frustum {
+  float plane[6][4] = {};
+  Frustum() = default;
+  explicit Frustum(const Matrix4x4& vp) {
+    auto row = [&](int i, int c) { return vp.m[c][i]; };
+    for (int p = 0; p < 6; ++p) {
+      const int axis = p / 2;
+      const float sign = p % 2 == 0 ? 1.0f : -1.0f;
+      float len = 0;
+      for (int c = 0; c < 4; ++c) plane[p][c] = row(3, c) + sign * row(axis, c);
+      for (int c = 0; c < 3; ++c) len += plane[p][c] * plane[p][c];
+      len = std::sqrt(len);
+      if (len > 0)
+        for (float& x : plane[p]) x /= len;
+    }
+  }
+  bool Sees(Vector3 centre, float radius) const {
+    for (const auto& p : plane)
+      if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+    return true;
+  }
+};
+
+// A shader source with defines after its version line.
+std::string Variant(const char* source, const char* defines) {
+  std::string s = source;
+  std::size_t line = s.find('\n') + 1;
+  return s.insert(line, defines);
+}
 
 bool IsTransparent(const Material* m, Color tint) {
   return (m && (m->shader == "transparent" || m->color.a < 0.999f)) || tint.a < 0.999f;
@@ -301,6 +446,12 @@ void FillInstance(Instance& in, const Matrix4x4& m, Color c) {
 
 }  // namespace
 
+int DetailLevelForPixels(float radiusPixels) {
+  int level = 0;
+  while (level < kLevels - 1 && radiusPixels < kLevelPixels[level]) ++level;
+  return level;
+}
+
 View MakeView(Vector3 position, Quaternion rotation, float fovYDeg, float aspect, float nearClip, float farClip) {
   View v;
   v.position = position;
@@ -315,7 +466,9 @@ View MakeView(Vector3 position, Quaternion rotation, float fovYDeg, float aspect
 }
 
 struct Renderer::Impl {
-  Program mesh, sky, depth;
+  // small: the fewest-triangle level, without shadows received or main textures (a model
+  // under a few dozen pixels shows neither).
+  Program mesh, small, impostor, sky, depth;
   Batch batch;
   SpriteCache sprites;
   TextCache texts;
@@ -427,11 +580,12 @@ struct Renderer::Impl {
     Release(g);
     g.source = shared;
     g.built = true;
+    g.radius = m->bounds.extents.magnitude();
     UploadLevel(g.level[0], m->vertices);
     std::size_t finer = m->vertices.size();
-    g.use = {0, 0, 0};
+    g.use = {0, 0, 0, 0, 0};
     std::vector<MeshVertex> coarse;
-    for (int l = 1; l < kLevels; ++l) {
+    for (int l = 1; l < kImpostorLevel; ++l) {
       BuildMeshDetail(*m, l, coarse);
       // A level worth its own buffers saves at least a fifth of the triangles.
       if (!coarse.empty() && static_cast<double>(coarse.size()) < 0.8 * static_cast<double>(finer)) {
@@ -441,6 +595,12 @@ struct Renderer::Impl {
       } else {
         g.use[l] = g.use[l - 1];
       }
+    }
+    if (BuildImpostor(*m, g.impostor, coarse)) {
+      UploadLevel(g.level[kImpostorLevel], coarse);
+      g.use[kImpostorLevel] = kImpostorLevel;
+    } else {
+      g.use[kImpostorLevel] = g.use[kImpostorLevel - 1];
     }
     return g;
   }
@@ -452,7 +612,9 @@ struct Renderer::Impl {
     FloatAttrib(10, 4, stride, base + offsetof(Instance, color), 1);
   }
 
-  void DrawSky(const View& v, const RenderSettings* rs, bool first) {
+  // Clears for a view; true when its sky is to be drawn, which DrawSky does after the opaque
+  // meshes so that only the pixels they leave open pay for the sky's shading.
+  bool ClearView(const View& v, const RenderSettings* rs, bool first) {
     const Material* skyMat = rs && rs->skybox ? rs->skybox.get() : nullptr;
     View::Clear clear = v.clear;
     // A sky camera without a sky material shows its background colour.
@@ -462,53 +624,61 @@ struct Renderer::Impl {
     if (clear == View::Clear::Color) {
       glClearColor(v.background.r, v.background.g, v.background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      return;
+      return false;
     }
     if (clear == View::Clear::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT);
-      return;
+      return false;
     }
-    if (clear == View::Clear::Nothing) return;
+    if (clear == View::Clear::Nothing) return false;
     glClear(GL_DEPTH_BUFFER_BIT);
-    sky.Use();
+    return true;
+  }
+
+  // The sky at the far plane, where the depth buffer is still clear (depth test on, no writes).
+  void DrawSky(const View& v, const RenderSettings* rs) {
+    const Material* skyMat = rs && rs->skybox ? rs->skybox.get() : nullptr;
+    if (!skyMat || !sky.Use()) return;
     sky.Set("uInvViewProj", (v.projection * v.view).inverse());
     sky.Set("uTop", skyMat->color);
     sky.Set("uHorizon", skyMat->color2);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao);
     counter.Arrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
   }
 
-  void SetMeshUniforms(const View& v, const RenderSettings* rs, const Light* light) {
-    mesh.Use();
-    mesh.Set("uViewProj", v.projection * v.view);
-    mesh.Set("uView", v.view);
-    mesh.Set("uEye", v.position);
+  void SetMeshUniforms(Program& p, const View& v, const RenderSettings* rs, const Light* light) {
+    p.Use();
+    p.Set("uViewProj", v.projection * v.view);
+    p.Set("uView", v.view);
+    p.Set("uProj", v.projection);
+    p.Set("uEye", v.position);
     Vector3 dir = light ? light->direction() : Vector3{0.3f, -0.8f, 0.5f}.normalized();
     Color lc = light ? light->color : Color(1, 1, 1);
     float li = light ? light->intensity : 0.0f;
-    mesh.Set("uLightDir", dir.normalized());
-    mesh.Set("uLightColor", Vector3{lc.r * li, lc.g * li, lc.b * li});
+    p.Set("uLightDir", dir.normalized());
+    p.Set("uLightColor", Vector3{lc.r * li, lc.g * li, lc.b * li});
     Color amb = rs ? rs->ambientLight : Color(0.5f, 0.5f, 0.5f);
     if (!light) amb = Color(std::min(1.0f, amb.r * 1.6f), std::min(1.0f, amb.g * 1.6f), std::min(1.0f, amb.b * 1.6f));
-    mesh.Set("uAmbient", Vector3{amb.r, amb.g, amb.b});
+    p.Set("uAmbient", Vector3{amb.r, amb.g, amb.b});
     bool fog = rs && rs->fog;
-    mesh.Set("uFog", fog ? 1 : 0);
+    p.Set("uFog", fog ? 1 : 0);
     if (rs) {
-      mesh.Set("uFogColor", Vector3{rs->fogColor.r, rs->fogColor.g, rs->fogColor.b});
-      mesh.Set("uFogRange", Vector2{rs->fogStartDistance, rs->fogEndDistance});
+      p.Set("uFogColor", Vector3{rs->fogColor.r, rs->fogColor.g, rs->fogColor.b});
+      p.Set("uFogRange", Vector2{rs->fogStartDistance, rs->fogEndDistance});
     }
-    mesh.Set("uShadows", shadowThisFrame ? 1 : 0);
-    mesh.Set("uShadowMap", 1);
-    mesh.Set("uMainTex", kMainTexUnit);
-    mesh.Set("uShadowMatrix", shadowMatrix);
-    mesh.Set("uShadowNormalOffset", shadowTexel * 1.5f);
-    mesh.Set("uShadowStrength", rs ? rs->shadowStrength : RenderSettings{}.shadowStrength);
+    p.Set("uShadows", shadowThisFrame ? 1 : 0);
+    p.Set("uShadowMap", 1);
+    p.Set("uMainTex", kMainTexUnit);
+    p.Set("uShadowMatrix", shadowMatrix);
+    p.Set("uShadowNormalOffset", shadowTexel * 1.5f);
+    p.Set("uShadowStrength", rs ? rs->shadowStrength : RenderSettings{}.shadowStrength);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowThisFrame ? shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -533,66 +703,111 @@ struct Renderer::Impl {
     return it->second.texture.id() ? &it->second : nullptr;
   }
 
-  void SetMaterial(const Material* m) {
+  void SetMaterial(Program& p, const Material* m) {
     const MainTexture* tex = MainTextureOf(m);
-    mesh.Set("uHasTex", tex ? 1 : 0);
+    p.Set("uHasTex", tex ? 1 : 0);
     if (tex) {
       tex->texture.Bind(kMainTexUnit);
-      mesh.Set("uTexTiling", tex->tiling);
+      p.Set("uTexTiling", tex->tiling);
       glActiveTexture(GL_TEXTURE0);
     }
     Color c = m ? m->color : Color::white();
-    mesh.Set("uMatColor", c);
+    p.Set("uMatColor", c);
     Color e = m ? m->emission : Color::clear();
-    mesh.Set("uEmission", Vector3{e.r * e.a, e.g * e.a, e.b * e.a});
+    p.Set("uEmission", Vector3{e.r * e.a, e.g * e.a, e.b * e.a});
     bool lit = !m || m->shader == "lit" || m->shader == "transparent";
-    mesh.Set("uLit", lit ? 1 : 0);
+    p.Set("uLit", lit ? 1 : 0);
   }
 
-  // Packs the instances of the listed groups into the instance buffer, in list order; returns
-  // each group's first instance.
-  template <typename G>
-  std::vector<std::size_t> Pack(const std::vector<G*>& list) {
+  // Writes every instance of the frame (each group's, then the shadow casters') into the one
+  // instance buffer, once for all cameras; each group keeps where its run starts.
+  void UploadInstances() {
     packed.clear();
-    std::vector<std::size_t> offsets;
-    for (G* g : list) {
-      offsets.push_back(packed.size());
-      packed.insert(packed.end(), g->instances.begin(), g->instances.end());
+    for (auto& [k, g] : groups) {
+      g.first = packed.size();
+      packed.insert(packed.end(), g.instances.begin(), g.instances.end());
     }
-    if (!packed.empty()) {
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(Instance)), packed.data(), GL_STREAM_DRAW);
+    for (auto& [m, c] : casters) {
+      c.first = packed.size();
+      packed.insert(packed.end(), c.instances.begin(), c.instances.end());
     }
-    return offsets;
-  }
-
-  // Uploads the packed instances and issues one instanced draw per group.
-  void DrawGroups(const std::vector<Group*>& list) {
-    std::vector<std::size_t> offsets = Pack(list);
     if (packed.empty()) return;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      Group* g = list[i];
-      SetMaterial(g->material);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const auto bytes = static_cast<GLsizeiptr>(packed.size() * sizeof(Instance));
+    if (bytes > instanceBytes) {
+      instanceBytes = bytes + bytes / 2;
+      glBufferData(GL_ARRAY_BUFFER, instanceBytes, nullptr, GL_STREAM_DRAW);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, instanceBytes, nullptr, GL_STREAM_DRAW);  // orphaned: the last frame may still read it
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, packed.data());
+  }
+  GLsizeiptr instanceBytes = 0;
+
+  // One instanced draw per group, from the frame's instance buffer.
+  void DrawGroups(const std::vector<Group*>& list) {
+    Program* current = nullptr;
+    for (Group* g : list) {
+      Program& p = *g->program;
+      if (&p != current) {
+        current = &p;
+        p.Use();
+        // The quad is built facing the eye, whatever its winding.
+        if (g->impostor) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+      }
+      if (!p.id()) continue;
+      SetMaterial(p, g->material);
+      if (g->impostor) {
+        p.Set("uImpCentre", g->impostor->centre);
+        p.Set("uImpAxis", g->impostor->axis);
+        p.Set("uImpHalf", Vector2{g->impostor->halfLength, g->impostor->halfWidth});
+      }
       glBindVertexArray(g->gpu->vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-      BindInstanceAttribs(offsets[i] * sizeof(Instance));
+      BindInstanceAttribs(g->first * sizeof(Instance));
       counter.ElementsInstanced(GL_TRIANGLES, g->gpu->count, g->gpu->indexType, static_cast<GLsizei>(g->instances.size()));
       stats.meshInstances += static_cast<int>(g->instances.size());
       ++stats.meshGroups;
     }
     glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+  }
+
+  // The group of a mesh, material and level: swarms repeat a few of them, so the last few
+  // found are kept at hand instead of hashing the key for every renderer.
+  struct RecentGroup {
+    GroupKey key{nullptr, nullptr, -1};
+    Group* group = nullptr;
+    bool clearMaterial = false;
+  };
+  std::array<RecentGroup, 8> recent{};
+  Frustum frustum;
+  std::size_t recentNext = 0;
+  RecentGroup& FindGroup(const Mesh* m, const Material* mat, int level) {
+    const GroupKey key{m, mat, level};
+    for (RecentGroup& r : recent)
+      if (r.group && r.key == key) return r;
+    RecentGroup& r = recent[recentNext++ % recent.size()];
+    r.key = key;
+    r.group = &groups[key];
+    r.clearMaterial = IsTransparent(mat, Color::white());
+    return r;
   }
 
   // Sorts this frame's renderers into groups by mesh, material and level of detail, once for
   // all cameras; the detail follows the main camera (none: every model in full).
-  void BuildGroups(const View* lodView) {
+  void BuildGroups(const View* lodView, bool cull) {
     for (auto& [k, g] : groups) {
       g.instances.clear();
       g.transparent = false;
+      g.largest = 0;
     }
     for (auto& [m, c] : casters) c.instances.clear();
     for (auto& [m, g] : gpuMeshes)
       if (g.source.expired()) g.built = false;  // the asset went; its address may come back
+    // Materials and meshes may have gone since the last frame, and their addresses come back.
+    recent.fill({});
     Vector3 eye, fwd;
     float pxPerUnit = 0;  // at distance 1 (perspective) or anywhere (orthographic)
     if (lodView) {
@@ -600,6 +815,8 @@ struct Renderer::Impl {
       fwd = lodView->rotation * Vector3::forward();
       pxPerUnit = static_cast<float>(height) * std::fabs(lodView->projection.m[1][1]) * 0.5f;
     }
+    cull = cull && lodView;
+    if (cull) frustum = Frustum(lodView->projection * lodView->view);
     const Mesh* lastMesh = nullptr;
     GpuMesh* lastGpu = nullptr;
     for (MeshRenderer* r : items.meshes) {
@@ -615,31 +832,41 @@ struct Renderer::Impl {
       lastMesh = m;
       lastGpu = &gpu;
       const Matrix4x4& world = r->transform().localToWorldMatrix();
+      const float scale = std::sqrt(std::max({world.m[0][0] * world.m[0][0] + world.m[0][1] * world.m[0][1] + world.m[0][2] * world.m[0][2],
+                                              world.m[1][0] * world.m[1][0] + world.m[1][1] * world.m[1][1] + world.m[1][2] * world.m[1][2],
+                                              world.m[2][0] * world.m[2][0] + world.m[2][1] * world.m[2][1] + world.m[2][2] * world.m[2][2]}));
+      const float radius = gpu.radius * scale;
+      const Vector3 centre = world.MultiplyPoint3x4(m->bounds.center);
+      const bool seen = !cull || frustum.Sees(centre, radius);
+      // Out of view, a shadow caster still casts; anything else is left out.
+      if (!seen && !r->castShadows) continue;
       int level = 0;
       if (lodView && gpu.use[kLevels - 1] != 0) {
-        Vector3 centre = world.MultiplyPoint3x4(m->bounds.center);
-        float scale = std::sqrt(std::max({world.m[0][0] * world.m[0][0] + world.m[0][1] * world.m[0][1] + world.m[0][2] * world.m[0][2],
-                                          world.m[1][0] * world.m[1][0] + world.m[1][1] * world.m[1][1] + world.m[1][2] * world.m[1][2],
-                                          world.m[2][0] * world.m[2][0] + world.m[2][1] * world.m[2][1] + world.m[2][2] * world.m[2][2]}));
         float depth = lodView->orthographic ? 1.0f : std::max(lodView->nearClip, Vector3::Dot(centre - eye, fwd));
-        float px = m->bounds.extents.magnitude() * scale * pxPerUnit / depth;
-        while (level < kLevels - 1 && px < kLevelPixels[level]) ++level;
-        level = gpu.use[level];
+        level = gpu.use[DetailLevelForPixels(radius * pxPerUnit / depth)];
       }
       const Material* mat = r->sharedMaterial.get();
-      Group& g = groups[GroupKey{m, mat, level}];
-      g.mesh = m;
-      g.material = mat;
-      g.gpu = &gpu.level[level];
-      Instance& in = g.instances.emplace_back();
-      FillInstance(in, world, r->color);
-      bool clear = IsTransparent(mat, r->color);
-      g.transparent = g.transparent || clear;
+      RecentGroup& found = FindGroup(m, mat, level);
+      const bool clear = found.clearMaterial || r->color.a < 0.999f;
+      Instance* in = nullptr;
+      if (seen) {
+        Group& g = *found.group;
+        g.mesh = m;
+        g.material = mat;
+        g.gpu = &gpu.level[level];
+        g.impostor = level == kImpostorLevel ? &gpu.impostor : nullptr;
+        g.program = g.impostor ? &impostor : (level >= kImpostorLevel - 1 ? &small : &mesh);
+        g.largest = std::max(g.largest, radius);
+        in = &g.instances.emplace_back();
+        FillInstance(*in, world, r->color);
+        g.transparent = g.transparent || clear;
+      }
       if (r->castShadows && !clear) {
-        // The sun's view needs only the outline: the coarsest level does.
+        // The sun's view needs only the outline: the coarsest level of geometry does.
         CasterGroup& c = casters[m];
-        c.gpu = &gpu.level[gpu.use[kLevels - 1]];
-        c.instances.push_back(in);
+        c.gpu = &gpu.level[gpu.use[kImpostorLevel - 1]];
+        if (in) c.instances.push_back(*in);
+        else FillInstance(c.instances.emplace_back(), world, r->color);
       }
     }
     // Meshes unused for a while (a scene that went) give their buffers back.
@@ -653,6 +880,7 @@ struct Renderer::Impl {
         ++it;
       }
     }
+    recent.fill({});
   }
 
   // The sun's depth of every caster near the main view. The shadowed area is a box around
@@ -662,7 +890,8 @@ struct Renderer::Impl {
     shadowThisFrame = false;
     const Light* light = items.light;
     if (!shadowOk || !light || light->intensity <= 0) return;
-    std::vector<CasterGroup*> list;
+    std::vector<CasterGroup*>& list = casterList;
+    list.clear();
     for (auto& [m, c] : casters)
       if (!c.instances.empty()) list.push_back(&c);
     if (list.empty()) return;
@@ -692,6 +921,7 @@ struct Renderer::Impl {
     }
     shadowMatrix = bias * lightViewProj;
 
+    if (!depth.Use()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glEnable(GL_DEPTH_TEST);
@@ -700,15 +930,12 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);  // thin parts (fins, panels) cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    depth.Use();
     depth.Set("uLightViewProj", lightViewProj);
-    std::vector<std::size_t> offsets = Pack(list);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      glBindVertexArray(list[i]->gpu->vao);
+    for (CasterGroup* c : list) {
+      glBindVertexArray(c->gpu->vao);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-      BindInstanceAttribs(offsets[i] * sizeof(Instance));
-      counter.ElementsInstanced(GL_TRIANGLES, list[i]->gpu->count, list[i]->gpu->indexType,
-                                static_cast<GLsizei>(list[i]->instances.size()));
+      BindInstanceAttribs(c->first * sizeof(Instance));
+      counter.ElementsInstanced(GL_TRIANGLES, c->gpu->count, c->gpu->indexType, static_cast<GLsizei>(c->instances.size()));
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -718,20 +945,33 @@ struct Renderer::Impl {
     shadowThisFrame = true;
   }
   GLuint target = 0;  // the framebuffer the frame is drawn into
+  std::vector<CasterGroup*> casterList;
+  std::vector<Group*> opaqueList, clearList;
 
-  void DrawMeshes(const View& v, const RenderSettings* rs) {
-    std::vector<Group*> opaque, clear;
+  void DrawMeshes(const View& v, const RenderSettings* rs, bool skyAfterOpaque) {
+    std::vector<Group*>& opaque = opaqueList;
+    std::vector<Group*>& clear = clearList;
+    opaque.clear();
+    clear.clear();
+    bool used[3] = {false, false, false};  // mesh, small, impostor
     for (auto& [k, g] : groups) {
       if (g.instances.empty()) continue;
       (g.transparent || IsTransparent(g.material, Color::white()) ? clear : opaque).push_back(&g);
+      used[g.program == &mesh ? 0 : (g.program == &small ? 1 : 2)] = true;
     }
-    // Opaque groups by mesh keep vertex state changes down; order does not change the picture.
-    std::sort(opaque.begin(), opaque.end(), [](Group* a, Group* b) { return a->mesh < b->mesh; });
-    SetMeshUniforms(v, rs, items.light);
+    // Small models first: the big ones behind them (ground, track) then skip shading the
+    // pixels already covered. Order does not change the picture.
+    std::sort(opaque.begin(), opaque.end(), [](Group* a, Group* b) {
+      return a->largest != b->largest ? a->largest < b->largest : a->mesh < b->mesh;
+    });
+    if (used[2]) SetMeshUniforms(impostor, v, rs, items.light);
+    if (used[1]) SetMeshUniforms(small, v, rs, items.light);
+    if (used[0]) SetMeshUniforms(mesh, v, rs, items.light);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     DrawGroups(opaque);
+    if (skyAfterOpaque) DrawSky(v, rs);
     if (!clear.empty()) {
       // Far groups first, by their farthest instance, so see-through things blend over what
       // is behind them.
@@ -777,9 +1017,12 @@ Renderer::~Renderer() = default;
 
 Result<void> Renderer::Init() {
   Impl& s = *impl_;
-  if (auto r = s.mesh.Build("mesh", kMeshVertex, kMeshFragment); !r) return r;
-  if (auto r = s.sky.Build("sky", kSkyVertex, kSkyFragment); !r) return r;
-  if (auto r = s.depth.Build("shadow depth", kDepthVertex, kDepthFragment); !r) return r;
+  // Built when first drawn with: the first frame (a menu) needs few of them.
+  s.mesh.Define("mesh", kMeshVertex, kMeshFragment);
+  s.small.Define("small mesh", Variant(kMeshVertex, "#define SMALL\n"), Variant(kMeshFragment, "#define SMALL\n"));
+  s.impostor.Define("impostor", Variant(kMeshVertex, "#define IMPOSTOR\n#define SMALL\n"), Variant(kMeshFragment, "#define IMPOSTOR\n#define SMALL\n"));
+  s.sky.Define("sky", kSkyVertex, kSkyFragment);
+  s.depth.Define("shadow depth", kDepthVertex, kDepthFragment);
   if (auto r = s.batch.Init(); !r) return r;
   s.batch.counter = &s.counter;
   s.texts.Init();  // without fonts the game still draws, minus its texts
@@ -815,7 +1058,9 @@ void Renderer::Draw(World& world, int width, int height) {
   // Detail and shadows follow the camera the player looks through (the others share them).
   auto main = std::find_if(views.begin(), views.end(), [](const View& v) { return v.main; });
   if (main == views.end() && !views.empty()) main = views.begin();
-  s.BuildGroups(main != views.end() ? &*main : nullptr);
+  // With one camera, what it cannot see is left out (another camera might see it).
+  s.BuildGroups(main != views.end() ? &*main : nullptr, views.size() == 1);
+  s.UploadInstances();
   if (main != views.end()) s.ShadowPass(*main, rs);
   else s.shadowThisFrame = false;
   glViewport(0, 0, width, height);
@@ -829,11 +1074,11 @@ void Renderer::Draw(World& world, int width, int height) {
     View none;
     none.clear = View::Clear::Color;
     none.background = Color(0.1f, 0.12f, 0.16f);
-    s.DrawSky(none, rs, true);
+    s.ClearView(none, rs, true);
   }
   for (std::size_t i = 0; i < views.size(); ++i) {
-    s.DrawSky(views[i], rs, i == 0);
-    s.DrawMeshes(views[i], rs);
+    bool sky = s.ClearView(views[i], rs, i == 0);
+    s.DrawMeshes(views[i], rs, sky);
     s.DrawWorldOverlays(views[i], rs);
   }
   // The interface over everything, in pixels.

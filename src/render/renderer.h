@@ -40,6 +40,11 @@ struct FrameStats {
   int shadowCasters = 0;  // instances drawn into the shadow map
 };
 
+// The level of detail a model is drawn at when its bounding sphere's radius is this many
+// pixels on screen: 0 is the model as built, 3 a handful of triangles, 4 one quad facing the
+// eye (a model without a long axis stays at 3).
+int DetailLevelForPixels(float radiusPixels);
+
 class Renderer {
  public:
   Renderer();

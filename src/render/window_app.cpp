@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -156,7 +157,23 @@ struct Window::Impl {
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
+namespace {
+
+// A software GL driver allocates its binning memory per frame (dozens of 64 KiB blocks, and
+// buffer copies above the default mapping threshold) and frees it when the frame is drawn.
+// With the allocator's thresholds left to adapt, whether that memory went back to the kernel
+// each frame (to be faulted in, zeroed, again in the next) depended on what the process had
+// freed before: the same frame took twice the time after another scene had been drawn. Fixed
+// thresholds keep the freed blocks for the next frame whatever came first.
+void KeepFrameMemory() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& opts) {
+  KeepFrameMemory();
   // Touch and mouse are one pointer in the game: SDL must not invent one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -119,6 +119,52 @@ TEST_F(RenderTest, ModelsFarAwayAreDrawnCoarser) {
   EXPECT_LT(f.triangles - near, near / 4);
 }
 
+TEST_F(RenderTest, DetailFallsWithSizeOnScreen) {
+  float last = 1000;
+  int level = render::DetailLevelForPixels(last);
+  EXPECT_EQ(level, 0);
+  for (float px = last; px > 0.1f; px *= 0.9f) {
+    int l = render::DetailLevelForPixels(px);
+    EXPECT_GE(l, level) << px << " px";
+    level = l;
+  }
+  EXPECT_EQ(level, 4);
+}
+
+TEST_F(RenderTest, AModelAFewPixelsTallIsOneQuadOfItsColours) {
+  // A stick lying across the view: red tail (-x), blue tip (+x).
+  auto scene = [](float z) {
+    return R"({"assets": {"meshes": {"Stick": {"parts": [
+        {"shape": "cube", "position": [-0.5, 0, 0], "scale": [1, 0.6, 0.6], "color": [1, 0, 0]},
+        {"shape": "cube", "position": [0.5, 0, 0], "scale": [1, 0.6, 0.6], "color": [0, 0, 1]}]}}},
+      "settings": {"render": {"ambientLight": [1, 1, 1, 1]}},
+      "objects": [{"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [1, 1, 1, 1]}]},
+        {"name": "Stick", "position": [0, 0, )" + std::to_string(z) + R"(], "components": [{"type": "MeshRenderer", "mesh": "Stick"}]}]})";
+  };
+  LoadAndDraw(scene(6));
+  EXPECT_GT(window()->renderer().lastFrame().triangles, 4);
+  w = std::make_unique<TestWorld>();
+  InstallRenderData(**w);
+  LoadAndDraw(scene(32));
+  Keep("impostor");
+  EXPECT_EQ(window()->renderer().lastFrame().triangles, 4);
+  // About 9 pixels long and 3 tall around the middle of the picture.
+  const int cx = (width() - 1) / 2, cy = (height() - 1) / 2;
+  Pixel tail = At(cx - 3, cy), tip = At(cx + 3, cy), above = At(cx, cy - 5);
+  EXPECT_GT(tail.r, tail.b + 60) << tail.r << "," << tail.g << "," << tail.b;
+  EXPECT_GT(tip.b, tip.r + 60) << tip.r << "," << tip.g << "," << tip.b;
+  EXPECT_GT(above.g, 240) << "the quad is as thin as the model";
+}
+
+TEST_F(RenderTest, ModelsOutOfViewAreLeftOutButStillCastShadows) {
+  LoadAndDraw(Scene(R"({"name": "Ahead", "position": [0, 0, 5], "components": [{"type": "MeshRenderer", "mesh": "Box"}]},
+    {"name": "Behind", "position": [0, 0, -5], "components": [{"type": "MeshRenderer", "mesh": "Box", "castShadows": true}]},
+    {"name": "Aside", "position": [40, 0, 5], "components": [{"type": "MeshRenderer", "mesh": "Box"}]})"));
+  const auto& f = window()->renderer().lastFrame();
+  EXPECT_EQ(f.meshInstances, 1);
+  EXPECT_EQ(f.shadowCasters, 1);
+}
+
 TEST_F(RenderTest, ShadowCastersDarkenTheGroundBesideThem) {
   // Seen from straight above; the sun comes from -x, so the block's shadow falls towards +x.
   auto scene = [](bool cast) {
