@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/data_check.h"
+#include "app/layout_moments.h"
 #include "app/options.h"
 #include "app/services.h"
 #include "platform/load_context.h"
@@ -190,6 +191,10 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   if (!o.dumpState.empty() && !WriteJson(o.dumpState, DumpWorld(world)))
     return Fatal("cannot write " + o.dumpState);
   FinishServices(world, o);
+  if (const LayoutRun* run = world.TryGet<LayoutRun>(); run && o.checkLayout) {
+    std::printf("layout: %d moments checked, %d findings\n", run->moments(), run->findings());
+    if (run->findings() > 0 && result == 0) result = 1;
+  }
   if (o.headless && o.stats) sceneTimes.Print(static_cast<long long>(world.time().frameCount));
   return result;
 }

@@ -29,6 +29,8 @@ struct Options {
   int width = 540, height = 960;
   bool quiet = false;
   bool checkData = false;   // check every scene and prefab, then exit
+  bool checkLayout = false; // check the interface's layout at every moment of note
+  std::string tour;         // folder for a picture of every moment of note (windowed)
 };
 
 // Parses argv. On --help returns nullopt with exitCode 0 and the help printed; on a bad option

@@ -142,6 +142,7 @@ void ValidateCalls(const UiEvent<A...>& ev, const char* field, Validator& v) {
 void Graphic::Reflect(TypeBuilder<Graphic>& r) {
   r.Field("color", &Graphic::color);
   r.Field("raycastTarget", &Graphic::raycastTarget);
+  r.Field("backdrop", &Graphic::backdrop);
 }
 
 Color Graphic::DrawColor() const {

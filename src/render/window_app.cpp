@@ -303,6 +303,9 @@ int RunWindowed(World& world, const WindowOptions& opts, const std::function<boo
     win.Draw(world);
     if (opts.stats) glFinish();  // so the time counts the drawing, not just issuing it
     win.RecordFrame(std::chrono::duration<float>(Clock::now() - work).count());
+    if (opts.shotPath)
+      if (std::string path = opts.shotPath(); !path.empty())
+        if (auto r = win.Screenshot(path); !r) std::fprintf(stderr, "swarmgate: %s\n", r.error().c_str());
     win.Present();
     // Without a display's vsync (or with it refused) a fast machine would spin; hold the
     // frame rate down so the game does not burn a core for frames no one sees.

@@ -29,6 +29,8 @@ struct WindowOptions {
   // Fixed frame step for reproducible runs; 0 steps by the real time between frames.
   float fixedStep = 0;
   std::string screenshot;         // written as PNG after the last frame
+  // Asked after every frame is drawn: a path to write that frame to as PNG, or "".
+  std::function<std::string()> shotPath;
   bool stats = false;             // frame time and draw calls printed at the end
 };
 
