@@ -192,7 +192,8 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
     return Fatal("cannot write " + o.dumpState);
   FinishServices(world, o);
   if (const LayoutRun* run = world.TryGet<LayoutRun>(); run && o.checkLayout) {
-    std::printf("layout: %d moments checked, %d findings\n", run->moments(), run->findings());
+    std::printf("layout: %d moments checked, %d findings, %d known ones still to fix\n", run->moments(), run->findings(),
+                run->known());
     if (run->findings() > 0 && result == 0) result = 1;
   }
   if (o.headless && o.stats) sceneTimes.Print(static_cast<long long>(world.time().frameCount));

@@ -92,6 +92,7 @@ std::optional<std::string> MomentTracker::Frame(World& world) {
     sceneLoads_ = world.scenes().loadsCompleted();
     scene_ = world.scenes().activeName();
     seen_.clear();
+    tried_.clear();
     toured_.clear();
     taken_.clear();
     last_.clear();
@@ -116,20 +117,32 @@ std::optional<std::string> MomentTracker::Frame(World& world) {
   std::string key;
   for (const std::string& s : last_) key += s + "|";
   pending_ = momentsInScene_ < table_.maxMomentsPerScene && !seen_.count(key);
-  if (now - since_ < table_.settleSeconds || !pending_) return std::nullopt;
+  if (now - since_ < table_.settleSeconds) return std::nullopt;
+  if (!pending_) {
+    // A settled screen taken before (a start menu again after a toured panel closed): open
+    // the next panel of the table from here.
+    if (touring_ < 0 && tried_.insert(key).second) OpenNext(world);
+    return std::nullopt;
+  }
   seen_.insert(key);
+  tried_.insert(key);
   pending_ = false;
-  // Named after the shallowest panels that came since the last moment.
-  std::vector<std::string> fresh;
+  // Named after the shallowest panels that came since the last moment, or went.
+  std::vector<std::string> fresh, gone;
   for (const std::string& s : last_)
     if (!std::binary_search(taken_.begin(), taken_.end(), s)) fresh.push_back(s);
-  int shallowest = 1 << 20;
-  for (const std::string& s : fresh) shallowest = std::min(shallowest, Depth(s));
-  std::string name;
-  int named = 0;
-  for (const std::string& s : fresh)
-    if (Depth(s) == shallowest && named < 2) name += (named++ ? "+" : "") + LastName(s);
-  if (name.empty()) name = "change";
+  for (const std::string& s : taken_)
+    if (!std::binary_search(last_.begin(), last_.end(), s)) gone.push_back(s);
+  auto join = [](const std::vector<std::string>& list) {
+    int shallowest = 1 << 20;
+    for (const std::string& s : list) shallowest = std::min(shallowest, Depth(s));
+    std::string name;
+    int named = 0;
+    for (const std::string& s : list)
+      if (Depth(s) == shallowest && named < 2) name += (named++ ? "+" : "") + LastName(s);
+    return name;
+  };
+  std::string name = momentsInScene_ == 0 ? "start" : !fresh.empty() ? join(fresh) : "without-" + join(gone);
   taken_ = last_;
   ++momentsInScene_;
   return name;
@@ -142,6 +155,10 @@ void MomentTracker::Taken(World& world) {
     touring_ = -1;
     return;
   }
+  OpenNext(world);
+}
+
+void MomentTracker::OpenNext(World& world) {
   for (std::size_t i = 0; i < table_.openers.size(); ++i) {
     if (toured_.count(table_.openers[i].open)) continue;
     if (PressMethod(world, table_.openers[i].open)) {
@@ -186,6 +203,10 @@ bool LayoutRun::BeforeFrame(World& world) {
       for (const std::string& f : GetLayoutChecker()(world, size.width, size.height)) {
         // Each fault once per scene, at the first moment and size it shows.
         if (!reported_.insert(scene + " " + f).second) continue;
+        if (known_.count(scene + " " + f)) {
+          ++knownSeen_;
+          continue;
+        }
         ++findings_;
         std::printf("layout: %s %dx%d %s\n", name.c_str(), size.width, size.height, f.c_str());
       }

@@ -53,6 +53,8 @@ class MomentTracker {
  private:
   std::vector<std::string> Shown(World& world) const;
   bool PressMethod(World& world, const std::string& method) const;
+  // Presses the first opener of the table not pressed yet in this scene that can be pressed.
+  void OpenNext(World& world);
 
   LayoutCheckTable table_;
   int sceneLoads_ = -1;
@@ -62,6 +64,7 @@ class MomentTracker {
   std::vector<std::string> taken_;      // shown panels of the last moment taken
   std::set<std::string> seen_;          // moments taken in this scene (keys)
   std::set<std::string> toured_;        // openers pressed in this scene
+  std::set<std::string> tried_;         // settled screens the openers were tried on
   int momentsInScene_ = 0;
   int touring_ = -1;                    // the opener whose panel is open, or -1
   int tourStep_ = 0;                    // 1: pressed, waiting for its moment; 2: taken, close it
@@ -79,6 +82,9 @@ class LayoutRun {
  public:
   LayoutRun(LayoutCheckTable table, bool check, std::string tourDir)
       : tracker_(std::move(table)), check_(check), tourDir_(std::move(tourDir)) {}
+  // Findings still to fix, as "scene finding" lines: printed as known, they do not fail the run.
+  void SetKnown(std::set<std::string> known) { known_ = std::move(known); }
+  int known() const { return knownSeen_; }
   // Before a frame: takes a moment that was reached (checks it at every size of the table,
   // printing its findings, or asks for a picture of it). False while the bot is to wait.
   bool BeforeFrame(World& world);
@@ -95,7 +101,9 @@ class LayoutRun {
   bool shotTaken_ = false;  // a picture was written; the tracker moves on next frame
   std::set<std::string> reported_;
   std::set<std::string> names_;
+  std::set<std::string> known_;
   int findings_ = 0;
+  int knownSeen_ = 0;
   int moments_ = 0;
 };
 

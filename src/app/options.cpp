@@ -47,6 +47,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                "At every moment of note (a start menu, a panel or card as it shows, play) lay the interface out at "
                "each screen size of data/layout_check.json and report overlaps, texts that do not fit, buttons "
                "another element takes and elements off screen; exit 1 on any finding");
+  cli.add_option("--layout-known", o.layoutKnown,
+                 "Findings of the layout check still to fix, one \"scene finding\" a line: counted, not failed on")
+      ->check(CLI::ExistingFile);
   cli.add_option("--tour", o.tour, "Write a picture of every moment of note to DIR/scene-moment.png (windowed)");
   try {
     cli.parse(argc, argv);

@@ -30,6 +30,7 @@ struct Options {
   bool quiet = false;
   bool checkData = false;   // check every scene and prefab, then exit
   bool checkLayout = false; // check the interface's layout at every moment of note
+  std::string layoutKnown;  // findings of the layout check still to fix
   std::string tour;         // folder for a picture of every moment of note (windowed)
 };
 

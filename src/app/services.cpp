@@ -1,7 +1,10 @@
 #include "app/services.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "app/autoplay.h"
 #include "app/layout_moments.h"
@@ -58,7 +61,14 @@ Result<void> InstallServices(World& world, const Options& o) {
     auto table = LoadLayoutCheckTable(file);
     if (!table) return MakeError(table.error());
     if (o.checkLayout && !GetLayoutChecker()) return MakeError("this build has no renderer to measure texts with; --check-layout needs one");
-    world.Install(std::make_unique<LayoutRun>(std::move(*table), o.checkLayout, o.tour));
+    LayoutRun& run = world.Install(std::make_unique<LayoutRun>(std::move(*table), o.checkLayout, o.tour));
+    if (!o.layoutKnown.empty()) {
+      std::ifstream in(o.layoutKnown);
+      std::set<std::string> known;
+      for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') known.insert(line);
+      run.SetKnown(std::move(known));
+    }
   }
   if (o.autoplay) {
     BotOptions bot;

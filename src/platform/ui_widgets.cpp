@@ -6,6 +6,7 @@
 #include "platform/event_system.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui_visibility.h"
 #include "platform/world.h"
 
 namespace sg {
@@ -323,6 +324,8 @@ SG_REGISTER_COMPONENT(Image)
 SG_REGISTER_COMPONENT(Text)
 SG_REGISTER_COMPONENT(TextMesh)
 SG_REGISTER_COMPONENT(Outline)
+// Here rather than beside its class: the static library would leave that file out.
+SG_REGISTER_COMPONENT(ShowWhile)
 SG_REGISTER_COMPONENT(Slider)
 SG_REGISTER_COMPONENT(Button)
 

@@ -131,7 +131,10 @@ struct Collector {
     if (broken)
       findings.push_back(fmt::format("fit: {} \"{}\" breaks inside a word (box {:.0f} px wide)", path, t.text, box.width));
     bool wide = !wrap && static_cast<float>(w) > box.width + 2;
-    bool tall = static_cast<float>(h) > box.height + 2;
+    // A line's leading and descent are mostly blank: a single line may reach into them.
+    int lineH = 0, lineW = 0;
+    texts.Measure("Ag", st, lineW, lineH);
+    bool tall = static_cast<float>(h) > box.height + 2 + 0.25f * static_cast<float>(lineH);
     if (wide || tall)
       findings.push_back(fmt::format("fit: {} \"{}\" needs {}x{} px, its box is {:.0f}x{:.0f}", path, t.text, w, h,
                                      box.width, box.height));
