@@ -201,9 +201,11 @@ bool LayoutRun::BeforeFrame(World& world) {
     const int w = screen.width, h = screen.height;
     for (const LayoutCheckTable::Size& size : tracker_.table().sizes) {
       for (const std::string& f : GetLayoutChecker()(world, size.width, size.height)) {
-        // Each fault once per scene, at the first moment and size it shows.
-        if (!reported_.insert(scene + " " + f).second) continue;
-        if (known_.count(scene + " " + f)) {
+        // Each fault once per scene, at the first moment and size it shows; its key leaves
+        // out the sizes in pixels.
+        std::string key = scene + " " + f.substr(0, std::min({f.find(" ("), f.find(" at "), f.find(" needs ")}));
+        if (!reported_.insert(key).second) continue;
+        if (known_.count(key)) {
           ++knownSeen_;
           continue;
         }
