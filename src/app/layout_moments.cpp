@@ -10,6 +10,7 @@
 #include "platform/camera.h"
 #include "platform/event_system.h"
 #include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/ui_widgets.h"
@@ -153,6 +154,7 @@ void MomentTracker::Taken(World& world) {
     for (const std::string& m : table_.openers[static_cast<std::size_t>(touring_)].close)
       if (PressMethod(world, m)) break;
     touring_ = -1;
+    tried_.clear();  // the screen it goes back to opens the next panel
     return;
   }
   OpenNext(world);
@@ -196,6 +198,7 @@ bool LayoutRun::BeforeFrame(World& world) {
   std::string name = scene + "-" + *moment;
   for (int n = 2; names_.count(name); ++n) name = scene + "-" + *moment + "-" + std::to_string(n);
   names_.insert(name);
+  log::Info("layout: moment {}", name);
   if (check_ && GetLayoutChecker()) {
     Screen& screen = Screen::Of(world);
     const int w = screen.width, h = screen.height;
