@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "app/data_check.h"
-#include "economy/economy_manager.h"
+#include "app/layout_moments.h"
 #include "app/options.h"
 #include "app/services.h"
 #include "platform/load_context.h"
@@ -21,6 +21,7 @@
 #include "platform/render_data.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
+#include "economy/economy_manager.h"
 #include "platform/world.h"
 #include "rocketrun/newrocket_contrlr.h"
 #include "session/gamemanager.h"
@@ -232,6 +233,11 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   if (!o.dumpState.empty() && !WriteJson(o.dumpState, DumpWorld(world)))
     return Fatal("cannot write " + o.dumpState);
   FinishServices(world, o);
+  if (const LayoutRun* run = world.TryGet<LayoutRun>(); run && o.checkLayout) {
+    std::printf("layout: %d moments checked, %d findings, %d known ones still to fix\n", run->moments(), run->findings(),
+                run->known());
+    if (run->findings() > 0 && result == 0) result = 1;
+  }
   if (o.headless && o.stats) sceneTimes.Print(static_cast<long long>(world.time().frameCount));
   return result;
 }

@@ -47,6 +47,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   cli.add_flag("--check-data", o.checkData,
                "Check every scene of the build list and every prefab, then exit (0: all good); a normal start "
                "checks each scene when it first loads");
+  cli.add_flag("--check-layout", o.checkLayout,
+               "At every moment of note (a start menu, a panel or card as it shows, play) lay the interface out at "
+               "each screen size of data/layout_check.json and report overlaps, texts that do not fit, buttons "
+               "another element takes and elements off screen; exit 1 on any finding");
+  cli.add_option("--layout-known", o.layoutKnown,
+                 "Findings of the layout check still to fix, one \"scene finding\" a line: counted, not failed on")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--tour", o.tour, "Write a picture of every moment of note to DIR/scene-moment.png (windowed)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForVersion&) {

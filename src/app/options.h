@@ -30,6 +30,9 @@ struct Options {
   bool sizeGiven = false;   // --width or --height was given
   bool quiet = false;
   bool checkData = false;   // check every scene and prefab, then exit
+  bool checkLayout = false; // check the interface's layout at every moment of note
+  std::string layoutKnown;  // findings of the layout check still to fix
+  std::string tour;         // folder for a picture of every moment of note (windowed)
 };
 
 // "swarmgate 1.0.0": the name and the version the build was given.

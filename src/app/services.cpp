@@ -1,9 +1,13 @@
 #include "app/services.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "app/autoplay.h"
+#include "app/layout_moments.h"
 #include "platform/ads_service.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
@@ -52,6 +56,20 @@ Result<void> InstallServices(World& world, const Options& o) {
   Navigation::Of(world);
   CameraRig::Of(world);
 
+  if (o.checkLayout || !o.tour.empty()) {
+    std::string file = world.dataDir() + "/layout_check.json";
+    auto table = LoadLayoutCheckTable(file);
+    if (!table) return MakeError(table.error());
+    if (o.checkLayout && !GetLayoutChecker()) return MakeError("this build has no renderer to measure texts with; --check-layout needs one");
+    LayoutRun& run = world.Install(std::make_unique<LayoutRun>(std::move(*table), o.checkLayout, o.tour));
+    if (!o.layoutKnown.empty()) {
+      std::ifstream in(o.layoutKnown);
+      std::set<std::string> known;
+      for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') known.insert(line);
+      run.SetKnown(std::move(known));
+    }
+  }
   if (o.autoplay) {
     BotOptions bot;
     bot.poor = o.autoplayStyle == "poor";
@@ -62,7 +80,9 @@ Result<void> InstallServices(World& world, const Options& o) {
 }
 
 void BeforeFrame(World& world, const Options&) {
-  if (Bot* bot = world.TryGet<Bot>()) bot->Frame();
+  bool botMoves = true;
+  if (LayoutRun* run = world.TryGet<LayoutRun>()) botMoves = run->BeforeFrame(world);
+  if (Bot* bot = world.TryGet<Bot>(); bot && botMoves) bot->Frame();
 }
 
 void FinishServices(World& world, const Options&) {

@@ -373,7 +373,11 @@ void AIManager::ShowCombo(sg::Vector3 pos) {
   Invoke("DisaBleCombo", kComboSeconds);
 }
 
-void AIManager::DisaBleCombo() { comboNo = 0; }
+// The label goes with the combo: it read "x3" long after the combo was back to 0.
+void AIManager::DisaBleCombo() {
+  comboNo = 0;
+  if (CombocountText) CombocountText->SetText("");
+}
 
 sg::Vector3 AIManager::ScreenPoint(sg::Vector3 world) const {
   sg::Camera* cam = MainCam ? MainCam.get() : sg::Camera::main(this->world());

@@ -142,6 +142,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& r) {
   r.Field("planeDistance", &Canvas::planeDistance).Min(0);
   r.Field("referenceResolution", &Canvas::referenceResolution);
   r.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Range(0, 1);
+  r.Field("fitInside", &Canvas::fitInside);
   r.Validate([](Canvas& c, Validator& v) {
     if (c.referenceResolution.x <= 0 || c.referenceResolution.y <= 0)
       v.Error("referenceResolution", "needs a width and height above 0");
@@ -172,6 +173,7 @@ float Canvas::scaleFactor() const {
   // screen alike.
   float logW = std::log2(std::max(1, s.width) / referenceResolution.x);
   float logH = std::log2(std::max(1, s.height) / referenceResolution.y);
+  if (fitInside) return std::exp2(std::min(logW, logH));
   float m = Mathf::Clamp01(matchWidthOrHeight);
   return std::exp2(logW + (logH - logW) * m);
 }

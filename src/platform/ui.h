@@ -4,7 +4,7 @@
 // A screen-space canvas (overlay or camera mode) covers the screen. Its units are those of
 // the reference resolution (1080 x 1920 unless the scene says otherwise), scaled to the
 // Screen by a blend of the width and height ratios (matchWidthOrHeight 0 follows the width,
-// 1 the height). The canvas object is placed so that world coordinates on it are screen
+// 1 the height), or with fitInside by the smaller ratio. The canvas object is placed so that world coordinates on it are screen
 // pixels: moving an interface object to a camera's WorldToScreenPoint puts it over that
 // world point. Camera mode is laid out and hit-tested exactly like overlay mode.
 //
@@ -58,6 +58,9 @@ class Canvas : public Component {
   float planeDistance = 100;
   Vector2 referenceResolution = Vector2(1080, 1920);
   float matchWidthOrHeight = 0.5f;
+  // Scale by the smaller of the width and height ratios instead, so that the whole reference
+  // resolution fits on any screen (a landscape window, a tall phone); anchors use the rest.
+  bool fitInside = false;
 
   void Awake() override;
   void OnEnable() override;

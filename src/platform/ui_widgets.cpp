@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/ui_keys.h"
+#include "platform/ui_visibility.h"
 #include "platform/world.h"
 
 namespace sg {
@@ -143,6 +144,7 @@ void ValidateCalls(const UiEvent<A...>& ev, const char* field, Validator& v) {
 void Graphic::Reflect(TypeBuilder<Graphic>& r) {
   r.Field("color", &Graphic::color);
   r.Field("raycastTarget", &Graphic::raycastTarget);
+  r.Field("backdrop", &Graphic::backdrop);
 }
 
 Color Graphic::DrawColor() const {
@@ -325,6 +327,8 @@ SG_REGISTER_COMPONENT(Image)
 SG_REGISTER_COMPONENT(Text)
 SG_REGISTER_COMPONENT(TextMesh)
 SG_REGISTER_COMPONENT(Outline)
+// Here rather than beside its class: the static library would leave that file out.
+SG_REGISTER_COMPONENT(ShowWhile)
 SG_REGISTER_COMPONENT(Slider)
 SG_REGISTER_COMPONENT(Button)
 

@@ -101,6 +101,9 @@ class Graphic : public Component {
   static void Reflect(TypeBuilder<Graphic>& r);
   Color color = Color::white();
   bool raycastTarget = true;
+  // Meant to lie under or over other panels' elements (a veil, a shade, a full-screen tint):
+  // the layout check lets it overlap them.
+  bool backdrop = false;
 
   // The tint with the alpha of the canvas groups above.
   Color DrawColor() const;

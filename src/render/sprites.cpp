@@ -217,6 +217,15 @@ bool MakeSprite(std::string_view name, SpriteImage& out) {
   return true;
 }
 
+std::vector<unsigned char> TextureRows(const SpriteImage& img) {
+  const std::size_t stride = static_cast<std::size_t>(img.size) * 4;
+  std::vector<unsigned char> out(img.rgba.size());
+  for (int y = 0; y < img.size; ++y)
+    std::copy_n(img.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
+                out.begin() + static_cast<std::ptrdiff_t>((img.size - 1 - y) * stride));
+  return out;
+}
+
 const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
   auto it = entries_.find(name);
   if (it == entries_.end()) {
@@ -224,7 +233,7 @@ const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
     SpriteImage img;
     e.known = MakeSprite(name, img);
     if (e.known) {
-      e.texture.Upload(img.size, img.size, img.rgba.data());
+      e.texture.Upload(img.size, img.size, TextureRows(img).data());
       e.border = img.border;
     } else {
       log::Warn("no sprite \"{}\"; drawing a plain rectangle", name);

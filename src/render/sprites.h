@@ -16,7 +16,7 @@ namespace sg::render {
 
 struct SpriteImage {
   int size = 0;  // square
-  std::vector<unsigned char> rgba;
+  std::vector<unsigned char> rgba;  // rows top first, as pictures are stored
   float border = 0;  // for sliced drawing: the corner share of the side (0: not sliced)
 };
 
@@ -24,6 +24,9 @@ struct SpriteImage {
 bool MakeSprite(std::string_view name, SpriteImage& out);
 // Every known sprite name.
 const std::vector<std::string>& SpriteNames();
+
+// The image's rows bottom first, as textures are drawn: v = 0 is the bottom of every quad.
+std::vector<unsigned char> TextureRows(const SpriteImage& img);
 
 // The sprites uploaded as textures on first use.
 class SpriteCache {

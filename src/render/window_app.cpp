@@ -72,7 +72,7 @@ struct Window::Impl {
   SDL_GLContext gl = nullptr;
   std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
   RunStats stats;
-  // The picture is drawn into a multisampled buffer, resolved, then copied into the bars.
+  // The picture is drawn into a multisampled buffer, resolved, then copied to the window.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   GLuint fbo = 0, color = 0, depth = 0;
   int fboW = 0, fboH = 0, samples = 0;
@@ -100,16 +100,12 @@ struct Window::Impl {
     msFbo = msColor = msDepth = fbo = color = depth = 0;
   }
 
+  // The picture fills the window: the 3D view takes the window's aspect and the interface
+  // refits to it (Draw passes the new size on at once).
   void Layout() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
-    double want = static_cast<double>(opts.width) / opts.height;
-    int w = dw, h = static_cast<int>(std::lround(dw / want));
-    if (h > dh) {
-      h = dh;
-      w = static_cast<int>(std::lround(dh * want));
-    }
-    picture = {(dw - w) / 2, (dh - h) / 2, std::max(w, 1), std::max(h, 1)};
+    picture = {0, 0, std::max(dw, 1), std::max(dh, 1)};
   }
 
   bool EnsureTargets() {
@@ -261,7 +257,7 @@ void Window::Draw(World& world) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.fbo);
     glBlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, s.fboW, s.fboH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
-  // The bars, then the picture into its place.
+  // A clear window, then the picture into its place.
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(s.window, &dw, &dh);
@@ -352,6 +348,9 @@ int RunWindowed(World& world, const WindowOptions& options, const std::function<
     win.Draw(world);
     if (opts.stats) glFinish();  // so the time counts the drawing, not just issuing it
     win.RecordFrame(std::chrono::duration<float>(Clock::now() - work).count());
+    if (opts.shotPath)
+      if (std::string path = opts.shotPath(); !path.empty())
+        if (auto r = win.Screenshot(path); !r) std::fprintf(stderr, "swarmgate: %s\n", r.error().c_str());
     win.Present();
     // Without a display's vsync (or with it refused) a fast machine would spin; hold the
     // frame rate down so the game does not burn a core for frames no one sees.

@@ -1,5 +1,5 @@
 // The game's window: SDL2 + OpenGL 3.3 core, portrait by default, resizable, high-DPI aware,
-// with the game's picture letterboxed to keep its aspect. Owns the renderer and feeds SDL's
+// with the game's picture filling it at whatever aspect it is resized to. Owns the renderer and feeds SDL's
 // input, sound and rumble to the engine's services.
 #pragma once
 
@@ -26,7 +26,7 @@ struct Placement {
 };
 
 struct WindowOptions {
-  int width = 540, height = 960;  // the game's picture; its aspect is kept on resize
+  int width = 540, height = 960;  // the window's first size
   std::string title = "swarmgate";
   bool hidden = false;            // no window on screen (tests, benchmarks)
   bool vsync = true;
@@ -36,6 +36,8 @@ struct WindowOptions {
   // Fixed frame step for reproducible runs; 0 steps by the real time between frames.
   float fixedStep = 0;
   std::string screenshot;         // written as PNG after the last frame
+  // Asked after every frame is drawn: a path to write that frame to as PNG, or "".
+  std::function<std::string()> shotPath;
   bool stats = false;             // frame time and draw calls printed at the end
   // The window's own size in points and its place on the desktop; unset: the picture's size,
   // centred. A place off every display is dropped.
@@ -78,10 +80,10 @@ class Window {
   void Detach();
   // Handles pending events; false once the player closed the window.
   bool PumpEvents();
-  // Draws the world into the letterboxed picture.
+  // Draws the world into the picture (the whole window).
   void Draw(World& world);
   void Present();
-  // Writes the last drawn picture as PNG (the game's picture, without the bars).
+  // Writes the last drawn picture as PNG.
   Result<void> Screenshot(const std::string& path);
   // The last picture as RGBA rows, top row first.
   std::vector<unsigned char> ReadPixels(int& width, int& height);

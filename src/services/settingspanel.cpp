@@ -1,6 +1,7 @@
 #include "services/settingspanel.h"
 
 #include "platform/ads_service.h"
+#include "platform/audio.h"
 #include "platform/field_traits.h"
 #include "platform/prefs.h"
 #include "platform/world.h"
@@ -78,13 +79,36 @@ void Settingspanel::HapticClick() {
 
 void Settingspanel::OpenSettingsPopUp() {
   gameObject().SetActive(true);
+  if (!pausing_) {
+    pausing_ = true;
+    sg::Time& time = world().time();
+    savedTimeScale_ = time.timeScale;
+    time.timeScale = 0;
+    if (auto* audio = world().TryGet<sg::Audio>()) {
+      savedAudioPaused_ = audio->paused();
+      audio->SetPaused(true);
+    }
+  }
   auto* ads = world().TryGet<sg::AdsService>();
   bool privacy = ads && ads->ShouldShowPrivacySettings();
   if (groupA) groupA->SetActive(!privacy);
   if (groupB) groupB->SetActive(privacy);
 }
 
-void Settingspanel::CloseSettingsPopUp() { gameObject().SetActive(false); }
+void Settingspanel::CloseSettingsPopUp() {
+  gameObject().SetActive(false);
+  Resume();
+}
+
+// Closed some other way (a level ending, the scene going): play goes on all the same.
+void Settingspanel::OnDisable() { Resume(); }
+
+void Settingspanel::Resume() {
+  if (!pausing_) return;
+  pausing_ = false;
+  world().time().timeScale = savedTimeScale_;
+  if (auto* audio = world().TryGet<sg::Audio>()) audio->SetPaused(savedAudioPaused_);
+}
 
 void Settingspanel::PrivacySettingsButtonClick() {
   if (auto* ads = world().TryGet<sg::AdsService>()) ads->ShowPrivacySettings();

@@ -36,9 +36,11 @@ class Settingspanel : public sg::Component {
   void SoundClick();
   void HapticClick();
 
-  // Opens the pop-up (this object) with the content the service asks for.
+  // Opens the pop-up (this object) with the content the service asks for. Play pauses while
+  // it is open: the time scale and the sound come back as they were when it closes.
   void OpenSettingsPopUp();
   void CloseSettingsPopUp();
+  void OnDisable() override;
   void PrivacySettingsButtonClick();
   void PrivacyPolicyButtonClick();
   void TermsOfUseButtonClick();
@@ -48,6 +50,11 @@ class Settingspanel : public sg::Component {
  private:
   // The sound player; the pop-up may be closed (and never begun) when a level starts.
   AudioManager* Player();
+  void Resume();
+
+  bool pausing_ = false;
+  float savedTimeScale_ = 1;
+  bool savedAudioPaused_ = false;
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "shop/daily_timer.h"
 
 #include <charconv>
-#include <cmath>
 
 #include <fmt/format.h>
 
@@ -45,11 +44,9 @@ float DailyTimer::Remaining(std::uint64_t now, std::uint64_t from, float msToWai
 
 std::string DailyTimer::FormatRemaining(float seconds) {
   if (!(seconds > 0)) seconds = 0;
-  const long h = static_cast<long>(seconds) / 3600;
-  const float rest = seconds - 3600.0f * static_cast<float>(h);
-  const long m = static_cast<long>(rest / 60);
-  const float s = std::fmod(rest, 60.0f);
-  return fmt::format("{}h {:02}m {:02.0f}s", h, m, s);
+  // Whole seconds first: rounding the seconds alone showed "59m 60s".
+  const long total = static_cast<long>(seconds);
+  return fmt::format("{}h {:02}m {:02}s", total / 3600, total % 3600 / 60, total % 60);
 }
 
 int DailyTimer::cardsClaimed() const {

@@ -151,6 +151,7 @@ TEST_F(WavesTest, CombosColourByKillsAndEndAfterThreeQuietSeconds) {
     w.Seconds(2.5f);  // kills less than 3 s apart keep the combo
   }
   w.Seconds(3.1f);
+  EXPECT_EQ(Combo(), "");  // the label goes with the combo
   waves_->ShowBonusKill({0, 5, 30});
   EXPECT_EQ(Combo(), "x1");
   EXPECT_EQ(waves_->bonusColorNo, 0);

@@ -455,4 +455,43 @@ TEST(UiTweenTest, FillSliderAndColourTweensEndExactlyAndStayInRange) {
 }
 
 }  // namespace
+// A start-menu button shows with the menu and gives way to a panel; the hiding leaves the
+// object active (code that switches it keeps working) and takes its taps away.
+TEST(ShowWhileTest, ShowsOnlyWhileItsScreenIsUpAndNoPanelCoversIt) {
+  constexpr const char* kScene = R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Menu", "components": [{"type": "RectTransform"}]},
+      {"name": "Panel", "active": false, "components": [{"type": "RectTransform"}]},
+      {"name": "Shop", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"},
+        {"type": "Button"},
+        {"type": "ShowWhile", "whileShown": ["/Canvas/Menu"], "unlessShown": ["/Canvas/Panel", "/Canvas/Missing"]}]}]}]})";
+  struct Case {
+    const char* name;
+    bool menu, panel, shown;
+  } cases[] = {{"menu up", true, false, true},
+               {"in play", false, false, false},
+               {"a panel over the menu", true, true, false},
+               {"menu back after the panel", true, false, true}};
+  TestWorld w;
+  ASSERT_TRUE(w.Load(kScene));
+  GameObject* shop = w.Find("/Canvas/Shop");
+  Vector2 centre = Screen::Of(*w).center();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.Find("/Canvas/Menu")->SetActive(c.menu);
+    w.Find("/Canvas/Panel")->SetActive(c.panel);
+    w.Frames(1);
+    EXPECT_TRUE(shop->activeSelf());
+    EXPECT_EQ(CanvasGroup::EffectiveAlpha(*shop) > 0.5f, c.shown);
+    EXPECT_EQ(EventSystem::Of(*w).Raycast(centre).object == shop, c.shown);
+    EXPECT_EQ(shop->GetComponent<Button>()->IsInteractable(), c.shown);
+  }
+  // Switched on by code while the menu is away, it stays hidden from its first frame.
+  w.Find("/Canvas/Menu")->SetActive(false);
+  shop->SetActive(false);
+  w.Frames(1);
+  shop->SetActive(true);
+  EXPECT_EQ(CanvasGroup::EffectiveAlpha(*shop), 0.0f);
+}
+
 }  // namespace sg::test

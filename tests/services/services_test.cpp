@@ -191,6 +191,36 @@ TEST_F(ServicesTest, SettingsPopUpShowsThePrivacyGroupWhenAsked) {
   EXPECT_EQ(ads->currentScreen(), sg::AdsScreen::TermsOfUse);
 }
 
+TEST_F(ServicesTest, SettingsPopUpPausesPlayAndGivesBackTimeAndSoundAsTheyWere) {
+  struct Case {
+    const char* name;
+    float timeScale;
+    bool audioPaused;
+    bool closedByButton;  // else the pop-up goes with its object (a level ending)
+  } cases[] = {{"normal play", 1, false, true},
+               {"slow motion", 0.3f, false, true},
+               {"sound already paused", 1, true, true},
+               {"closed by the level", 0.5f, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load("RocketRun");
+    Settingspanel& panel = *ui().sP;
+    sg::Audio& audio = world->Get<sg::Audio>();
+    world->time().timeScale = c.timeScale;
+    audio.SetPaused(c.audioPaused);
+    panel.OpenSettingsPopUp();
+    panel.OpenSettingsPopUp();  // a second press changes nothing
+    EXPECT_EQ(world->time().timeScale, 0);
+    EXPECT_TRUE(audio.paused());
+    if (c.closedByButton) panel.CloseSettingsPopUp();
+    else panel.gameObject().SetActive(false);
+    EXPECT_EQ(world->time().timeScale, c.timeScale);
+    EXPECT_EQ(audio.paused(), c.audioPaused);
+    world->time().timeScale = 1;
+    audio.SetPaused(false);
+  }
+}
+
 TEST_F(ServicesTest, OffersReportEachTimeTheyAreShown) {
   Load("RocketRun");
   auto* offer = world->CreateGameObject("Offer");

@@ -235,7 +235,8 @@ TEST(DailyTimerFormat, CountdownReadsHoursMinutesSeconds) {
   struct Case {
     float seconds;
     const char* text;
-  } cases[] = {{83049, "23h 04m 09s"}, {59.4f, "0h 00m 59s"}, {3600, "1h 00m 00s"}, {-5, "0h 00m 00s"}};
+  } cases[] = {{83049, "23h 04m 09s"}, {59.4f, "0h 00m 59s"}, {3600, "1h 00m 00s"}, {-5, "0h 00m 00s"},
+               {86399.7f, "23h 59m 59s"}, {59.6f, "0h 00m 59s"}};
   for (const Case& c : cases) EXPECT_EQ(DailyTimer::FormatRemaining(c.seconds), c.text) << c.seconds;
 }
 
