@@ -258,6 +258,7 @@ void fightmanager::playSpawnPart(sg::Vector3 pos) { PlayNext(SpawnParticles, spa
 
 void fightmanager::SaveBg() {
   sg::Prefs& prefs = world().prefs();
+  sg::Prefs::Transaction saving(prefs);  // the fights won, the variant and the stocks, together
   fightBgNoPref += 1;
   prefs.SetInt(keys::fightBgNoPref.name, fightBgNoPref);
   hostageVariantPref = std::min(hostageVariantPref + 1, kVariants - 1);
