@@ -56,7 +56,7 @@ bool RewardLoader::MayComplete(float progress, int mission) { return progress < 
 
 void RewardLoader::ReadSaved() {
   sg::Prefs& prefs = world().prefs();
-  rewardLoadFillerPref = prefs.GetFloat(keys::rewardLoadFillerPref.name, keys::rewardLoadFillerPref.def);
+  rewardLoadFillerPref = keys::ReadFloat(prefs, keys::rewardLoadFillerPref);
   rewradFirstLoad = static_cast<float>(prefs.GetInt(keys::rewradFirstLoad.name, keys::rewradFirstLoad.def));
   planeUnlockNoPref = prefs.GetIntClamped(keys::planeUnlockNoPref.name, keys::planeUnlockNoPref.def,
                                           -keys::planeUnlockReach, keys::planeUnlockReach);
