@@ -331,7 +331,7 @@ Prefs::Trouble Prefs::OpenDb(const std::string& path, bool writing, std::string&
   int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return failRc(rc);
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kOpenWaitMs);
+  sqlite3_busy_timeout(db_, reopening_ ? 0 : kOpenWaitMs);
   long long appId = 0, tables = 0;
   if (!QueryInt(db_, "PRAGMA application_id", appId, err)) return failRc(sqlite3_errcode(db_));
   if (!QueryInt(db_, "SELECT count(*) FROM sqlite_master", tables, err)) return failRc(sqlite3_errcode(db_));
@@ -523,6 +523,7 @@ bool Prefs::Reopen() {
     return false;
   }
   std::string err;
+  reopening_ = true;  // while playing: not even opening may wait for a lock
   if (OpenDb(path_, true, err) != Trouble::None) {
     CloseDb();
     return false;

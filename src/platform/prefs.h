@@ -123,6 +123,7 @@ class Prefs {
   bool failing_ = false;
   // The file's values were read, so writing later cannot replace progress we never saw.
   bool mayReopen_ = false;
+  bool reopening_ = false;
   std::chrono::steady_clock::time_point nextReopen_{};
 };
 
