@@ -160,6 +160,7 @@ std::string AssetStore::CheckTable(const std::string& kind) {
   auto kit = kinds_.find(kind);
   if (kit == kinds_.end() || !kit->second.parse) return {};
   for (auto it = pj.doc.begin(); it != pj.doc.end(); ++it) {
+    if (it.key() == "comment" && it->is_string()) continue;  // the table's own note
     std::string perr;
     if (kit->second.parse(it.key(), it.value(), perr)) continue;
     std::string pointer = "/";
