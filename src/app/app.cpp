@@ -161,6 +161,9 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
     if (std::string why = UnwritableFile(o.screenshot); !why.empty())
       return Fatal("cannot write the screenshot " + o.screenshot + " (" + why + ")");
 
+  // Made before the world and so closed after it: components still write as the world takes
+  // them down (a bonus level counts itself in OnDestroy), and the store flushes as it closes.
+  std::unique_ptr<Prefs> prefs;
   World world(WorldOptions{o.seed, content});
   if (auto r = world.scenes().LoadBuildList(index); !r) return Fatal(r.error());
   std::string start = o.scene.empty() ? world.scenes().buildList().front().name : o.scene;
@@ -183,7 +186,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  std::unique_ptr<Prefs> prefs = Prefs::Open((fs::path(dataDir) / "prefs.db").string());
+  prefs = Prefs::Open((fs::path(dataDir) / "prefs.db").string());
   world.SetPrefs(prefs.get());
   if (auto r = world.scenes().LoadNow(start); !r) return Fatal(r.error());
 

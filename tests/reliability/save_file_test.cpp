@@ -13,11 +13,22 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/component.h"
 #include "platform/prefs.h"
+#include "platform/world.h"
 #include "reliability/reliability_fixture.h"
 #include "session/prefs_keys.h"
 
 namespace sg::reliability {
+
+// Writes as the world takes it down, as a bonus level counts itself in OnDestroy.
+class SavesAsItGoes : public Component {
+ public:
+  static void Reflect(TypeBuilder<SavesAsItGoes>&) {}
+  void OnDestroy() override { world().prefs().SetInt("savedAsItWent", 1); }
+};
+SG_REGISTER_COMPONENT(SavesAsItGoes)
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -214,6 +225,16 @@ TEST_F(SaveFileTest, ASecondCopyOfTheGamePlaysFromTheSaveAndWritesNothing) {
   EXPECT_EQ(Saved(keys::levelNoPref.name, -1), 12) << "the second copy's levels were not written";
   EXPECT_EQ(Saved(keys::cashPref.name, -1), 700);
   EXPECT_TRUE(AsideFiles(data).empty());
+}
+
+// The store is closed after the world: a write made as the program ends reaches the file.
+TEST_F(SaveFileTest, AWriteAsTheGameEndsIsSaved) {
+  run = RunGame({"--headless", "--frames", "3", "--data-dir", data, "--content", content}, [](World& w, long frames) {
+    if (frames == 1) w.CreateGameObject("Saver")->AddComponent<SavesAsItGoes>();
+  });
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(run.ErrorLines().empty()) << ::testing::PrintToString(run.log);
+  EXPECT_EQ(Saved("savedAsItWent", 0), 1);
 }
 
 }  // namespace
