@@ -1,6 +1,8 @@
 #include "app/app.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
@@ -44,6 +46,19 @@ int Fatal(std::string message) {
     if (c == '\n') c = ';';
   std::fprintf(stderr, "swarmgate: %s\n", message.c_str());
   return 1;
+}
+
+// Why a file cannot be written at path, or empty when it can: checked before a run whose
+// output comes only at its end.
+std::string UnwritableFile(const std::string& path) {
+  std::error_code ec;
+  fs::path dir = fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (fs::is_directory(path, ec)) return "it is a folder";
+  if (!fs::is_directory(dir, ec)) return "no folder " + dir.string();
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  if (fs::exists(path, ec) && ::access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+  return {};
 }
 
 bool WriteJson(const std::string& path, const Json& j) {
@@ -183,6 +198,13 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
     return 0;
   }
 
+  if (!o.screenshot.empty())
+    if (std::string why = UnwritableFile(o.screenshot); !why.empty())
+      return Fatal("cannot write the screenshot " + o.screenshot + " (" + why + ")");
+
+  // Made before the world and so closed after it: components still write as the world takes
+  // them down (a bonus level counts itself in OnDestroy), and the store flushes as it closes.
+  std::unique_ptr<Prefs> prefs;
   World world(WorldOptions{o.seed, content});
   if (auto r = world.scenes().LoadBuildList(index); !r) return Fatal(r.error());
   std::string start = o.scene.empty() ? world.scenes().buildList().front().name : o.scene;
@@ -206,7 +228,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
   std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
-  std::unique_ptr<Prefs> prefs = Prefs::Open((fs::path(dataDir) / "prefs.db").string());
+  prefs = Prefs::Open((fs::path(dataDir) / "prefs.db").string());
   world.SetPrefs(prefs.get());
   if (auto r = world.scenes().LoadNow(start); !r) return Fatal(r.error());
 
@@ -232,7 +254,7 @@ int Main(int argc, char** argv, const FrameObserver& observe) {
 
   if (!o.dumpState.empty() && !WriteJson(o.dumpState, DumpWorld(world)))
     return Fatal("cannot write " + o.dumpState);
-  FinishServices(world, o);
+  if (auto r = FinishServices(world, o); !r) return Fatal(r.error());
   if (const LayoutRun* run = world.TryGet<LayoutRun>(); run && o.checkLayout) {
     std::printf("layout: %d moments checked, %d findings, %d known ones still to fix\n", run->moments(), run->findings(),
                 run->known());

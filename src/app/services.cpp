@@ -85,8 +85,12 @@ void BeforeFrame(World& world, const Options&) {
   if (Bot* bot = world.TryGet<Bot>(); bot && botMoves) bot->Frame();
 }
 
-void FinishServices(World& world, const Options&) {
-  if (auto* sink = world.TryGet<AnalyticsSink>()) sink->Close();
+Result<void> FinishServices(World& world, const Options&) {
+  auto* sink = world.TryGet<AnalyticsSink>();
+  if (!sink) return {};
+  sink->Close();
+  if (!sink->writeError().empty()) return MakeError(sink->writeError());
+  return {};
 }
 
 namespace {

@@ -508,6 +508,7 @@ void bonusmanager::GrantColllectedRewards(bool isSuccess) {
   // One claim per level: a second ad would move the level on twice.
   if (!isSuccess || claimed_) return;
   claimed_ = true;
+  sg::Prefs::Transaction saving(world().prefs());  // every reward of the claim, together
   const int reached = bonusMeter ? bonusMeter->rewardNo : 0;
   gamemanager* session = Session();
   gunshopmanager* shop = GunShop();

@@ -272,6 +272,7 @@ void EconomyManager::Cheer() {
 }
 
 void EconomyManager::BuyUpgradeCount(bool isRv) {
+  sg::Prefs::Transaction saving(world().prefs());  // the price paid and the upgrade, together
   if (!Pay(CountCost, "bombCountUpgrade", isRv, &EconomyManager::RvCount)) return;
   Bought(rocketCountLevelPref, keys::rocketCountLevelPref.name);
   SetButtonPrice(false);
@@ -282,6 +283,7 @@ void EconomyManager::BuyUpgradeCount(bool isRv) {
 }
 
 void EconomyManager::BuyUpgradeLevel(bool isRv) {
+  sg::Prefs::Transaction saving(world().prefs());  // the price paid and the upgrade, together
   if (!Pay(UpgradeCost, "bombLevelUpgrade", isRv, &EconomyManager::RvLevel)) return;
   Bought(rocketUpgradeLevelPref, keys::rocketUpgradeLevelPref.name);
   SetButtonPrice(true);

@@ -56,7 +56,7 @@ bool RewardLoader::MayComplete(float progress, int mission) { return progress < 
 
 void RewardLoader::ReadSaved() {
   sg::Prefs& prefs = world().prefs();
-  rewardLoadFillerPref = prefs.GetFloat(keys::rewardLoadFillerPref.name, keys::rewardLoadFillerPref.def);
+  rewardLoadFillerPref = keys::ReadFloat(prefs, keys::rewardLoadFillerPref);
   rewradFirstLoad = static_cast<float>(prefs.GetInt(keys::rewradFirstLoad.name, keys::rewradFirstLoad.def));
   planeUnlockNoPref = prefs.GetIntClamped(keys::planeUnlockNoPref.name, keys::planeUnlockNoPref.def,
                                           -keys::planeUnlockReach, keys::planeUnlockReach);
@@ -155,6 +155,8 @@ bool RewardLoader::AssignReward() {
 void RewardLoader::CompleteMethod() {
   canDisplay = false;
   sg::Prefs& prefs = world().prefs();
+  // A completed meter moves the meter, its reward kind and the counts at once.
+  sg::Prefs::Transaction saving(prefs);
   float progress = rewardLoadFillerPref;
   if (progress >= 1) {
     if (rewradFirstLoad == 0) {
@@ -209,6 +211,7 @@ void RewardLoader::RvBuyGun() { RequestClaim(&RewardLoader::BuyGun); }
 void RewardLoader::BuyPlane(bool success) {
   if (!success) return;
   sg::Prefs& prefs = world().prefs();
+  sg::Prefs::Transaction saving(prefs);  // the plane, its shop marks and the meter's kind
   if (sM) {
     if (shopItems* item = PlaneItem(planeRewardNo)) {
       sM->currentShopItem = item;
@@ -232,6 +235,7 @@ void RewardLoader::BuyPlane(bool success) {
 void RewardLoader::BuyGun(bool success) {
   if (!success) return;
   sg::Prefs& prefs = world().prefs();
+  sg::Prefs::Transaction saving(prefs);  // the gun, its shop marks and the meter's kind
   if (gsM) {
     gsM->RewardBonusGun();
     if (RewardShower* panel = Celebration(gsM->rS)) {

@@ -72,9 +72,10 @@ class RewardLoader : public sg::Component {
   static bool MayComplete(float progress, int mission);
 
   bool completed() const { return completed_; }
+  // Reads the meter's saved values, each within its range (done as the level begins).
+  void ReadSaved();
 
  private:
-  void ReadSaved();
   void AddValue();
   // False when no item of the meter's kind is left: the meter switched kind and went.
   bool AssignReward();

@@ -54,8 +54,8 @@ void rocketFill::Reflect(sg::TypeBuilder<rocketFill>& r) {
 
 void rocketFill::Awake() {
   sg::Prefs& prefs = world().prefs();
-  RocketTotalAmountPref = prefs.GetFloat(keys::RocketTotalAmountPref.name, keys::RocketTotalAmountPref.def);
-  RocketfillAmountPref = prefs.GetFloat(keys::RocketfillAmountPref.name, keys::RocketfillAmountPref.def);
+  RocketTotalAmountPref = keys::ReadFloat(prefs, keys::RocketTotalAmountPref);
+  RocketfillAmountPref = keys::ReadFloat(prefs, keys::RocketfillAmountPref);
 }
 
 float rocketFill::PercentOf(float f) { return std::nearbyint((1 - f) * 100); }

@@ -272,6 +272,7 @@ void fightmanager::playSpawnPart(sg::Vector3 pos) { PlayNext(SpawnParticles, spa
 
 void fightmanager::SaveBg() {
   sg::Prefs& prefs = world().prefs();
+  sg::Prefs::Transaction saving(prefs);  // the fights won, the variant and the stocks, together
   fightBgNoPref += 1;
   prefs.SetInt(keys::fightBgNoPref.name, fightBgNoPref);
   const int before = hostageVariantPref;

@@ -452,6 +452,7 @@ void endPart::SaveBoss() {
   jackpotBossNopref = SatInc(jackpotBossNopref);
   jackpotbossHealthMultiPref = SatInc(jackpotbossHealthMultiPref);
   sg::Prefs& prefs = world().prefs();
+  sg::Prefs::Transaction saving(prefs);
   prefs.SetInt(keys::jackpotBossNopref.name, jackpotBossNopref);
   prefs.SetInt(keys::jackpotbossHealthMultiPref.name, jackpotbossHealthMultiPref);
 }

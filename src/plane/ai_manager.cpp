@@ -458,6 +458,7 @@ void AIManager::RvBuyPlane() {
 
 void AIManager::BuyPlane(bool isSuccess) {
   if (!isSuccess) return;
+  sg::Prefs::Transaction saving(world().prefs());  // the plane and its shop mark, together
   sg::Component* shop = FindComponentNamed(world(), "shopmanager");
   int item = SetPlaneUnlock();
   // The shop's reward grant unlocks its current item; a link cannot be written by name, so
@@ -473,6 +474,7 @@ void AIManager::BuyPlane(bool isSuccess) {
 }
 
 void AIManager::MoveNextLevel() {
+  sg::Prefs::Transaction saving(world().prefs());  // with the interface's moving on
   ++planelevelNoPref;
   world().prefs().SetInt(keys::planelevelNoPref.name, planelevelNoPref);
   IngameUI* ui = IngameUI::Instance.get();

@@ -44,6 +44,7 @@ AnalyticsSink::~AnalyticsSink() { Close(); }
 
 Result<void> AnalyticsSink::Open(const std::string& path) {
   Close();
+  writeError_.clear();
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) return MakeError(path + ": cannot write the events file (" + std::strerror(errno) + ")");
   path_ = path;
@@ -51,16 +52,21 @@ Result<void> AnalyticsSink::Open(const std::string& path) {
 }
 
 void AnalyticsSink::Close() {
-  if (file_) std::fclose(file_);
+  if (file_ && std::fclose(file_) != 0 && writeError_.empty())
+    writeError_ = path_ + ": cannot write the events file (" + std::strerror(errno) + ")";
+  file_ = nullptr;
+}
+
+void AnalyticsSink::Failed() {
+  writeError_ = path_ + ": cannot write the events file (" + std::strerror(errno) + "); it ends before this run did";
+  std::fclose(file_);
   file_ = nullptr;
 }
 
 void AnalyticsSink::Write(std::string line) {
-  if (file_) {
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
-  }
+  if (file_ && (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fputc('\n', file_) == EOF ||
+                std::fflush(file_) != 0))
+    Failed();
   if (lines_.size() == kLineLimit) lines_.pop_front();
   lines_.push_back(std::move(line));
 }

@@ -40,6 +40,9 @@ class AnalyticsSink {
   Result<void> Open(const std::string& path);
   void Close();
   bool isOpen() const { return file_ != nullptr; }
+  // The first write to the file that failed (a full disk), empty while every line went in;
+  // the file is not written after it.
+  const std::string& writeError() const { return writeError_; }
   const std::string& path() const { return path_; }
 
   void Event(double t, std::string_view name, const AnalyticsParams& params);
@@ -54,8 +57,11 @@ class AnalyticsSink {
  private:
   void Write(std::string line);
 
+  void Failed();
+
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::string writeError_;
   std::deque<std::string> lines_;
 };
 

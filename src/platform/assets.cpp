@@ -150,6 +150,26 @@ std::shared_ptr<void> AssetStore::FindRaw(const std::string& kind, const std::st
   return a;
 }
 
+std::string AssetStore::CheckTable(const std::string& kind) {
+  const std::string path = world_.dataDir() + "/assets/" + kind + ".json";
+  std::string text, err;
+  if (!ReadFile(path, text)) return {};
+  ParsedJson pj;
+  if (!ParseJsonWithLines(text, path, pj, err)) return err;
+  if (!pj.doc.is_object()) return path + ":1: expected an object of names";
+  auto kit = kinds_.find(kind);
+  if (kit == kinds_.end() || !kit->second.parse) return {};
+  for (auto it = pj.doc.begin(); it != pj.doc.end(); ++it) {
+    if (it.key() == "comment" && it->is_string()) continue;  // the table's own note
+    std::string perr;
+    if (kit->second.parse(it.key(), it.value(), perr)) continue;
+    std::string pointer = "/";
+    for (char c : it.key()) pointer += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    return path + ":" + std::to_string(pj.lines.LineOf(pointer)) + ": " + kind + " \"" + it.key() + "\": " + perr;
+  }
+  return {};
+}
+
 Result<void> AssetStore::AddSceneDefinitions(const Json& assets, const std::string& file) {
   if (!assets.is_object()) return MakeError(file + ": \"assets\" must be an object of kinds");
   for (auto it = assets.begin(); it != assets.end(); ++it) {

@@ -86,6 +86,15 @@ class AssetStore {
     kinds_[AssetKind<A>::name].loaded[a->name] = a;
   }
 
+  bool HasKind(const std::string& kind) const { return kinds_.count(kind) > 0; }
+  // Whether an asset of the kind has that name; err says why not.
+  bool Has(const std::string& kind, const std::string& name, std::string& err) {
+    return FindRaw(kind, name, err) != nullptr;
+  }
+  // Reads the kind's table file (data/assets/<kind>.json) whole and every definition in it;
+  // the first problem as "file:line: kind "name": what", or empty. No file is no problem.
+  std::string CheckTable(const std::string& kind);
+
   // Definitions from a scene's "assets" section; they are dropped when the scene goes.
   Result<void> AddSceneDefinitions(const Json& assets, const std::string& file);
   void ClearSceneDefinitions();

@@ -165,6 +165,18 @@ struct FieldTraits<E> {
     auto raw = j.get<std::int64_t>();
     if (raw < std::numeric_limits<std::int32_t>::min() || raw > std::numeric_limits<std::int32_t>::max())
       return ctx.Error("enum value out of range");
+    if constexpr (EnumNames<E>::defined) {
+      // A number must be one of the listed values too: the game switches over them.
+      std::string names;
+      for (auto& [n, e] : EnumNames<E>::list()) {
+        if (static_cast<std::int64_t>(e) == raw) {
+          v = e;
+          return;
+        }
+        names += (names.empty() ? "" : ", ") + std::string(n) + " (" + std::to_string(static_cast<std::int64_t>(e)) + ")";
+      }
+      return ctx.Error("value " + std::to_string(raw) + " is not one of: " + names);
+    }
     v = static_cast<E>(raw);
   }
   static Json Dump(const E& v) {

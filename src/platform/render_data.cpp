@@ -6,6 +6,7 @@
 
 #include "platform/field_traits.h"
 #include "platform/game_object.h"
+#include "platform/load_context.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
@@ -396,6 +397,12 @@ std::string ParseMesh(const Json& j, Mesh& m) {
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& r) {
   r.Field("mesh", &MeshRenderer::mesh);
   r.Field("material", &MeshRenderer::sharedMaterial);
+  // A misspelt model name would draw nothing without a word.
+  r.Validate([](MeshRenderer& m, Validator& v) {
+    std::string err;
+    AssetStore& assets = m.world().assets();
+    if (!m.mesh.empty() && assets.HasKind(AssetKind<Mesh>::name) && !assets.Find<Mesh>(m.mesh, err)) v.Error("mesh", err);
+  });
   r.Field("color", &MeshRenderer::color);
   r.Field("castShadows", &MeshRenderer::castShadows);
 }

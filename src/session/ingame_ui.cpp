@@ -369,6 +369,7 @@ sg::Sequence IngameUI::SwipeHint() {
 // Moving on ---------------------------------------------------------------------------------------
 
 void IngameUI::ClearLevelFlags() {
+  sg::Prefs::Transaction saving(world().prefs());
   isLevelFail = false;
   levelfailEventPref = 0;
   levelwinEventPref = 0;
@@ -393,6 +394,9 @@ void IngameUI::AdvanceLevel() {
 void IngameUI::NextLevel() {
   if (movedOn_) return;
   movedOn_ = true;
+  // Every counter of moving on and the reward are saved together, or the cycle, the course
+  // and the level number fall out of step for good.
+  sg::Prefs::Transaction saving(world().prefs());
   AdvanceLevel();
   Show(loadingPanel, true);
   if (lP) lP->SaveLevel();
@@ -414,6 +418,7 @@ void IngameUI::NextLevel() {
 void IngameUI::SkipNextLevel() {
   if (movedOn_) return;
   movedOn_ = true;
+  sg::Prefs::Transaction saving(world().prefs());  // as NextLevel
   AdvanceLevel();
   if (lP) lP->SaveLevel();
   Show(loadingPanel, true);

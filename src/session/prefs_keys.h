@@ -15,9 +15,13 @@ struct IntKey {
   const char* name;
   int def;
 };
+// A float key with the range its reader accepts: a save outside it (or not a number) is logged
+// and read as the nearest end (or the default).
 struct FloatKey {
   const char* name;
   float def;
+  float lo;
+  float hi;
 };
 
 // The most a counter the game raises by one may read, so that step cannot overflow.
@@ -25,6 +29,7 @@ inline constexpr int kMostCount = std::numeric_limits<int>::max() - 1;
 // A counter that only goes up: read within [0, kMostCount]; a save outside is logged and
 // brought back to the nearest end.
 inline int ReadCount(const sg::Prefs& prefs, IntKey key) { return prefs.GetIntClamped(key.name, key.def, 0, kMostCount); }
+inline float ReadFloat(const sg::Prefs& prefs, FloatKey key) { return prefs.GetFloatClamped(key.name, key.def, key.lo, key.hi); }
 
 // Session and flow.
 inline constexpr IntKey levelNoPref{"levelNoPref", 0};
@@ -46,7 +51,7 @@ inline constexpr IntKey currentCountPref{"currentCountPref", 1};
 inline constexpr IntKey currentLevelPref{"currentLevelPref", 1};
 inline constexpr IntKey rocketCountLevelPref{"rocketCountLevelPref", 0};
 inline constexpr IntKey rocketUpgradeLevelPref{"rocketUpgradeLevelPref", 0};
-inline constexpr FloatKey rewardLoadFillerPref{"rewardLoadFillerPref", 0.0f};
+inline constexpr FloatKey rewardLoadFillerPref{"rewardLoadFillerPref", 0.0f, 0.0f, 1.0f};
 inline constexpr IntKey rewradFirstLoad{"rewradFirstLoad", 0};
 inline constexpr IntKey rewardUnlockedNo{"rewardUnlockedNo", 0};
 inline constexpr IntKey isPlaneReward{"isPlaneReward", 0};
@@ -54,8 +59,11 @@ inline constexpr IntKey planeUnlockNoPref{"planeUnlockNoPref", 0};
 // It rises with each plane meter and falls with each plane bought in the shop, so it stays near
 // the planes' count; a save beyond this either way is read at it, so neither step overflows.
 inline constexpr int planeUnlockReach = 1 << 20;
-inline constexpr FloatKey RocketfillAmountPref{"RocketfillAmountPref", 0.0f};
-inline constexpr FloatKey RocketTotalAmountPref{"RocketTotalAmountPref", 20.0f};
+// The rocket meter rises by a share each level and is never cut back but by the bonus level; it
+// is read up to where floats still add the share exactly. Its total is never written; a total
+// below one would fill the meter at the first share.
+inline constexpr FloatKey RocketfillAmountPref{"RocketfillAmountPref", 0.0f, 0.0f, 16777216.0f};
+inline constexpr FloatKey RocketTotalAmountPref{"RocketTotalAmountPref", 20.0f, 1.0f, 16777216.0f};
 
 // Shops and daily rewards. "gunNoPref" and "gunSHopNoPref" default to the gun shop's scene values.
 inline constexpr IntKey planeNoPref{"planeNoPref", 0};

@@ -147,6 +147,8 @@ void DailyReward::RvGrandReward() {
 void DailyReward::GrantReward(bool isSuccess) {
   if (!isSuccess) return;
   sg::Prefs& prefs = world().prefs();
+  // The card's reward, the day count and the calendar's clock are saved together.
+  sg::Prefs::Transaction saving(prefs);
   shopmanager* s = shop();
   const int claimed = timer() ? timer()->cardsClaimed() : (s ? s->dayNoPref : prefs.GetInt(keys::dayNoPref.name, 0));
   // Only the next card can be had: a claimed card (the claim button after the last card)

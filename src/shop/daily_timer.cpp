@@ -110,6 +110,7 @@ bool DailyTimer::Ready() {
   if (remainingSeconds > 0 && cardsClaimed() != 0) return false;
   shop::Show(CliamButton, true);
   shop::Show(BackButton, false);
+  sg::Prefs::Transaction saving(world().prefs());  // claimable, and the next wait begins
   SavePref(1);
   ResetTimer();
   UpdateDays();

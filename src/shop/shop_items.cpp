@@ -250,6 +250,7 @@ void shopItems::BuyItem() {
   IngameUI* ui = shop::Ui(UI);
   // Checked first: the coin button is only interactive when the coins suffice.
   if (!ui || owned() || ui->cashPref < Money) return;
+  sg::Prefs::Transaction saving(world().prefs());  // the coins paid and the item, together
   ui->ReduceCash(Money);
   if (pluginScript* ps = pluginScript::Instance.get())
     ps->MoneyTransaction(true, Money, ui->cashPref, gameObject().name() + rvLoction, "NO SHOP");
@@ -257,6 +258,7 @@ void shopItems::BuyItem() {
 }
 
 void shopItems::Unlock() {
+  sg::Prefs::Transaction saving(world().prefs());  // ownership, selection and the shops' counters
   SetItem();
   SavePrefs();
   Show(ButtonObj, false);

@@ -129,6 +129,7 @@ void shopmanager::UnlockJet(int planeNo) {
 void shopmanager::UnlockJetSkin(int selectNo, int matNo) {
   planeSkinSelectNoPref = selectNo;
   sg::Prefs& prefs = world().prefs();
+  sg::Prefs::Transaction saving(prefs);  // the category and the skin in use, together
   prefs.SetInt(keys::planeSkinSelectNoPref.name, planeSkinSelectNoPref);
   if (selectNo != 0) {
     planeEpicSkinNoPref = matNo;

@@ -331,6 +331,12 @@ TEST_F(BadDataTest, BadOptionsAndBadDataStopBeforeTheSavedProgressChanges) {
       {"unknown scene", {"--scene", "Nowhere"}, "", "", "", "unknown scene \"Nowhere\""},
       {"negative count", {"--levels", "-3"}, "", "", "", "--levels"},
       {"unknown ad mode", {"--ads", "sometimes"}, "", "", "", "--ads"},
+      {"a time that never comes", {"--seconds", "nan"}, "", "", "", "--seconds: \"nan\" is not a finite number"},
+      {"an endless time", {"--seconds", "inf"}, "", "", "", "--seconds: \"inf\" is not a finite number"},
+      {"a number beyond a double", {"--ad-seconds", "1e400"}, "", "", "", "--ad-seconds: \"1e400\" is not a finite"},
+      {"a range written as a person writes it", {"--ad-seconds", "900"}, "", "", "", "outside its range: from 0 to 600"},
+      {"an open range", {"--levels", "0"}, "", "", "", "--levels: value 0 is outside its range: more than 0"},
+      {"a screenshot of no window", {"--screenshot", "shot.png"}, "", "", "", "--screenshot: a headless run draws nothing"},
       // A fault in the first scene (or a prefab it uses) is found before the saved progress opens.
       {"syntax error", {"--scene", "BombRun"}, "scenes/bomb_run.json", "\"objects\": [", "\"objects\": [,", "bomb_run.json:"},
       {"missing required link", {"--scene", "PlaneLevel"}, "prefabs/LevelUI.json", "\"target\": \"/Settings\", ", "",
@@ -385,6 +391,29 @@ TEST_F(BadDataTest, AFaultInALaterSceneStopsTheRunWhenThatSceneLoads) {
   EXPECT_THAT(last, HasSubstr("swarmgate: "));
   EXPECT_THAT(last, HasSubstr(message));
   EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 7) << "the saved progress is left as it was";
+}
+
+// An output that cannot be written whole says so on one line and the run fails.
+TEST_F(AppTest, OutputsThatCannotBeWrittenEndTheRunWithAnError) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"events to a full disk", {"--headless", "--autoplay", "--levels", "1", "--ad-seconds", "0", "--events", "/dev/full"},
+       "/dev/full: cannot write the events file (No space left on device)"},
+      {"a screenshot into no folder", {"--frames", "1", "--screenshot", Path("none/shot.png")}, "cannot write the screenshot"},
+      {"a screenshot onto a folder", {"--frames", "1", "--screenshot", Path("")}, "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--data-dir");
+    args.push_back(Path("d"));
+    std::string err;
+    EXPECT_EQ(Run(args, &err), 1) << c.name;
+    EXPECT_THAT(err, HasSubstr(c.message)) << c.name;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+  }
 }
 
 TEST_F(AppTest, TheFullCheckPassesOnTheShippedData) {

@@ -21,6 +21,7 @@ struct BadFile {
   std::string from;  // text replaced; empty: the whole file
   std::string to;
   std::vector<std::string> message;  // pieces the one line must hold
+  bool cutInHalf = false;            // the shipped file, cut off halfway
 };
 
 std::string DeepPrefab(int depth) {
@@ -44,6 +45,11 @@ class BadDataSuite : public ::testing::TestWithParam<BadFile> {
       text.replace(at, c.from.size(), c.to);
     } else {
       text = c.to;
+    }
+    if (c.cutInHalf) {
+      std::ifstream in(p, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      text.resize(text.size() / 2);
     }
     std::ofstream(p, std::ios::binary) << text;
   }
@@ -103,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"planescount\": [\n      4294967299,", {"waveSpawners.json", "PlaneLevel1", "planescount[0]"}},
         BadFile{"UnlockShareBeyondAFloat", "assets/waveSpawners.json", "\"fillpercent\": 0.34", "\"fillpercent\": 1e300",
                 {"waveSpawners.json", "PlaneLevel1", "fillpercent"}},
+        // What the world is drawn from: a table cut short, a name no table has, a number no list has.
+        BadFile{"MeshTableCutShort", "assets/meshes.json", "", "", {"meshes.json:"}, true},
+        BadFile{"TextureTableCutShort", "assets/textures.json", "", "", {"textures.json:"}, true},
+        BadFile{"MeshNameMisspeltInAPrefab", "prefabs/AIHouse.json", "\"mesh\": \"House\"", "\"mesh\": \"Hosue\"",
+                {"AIHouse.json:", "MeshRenderer.mesh", "\"Hosue\""}},
+        BadFile{"TextureNameMisspeltInAMaterial", "assets/materials.json", "\"texture\": \"skin_classic\"",
+                "\"texture\": \"skin_clasic\"", {"materials.json:22:", "SkinClassic", "texture", "\"skin_clasic\""}},
+        BadFile{"CourseActionOutsideItsList", "courses/course01.json", "\"Action\": \"add\"", "\"Action\": 99",
+                {"course01.json:", "Action", "value 99 is not one of: add (0)"}},
         // Names that are not text.
         BadFile{"NameNotUtf8", "prefabs/Missile.json", "\"name\": \"Missile\"", "\"name\": \"Miss\xff\xfeile\"",
                 {"Missile.json:", "UTF-8"}},

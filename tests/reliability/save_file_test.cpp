@@ -13,11 +13,22 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/component.h"
 #include "platform/prefs.h"
+#include "platform/world.h"
 #include "reliability/reliability_fixture.h"
 #include "session/prefs_keys.h"
 
 namespace sg::reliability {
+
+// Writes as the world takes it down, as a bonus level counts itself in OnDestroy.
+class SavesAsItGoes : public Component {
+ public:
+  static void Reflect(TypeBuilder<SavesAsItGoes>&) {}
+  void OnDestroy() override { world().prefs().SetInt("savedAsItWent", 1); }
+};
+SG_REGISTER_COMPONENT(SavesAsItGoes)
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -189,6 +200,41 @@ TEST_F(SaveFileTest, AReadOnlySaveIsPlayedFromItsValuesAndLeftUntouched) {
     }
     EXPECT_THAT(started, HasSubstr("[\"missionID\",13]")) << started;
   }
+}
+
+// Two copies of the game on one data folder: the one that came second says so, plays from the
+// saved progress and writes nothing, so neither overwrites the other's levels.
+TEST_F(SaveFileTest, ASecondCopyOfTheGamePlaysFromTheSaveAndWritesNothing) {
+  fs::create_directories(data);
+  WriteGoodSave(db);
+  auto first = Prefs::Open(db);  // the copy already playing
+  ASSERT_EQ(first->state(), Prefs::State::Opened);
+  Play(2);
+  ASSERT_EQ(run.code, 0) << run.err;
+  auto lines = run.LogLinesWith("saved progress");
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(run.log);
+  EXPECT_THAT(lines[0], HasSubstr("another copy of the game"));
+  EXPECT_EQ(run.ErrorLines().size(), 1u) << ::testing::PrintToString(run.log);
+  std::ifstream in(scratch.Path("events.jsonl"));
+  std::string started;
+  while (std::getline(in, started) && started.find("missionStarted") == std::string::npos) {
+  }
+  EXPECT_THAT(started, HasSubstr("[\"missionID\",13]")) << "played from the saved level: " << started;
+  first->SetInt(keys::cashPref.name, 700);  // the first copy plays on
+  first.reset();
+  EXPECT_EQ(Saved(keys::levelNoPref.name, -1), 12) << "the second copy's levels were not written";
+  EXPECT_EQ(Saved(keys::cashPref.name, -1), 700);
+  EXPECT_TRUE(AsideFiles(data).empty());
+}
+
+// The store is closed after the world: a write made as the program ends reaches the file.
+TEST_F(SaveFileTest, AWriteAsTheGameEndsIsSaved) {
+  run = RunGame({"--headless", "--frames", "3", "--data-dir", data, "--content", content}, [](World& w, long frames) {
+    if (frames == 1) w.CreateGameObject("Saver")->AddComponent<SavesAsItGoes>();
+  });
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_TRUE(run.ErrorLines().empty()) << ::testing::PrintToString(run.log);
+  EXPECT_EQ(Saved("savedAsItWent", 0), 1);
 }
 
 }  // namespace

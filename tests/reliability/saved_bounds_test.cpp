@@ -12,6 +12,8 @@
 #include "boss/basemanager.h"
 #include "common/test_world.h"
 #include "economy/economy_manager.h"
+#include "economy/reward_loader.h"
+#include "economy/rocket_fill.h"
 #include "fight/fightmanager.h"
 #include "platform/render_data.h"
 #include "session/gamemanager.h"
@@ -147,6 +149,41 @@ TEST(SavedBoundsTest, TroopStocksAndFightsWonStayWithinTheFight) {
     EXPECT_EQ(m.fightBgNoPref, INT_MAX - 1) << c.what;
     m.SaveBg();
     EXPECT_EQ(w->prefs().GetInt(keys::fightBgNoPref.name, 0), INT_MAX) << c.what;
+  }
+}
+
+// The float keys as the integers: a meter share of -1e30 stayed -1e30 and the meter never filled.
+TEST(SavedBoundsTest, FloatKeysReadWithinTheirRange) {
+  struct FloatCase {
+    const char* what;
+    keys::FloatKey key;
+    float stored;
+    float expected;
+    std::function<float(sg::World&)> read;
+  };
+  auto share = [](sg::World& w) {
+    game::RewardLoader& meter = Only<game::RewardLoader>(w);
+    meter.ReadSaved();
+    return meter.rewardLoadFillerPref;
+  };
+  auto fill = [](sg::World& w) { return Only<game::rocketFill>(w).RocketfillAmountPref; };
+  auto total = [](sg::World& w) { return Only<game::rocketFill>(w).RocketTotalAmountPref; };
+  const FloatCase cases[] = {
+      {"a meter share far below empty", keys::rewardLoadFillerPref, -1e30f, 0, share},
+      {"a meter share beyond full", keys::rewardLoadFillerPref, 2.5f, 1, share},
+      {"a meter share in range", keys::rewardLoadFillerPref, 0.25f, 0.25f, share},
+      {"a negative rocket meter", keys::RocketfillAmountPref, -0.5f, 0, fill},
+      {"a rocket meter beyond exact shares", keys::RocketfillAmountPref, 1e30f, keys::RocketfillAmountPref.hi, fill},
+      {"a rocket meter total of nothing", keys::RocketTotalAmountPref, 0, 1, total},
+      {"a negative rocket meter total", keys::RocketTotalAmountPref, -1e30f, 1, total},
+  };
+  for (const FloatCase& c : cases) {
+    sg::test::TestWorld w;
+    sg::InstallRenderData(*w);
+    w->prefs().SetFloat(c.key.name, c.stored);
+    auto r = w.Load(R"({"objects": [{"name": "Meters", "components": [{"type": "RewardLoader"}, {"type": "rocketFill"}]}]})");
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(c.read(*w), c.expected) << c.what;
   }
 }
 
