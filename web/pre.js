@@ -15,14 +15,18 @@ Module.preRun.push(function () {
     return;
   }
   FS.mount(IDBFS, {}, dir);
-  var busy = false, again = false;
+  // One copy at a time; writes during a copy are taken by one more copy after it.
+  Module.sgSaveQueued = false;
+  Module.sgSaving = false;
+  Module.sgSavedCount = 0;
   Module.sgSaveProgress = function () {
-    if (busy) { again = true; return; }
-    busy = true;
+    if (Module.sgSaving) { Module.sgSaveQueued = true; return; }
+    Module.sgSaving = true;
     FS.syncfs(false, function (err) {
-      busy = false;
+      Module.sgSaving = false;
       if (err) return memoryOnly(err.message || String(err));
-      if (again) { again = false; Module.sgSaveProgress(); }
+      Module.sgSavedCount++;
+      if (Module.sgSaveQueued) { Module.sgSaveQueued = false; Module.sgSaveProgress(); }
     });
   };
   addRunDependency('sg-saved-progress');
