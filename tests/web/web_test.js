@@ -203,6 +203,25 @@ async function main() {
     await page.reload({waitUntil: 'load'});
     s = await waitFor('the game runs again after the reload', s => s.scene === 'RocketRun', 180);
     check(s.levelNo === level + 1, `after a reload the level number is kept (${s.levelNo}, shown as level ${s.levelNo + 1})`);
+
+    // 5. Where the browser refuses storage the game still starts, with one message saying so.
+    const refused = await browser.newPage();
+    await refused.setViewport({width: W, height: H, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+    const notes = [];
+    refused.on('console', m => {
+      if (m.type() === 'error') problems.push('console error (storage refused): ' + m.text());
+      if (/saved progress/.test(m.text())) notes.push(m.text());
+    });
+    refused.on('pageerror', e => problems.push('page error (storage refused): ' + e.message));
+    await refused.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('refused for the test', 'SecurityError'); };
+    });
+    await refused.goto(url + '?seed=1', {waitUntil: 'load'});
+    await refused.waitForFunction(() => window.Module && Module.calledRun && Module.state().scene === 'RocketRun', {timeout: 180000});
+    const fresh = await refused.evaluate(() => Module.state().levelNo);
+    check(notes.length === 1, `storage refused: one message (${notes.join(' | ')})`);
+    check(fresh === 0, 'storage refused: the game starts from level 1 in memory');
+    await refused.close();
   } catch (e) {
     check(false, e.message);
   } finally {
