@@ -146,17 +146,24 @@ async function main() {
       return {x: r.l + x * r.w / W, y: r.t + (H - y) * r.h / H};
     }
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    // Frames drawn so far: a touch is held over a few of them, as a slow browser may draw a
+    // frame seldom and a press and release within one frame is no press to the game.
+    const frame = async () => ((await state()) || {frame: 0}).frame;
+    async function holdFrames(n) {
+      const start = await frame();
+      while ((await frame()) < start + n) await sleep(30);
+    }
     async function tap(x, y) {
       const p = await toPage(x, y);
       await touch('touchStart', [p]);
-      await sleep(120);
+      await holdFrames(2);
       await touch('touchEnd', []);
     }
     async function drag(from, to, steps) {
       const a = await toPage(...from), b = await toPage(...to);
       await touch('touchStart', [a]);
       for (let i = 1; i <= steps; i++) {
-        await sleep(60);
+        await holdFrames(1);
         await touch('touchMove', [{x: a.x + (b.x - a.x) * i / steps, y: a.y + (b.y - a.y) * i / steps}]);
       }
       await sleep(200);
@@ -164,10 +171,21 @@ async function main() {
     }
     const button = (s, method) => (s.buttons || []).find(b => b.method === method);
     const centre = b => [b.x + b.w / 2, b.y + b.h / 2];
+    // The button once its centre stands still (cards slide into place; buttons may pulse).
+    async function settled(method, seconds) {
+      let last = null;
+      return waitFor(method + ' shows and stands still', s => {
+        const b = button(s, method), c = b && centre(b);
+        const same = c && last && Math.abs(c[0] - last[0]) < 1 && Math.abs(c[1] - last[1]) < 1;
+        last = c;
+        return same;
+      }, seconds);
+    }
 
     // 1. Loads, shows the level's start screen in the game's colours.
     await page.goto(url + '?seed=1', {waitUntil: 'load'});
-    let s = await waitFor('the start screen shows (a START button)', s => s.scene === 'RocketRun' && button(s, 'StartGame'), 180);
+    await waitFor('the level\'s start screen loads', s => s.scene === 'RocketRun', 180);
+    let s = await settled('StartGame', 60);
     await sleep(1500);  // the title's entrance animation
     const shot = await page.screenshot({type: 'png'});
     if (keep) fs.writeFileSync(path.join(keep, 'web-menu.png'), shot);
@@ -190,7 +208,7 @@ async function main() {
     await page.goto(url + '?seed=1&input=' + encodeURIComponent(JSON.stringify(LEVEL1)), {waitUntil: 'load'});
     s = await waitFor('level 1 is won with the scripted timeline', s => s.levelsWon >= 1 || s.levelsFailed >= 1, 420);
     check(s.levelsWon === 1 && s.levelsFailed === 0, 'the scripted timeline won level 1');
-    s = await waitFor('the win card offers the next level', s => button(s, 'NextLevel'), 60);
+    s = await settled('NextLevel', 60);
     if (keep) fs.writeFileSync(path.join(keep, 'web-win.png'), await page.screenshot({type: 'png'}));
     const level = s.levelNo;
 
