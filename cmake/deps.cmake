@@ -1,4 +1,9 @@
-# Every dependency comes from a Debian package (see scripts/setup).
+# Every dependency comes from a Debian package (see scripts/setup); the browser build's from
+# their Debian sources (cmake/web.cmake).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

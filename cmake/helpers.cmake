@@ -1,14 +1,24 @@
 # Compile options shared by all of our own targets.
 add_library(sg_options INTERFACE)
 # -Wrestrict and -Wstringop-overflow misfire on std::string in g++ 12 at -O3.
-target_compile_options(sg_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-restrict -Wno-stringop-overflow)
+target_compile_options(sg_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
 if(SWARMGATE_WERROR)
   target_compile_options(sg_options INTERFACE -Werror)
 endif()
 target_include_directories(sg_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # Every program links the whole game; compressed debug sections keep the many test programs
 # of a build tree from filling the disk.
-target_link_options(sg_options INTERFACE -Wl,--compress-debug-sections=zlib)
+if(EMSCRIPTEN)
+  # The loaders report bad data by exception, so the browser build keeps them; a sequence hands
+  # over to the next with a tail call. Its compiler is clang, which sees a few fields as unused
+  # that g++ does not, and warns of the experimental coroutines its library still has.
+  target_compile_options(sg_options INTERFACE -fexceptions -mtail-call
+    -Wno-deprecated-experimental-coroutine -Wno-unused-private-field)
+  target_link_options(sg_options INTERFACE -fexceptions -mtail-call)
+else()
+  target_link_options(sg_options INTERFACE -Wl,--compress-debug-sections=zlib)
+endif()
 if(SWARMGATE_SANITIZE)
   # Line tables are all a sanitizer report needs; full debug info made every test program
   # (each links the whole game) several hundred megabytes.

@@ -81,8 +81,12 @@ long ResidentKiB() {
 // Bytes the program holds from the allocator, in KiB: against the resident size it tells a
 // leak (this grows) from the allocator's own fragmentation (only the resident size grows).
 long HeapInUseKiB() {
+#if defined(__GLIBC__)
   struct mallinfo2 m = mallinfo2();
   return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#else
+  return -1;
+#endif
 }
 
 // With --stats a headless run prints one line per scene it enters, so that long runs can

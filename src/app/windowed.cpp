@@ -6,6 +6,9 @@
 #include "render/layout_check.h"
 #include "render/text.h"
 #include "render/window_app.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web.h"
+#endif
 
 namespace sg::app {
 namespace {
@@ -20,7 +23,12 @@ int RunInWindow(World& world, const Options& o, const std::function<bool(long)>&
   // as given; otherwise the window comes back where the player left it.
   w.rememberPlacement = !o.sizeGiven && o.screenshot.empty();
   if (LayoutRun* run = world.TryGet<LayoutRun>()) w.shotPath = [run] { return run->TakeShotPath(); };
-  return render::RunWindowed(world, w, stop, [&world, &o] { BeforeFrame(world, o); });
+  return render::RunWindowed(world, w, stop, [&world, &o] {
+#ifdef __EMSCRIPTEN__
+    WebFrame(world);
+#endif
+    BeforeFrame(world, o);
+  });
 }
 
 const bool kWindowed = SetWindowedLoop(&RunInWindow);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,9 +19,18 @@ using OrderedJson = nlohmann::ordered_json;
 OrderedJson FloatJson(float f) {
   if (!std::isfinite(f)) return nullptr;
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
   double d = f;
+#if defined(_LIBCPP_VERSION)
+  // This C++ library cannot write floats with to_chars: the fewest digits that read back as f.
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) break;
+  }
+  d = std::strtod(buf, nullptr);
+#else
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
   if (ec == std::errc()) std::from_chars(buf, end, d);
+#endif
   return d;
 }
 

@@ -1,5 +1,6 @@
 #include "render/gl_util.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,21 @@
 
 namespace sg::render {
 namespace {
+
+// The shaders are written once, for desktop GLSL 3.30; WebGL 2 takes the same code as GLSL ES
+// 3.00 once the version line is swapped and default precisions are given.
+std::string ForThisGl(const char* src) {
+#ifdef __EMSCRIPTEN__
+  std::string_view s(src);
+  constexpr std::string_view kDesktop = "#version 330 core";
+  if (s.substr(0, kDesktop.size()) != kDesktop) return std::string(s);
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+         "precision highp sampler2DShadow;\n" +
+         std::string(s.substr(kDesktop.size()));
+#else
+  return src;
+#endif
+}
 
 std::string ShaderLog(GLuint id, bool program) {
   GLint len = 0;
@@ -20,7 +36,9 @@ std::string ShaderLog(GLuint id, bool program) {
 
 Result<GLuint> Compile(GLenum stage, const char* src, const char* name) {
   GLuint s = glCreateShader(stage);
-  glShaderSource(s, 1, &src, nullptr);
+  const std::string text = ForThisGl(src);
+  const char* p = text.c_str();
+  glShaderSource(s, 1, &p, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

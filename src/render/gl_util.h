@@ -2,7 +2,7 @@
 // draw-call counter the frame statistics read.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "render/gl_api.h"
 
 #include <string>
 #include <unordered_map>

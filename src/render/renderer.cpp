@@ -532,7 +532,12 @@ struct Renderer::Impl {
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+#ifdef __EMSCRIPTEN__
+    const GLenum none = GL_NONE;  // OpenGL ES has only the plural call
+    glDrawBuffers(1, &none);
+#else
     glDrawBuffer(GL_NONE);
+#endif
     glReadBuffer(GL_NONE);
     shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!shadowOk) log::Warn("no shadow map on this driver; drawing without shadows");

@@ -1,8 +1,10 @@
 #include "render/window_app.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "render/gl_api.h"
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -162,8 +164,10 @@ namespace {
 // freed before: the same frame took twice the time after another scene had been drawn. Fixed
 // thresholds keep the freed blocks for the next frame whatever came first.
 void KeepFrameMemory() {
+#if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
 }
 
 }  // namespace
@@ -180,9 +184,16 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& opts) {
   Impl& s = *w->impl_;
   s.opts = opts;
   if (s.opts.width <= 0 || s.opts.height <= 0) return Error{"window size must be positive"};
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0; the picture is multisampled in its own buffer, not the canvas's.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -210,7 +221,9 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& opts) {
   if (!s.gl) return Error{std::string("cannot get an OpenGL 3.3 core context: ") + SDL_GetError()};
   SDL_GL_MakeCurrent(s.window, s.gl);
   SDL_GL_SetSwapInterval(opts.vsync ? 1 : 0);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) return Error{"OpenGL 3.3 or newer is needed, the driver offers " + std::to_string(epoxy_gl_version())};
+#endif
   // A software rasteriser pays for every sample on the CPU, at start-up (clearing the buffers)
   // and in every frame; there the picture is drawn without multisampling.
   if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); name && IsSoftwareGl(name) && s.opts.msaa > 1) {
@@ -317,6 +330,7 @@ Placement Window::placement() const {
   return p;
 }
 
+#ifndef __EMSCRIPTEN__  // the browser's loop is in window_web.cpp
 int RunWindowed(World& world, const WindowOptions& options, const std::function<bool(long)>& stop,
                 const std::function<void()>& beforeFrame) {
   WindowOptions opts = options;
@@ -377,5 +391,7 @@ int RunWindowed(World& world, const WindowOptions& options, const std::function<
   if (opts.stats) std::printf("%s\n", win.stats().Report().c_str());
   return code;
 }
+
+#endif
 
 }  // namespace sg::render
