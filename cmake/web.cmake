@@ -7,7 +7,7 @@ endif()
 set(web_inc ${SWARMGATE_WEB_PREFIX}/include)
 set(web_lib ${SWARMGATE_WEB_PREFIX}/lib)
 # Standard headers the browser build's C++ library lacks.
-include_directories(SYSTEM BEFORE ${CMAKE_CURRENT_LIST_DIR}/web-compat)
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-compat)
 
 function(sg_web_library name)
   cmake_parse_arguments(arg "" "" "INCLUDES;LIBS;DEFINES" ${ARGN})
