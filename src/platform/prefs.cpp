@@ -78,8 +78,10 @@ std::string Timestamp() {
 
 // Renames without ever replacing a file that is there already.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // A file system without the flag: check first (only this store moves files here).
   std::error_code ec;
   if (fs::exists(fs::symlink_status(to, ec))) {

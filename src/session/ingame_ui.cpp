@@ -274,6 +274,9 @@ void IngameUI::Win(float Delay) {
 }
 
 void IngameUI::WinMethod() {
+  // The win card's own saves (the map level its panel raises as it wakes, the win flag) go
+  // together.
+  sg::Prefs::Transaction saving(world().prefs());
   if (!isDefendLevel() && pS) pS->MissionCompleted(levelNoPref + 1, ToString(startType()), jackPotBossNo, jackPotBossName);
   Show(winPanel, true);
   levelwinEventPref = 1;
