@@ -37,7 +37,6 @@ void DailyReward::Reflect(sg::TypeBuilder<DailyReward>& r) {
   r.Field("specialObj", &DailyReward::specialObj);
   r.Field("skins", &DailyReward::skins);
   r.Field("specialImage", &DailyReward::specialImage);
-  r.Field("skinColor", &DailyReward::skinColor);
   r.Field("skinNameText", &DailyReward::skinNameText);
   r.Field("AdsIcon", &DailyReward::AdsIcon);
   r.Field("NextDr", &DailyReward::NextDr);
@@ -91,7 +90,7 @@ void DailyReward::SetReward() {
   if (picture < 0) return;
   const auto no = static_cast<std::size_t>(picture);
   if (specialImage && no < skins.size()) specialImage->SetSprite(skins[no]);
-  if (specialImage && no < skinColor.size()) specialImage->color = skinColor[no];
+  if (specialImage && s && no < s->jetEpicMat.size() && s->jetEpicMat[no]) specialImage->color = s->jetEpicMat[no]->color;
   if (skinNameText && drawn && drawn->sI == picture) skinNameText->SetText(drawn->itemName);
 }
 
