@@ -31,6 +31,12 @@ void RewardLoader::Reflect(sg::TypeBuilder<RewardLoader>& r) {
   r.Field("UnlockPanel", &RewardLoader::UnlockPanel);
   r.Field("UnlockRewardText", &RewardLoader::UnlockRewardText);
   r.Field("newItemText", &RewardLoader::newItemText);
+  r.Field("itemImg", &RewardLoader::itemImg);
+  r.Field("itemNameText", &RewardLoader::itemNameText);
+  r.Field("planeSprite", &RewardLoader::planeSprite);
+  r.Field("gunSprite", &RewardLoader::gunSprite);
+  r.Field("planeColor", &RewardLoader::planeColor);
+  r.Field("gunColor", &RewardLoader::gunColor);
   r.Field("rewardLoadFillerPref", &RewardLoader::rewardLoadFillerPref);
   r.Field("rewradFirstLoad", &RewardLoader::rewradFirstLoad);
   r.Field("planeUnlockNoPref", &RewardLoader::planeUnlockNoPref);
@@ -129,8 +135,11 @@ bool RewardLoader::AssignReward() {
         sM->sO->setObj(planeRewardNo, true);
         sM->sO->SetObjForUI();
       }
-      if (UnlockRewardText && planeRewardNo >= 0 && planeRewardNo < static_cast<int>(planeName.size()))
-        UnlockRewardText->SetText(planeName[static_cast<std::size_t>(planeRewardNo)]);
+      if (planeRewardNo >= 0 && planeRewardNo < static_cast<int>(planeName.size())) {
+        const std::string& name = planeName[static_cast<std::size_t>(planeRewardNo)];
+        if (UnlockRewardText) UnlockRewardText->SetText(name);
+        ShowItem(name, planeSprite, planeColor, planeRewardNo);
+      }
       return true;
     }
     isPlaneReward = 1;
@@ -142,14 +151,25 @@ bool RewardLoader::AssignReward() {
     gsM->SetShopGunReward(false);
     if (gsM->sO) gsM->sO->SetObjForUI();
     const int gun = gsM->currentGunrewardNo;
-    if (UnlockRewardText && gun >= 0 && gun < static_cast<int>(gunName.size()))
-      UnlockRewardText->SetText(gunName[static_cast<std::size_t>(gun)]);
+    if (gun >= 0 && gun < static_cast<int>(gunName.size())) {
+      const std::string& name = gunName[static_cast<std::size_t>(gun)];
+      if (UnlockRewardText) UnlockRewardText->SetText(name);
+      ShowItem(name, gunSprite, gunColor, gun);
+    }
     return true;
   }
   isPlaneReward = 0;
   prefs.SetInt(keys::isPlaneReward.name, isPlaneReward);
   RemoveMeter();
   return false;
+}
+
+void RewardLoader::ShowItem(const std::string& name, const std::string& sprite, const std::vector<sg::Color>& colors,
+                            int no) {
+  if (itemNameText) itemNameText->SetText(name);
+  if (!itemImg) return;
+  itemImg->SetSprite(sprite);
+  if (no >= 0 && no < static_cast<int>(colors.size())) itemImg->color = colors[static_cast<std::size_t>(no)];
 }
 
 void RewardLoader::CompleteMethod() {

@@ -10,6 +10,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/vecmath.h"
 #include "shop/fwd.h"
 
 namespace sg {
@@ -43,6 +44,12 @@ class RewardLoader : public sg::Component {
   sg::Ref<sg::GameObject> UnlockPanel;
   sg::Ref<sg::Text> UnlockRewardText;
   sg::Ref<sg::Text> newItemText;
+  // The offer card's picture of the item (the sprite tinted with the item's colour) and its name.
+  sg::Ref<sg::Image> itemImg;
+  sg::Ref<sg::Text> itemNameText;
+  std::string planeSprite = "jet", gunSprite = "gun";
+  std::vector<sg::Color> planeColor;  // by plane number
+  std::vector<sg::Color> gunColor;    // by gun number
 
   // Saved state, read when the meter begins.
   float rewardLoadFillerPref = 0;
@@ -83,6 +90,7 @@ class RewardLoader : public sg::Component {
   void ShowPercent();
   void RequestClaim(void (RewardLoader::*grant)(bool));
   void RemoveMeter();
+  void ShowItem(const std::string& name, const std::string& sprite, const std::vector<sg::Color>& colors, int no);
   float fill() const;
   shopItems* PlaneItem(int plane) const;
   // The shop's celebration panel, else the one on the offer.

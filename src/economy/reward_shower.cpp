@@ -34,7 +34,8 @@ void RewardShower::RewardCollected(float delay) {
   if (rewardAnim) rewardAnim->SetTrigger("Collect");
   sg::Tweens& tw = sg::Tweens::Of(world());
   if (itemUnlockObj) {
-    itemUnlockObj->SetSprite(CollectSprite);
+    // No collect sprite: the item's own picture stays and shakes.
+    if (!CollectSprite.empty()) itemUnlockObj->SetSprite(CollectSprite);
     tw.ShakeScale(itemUnlockObj->transform(), kShakeSeconds, kShakeStrength, kVibrato, kShakeRandomness);
   }
   if (itemImg) tw.PunchScale(*itemImg, sg::Vector3(kPunch, kPunch, kPunch), kPunchSeconds, kVibrato, kPunchElasticity);

@@ -36,6 +36,10 @@ void rocketFill::Reflect(sg::TypeBuilder<rocketFill>& r) {
   r.Field("planeName", &rocketFill::planeName);
   r.Field("inActivePlane", &rocketFill::inActivePlane);
   r.Field("planeUnlocktext", &rocketFill::planeUnlocktext);
+  r.Field("itemImg", &rocketFill::itemImg);
+  r.Field("itemNameText", &rocketFill::itemNameText);
+  r.Field("planeSprite", &rocketFill::planeSprite);
+  r.Field("planeColor", &rocketFill::planeColor);
   r.Field("Unlockpanel", &rocketFill::Unlockpanel);
   r.Field("ButttonObj", &rocketFill::ButttonObj);
   r.Field("ChildObj", &rocketFill::ChildObj);
@@ -152,8 +156,15 @@ void rocketFill::Start() {
 void rocketFill::SetImg() {
   if (planeUnlockNo >= 0 && planeUnlockNo < static_cast<int>(inActivePlane.size())) {
     if (sM && sM->sO) sM->sO->setLoadImg(planeUnlockNo + 1, true);
-    if (planeUnlocktext && planeUnlockNo < static_cast<int>(planeName.size()))
-      planeUnlocktext->SetText(planeName[static_cast<std::size_t>(planeUnlockNo)]);
+    const auto no = static_cast<std::size_t>(planeUnlockNo);
+    if (no < planeName.size()) {
+      if (planeUnlocktext) planeUnlocktext->SetText(planeName[no]);
+      if (itemNameText) itemNameText->SetText(planeName[no]);
+    }
+    if (itemImg) {
+      itemImg->SetSprite(planeSprite);
+      if (no < planeColor.size()) itemImg->color = planeColor[no];
+    }
   } else if (!isReward) {
     Show(NextButton, true);
     Show(ButttonObj, true);

@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/game_object.h"
 #include "platform/object.h"
+#include "platform/vecmath.h"
 #include "shop/fwd.h"
 
 namespace sg {
@@ -44,6 +45,11 @@ class rocketFill : public sg::Component {
   std::vector<std::string> planeName;
   std::vector<sg::Ref<sg::GameObject>> inActivePlane;
   sg::Ref<sg::Text> planeUnlocktext;
+  // The offer card's picture of the plane (the sprite tinted with its colour) and its name.
+  sg::Ref<sg::Image> itemImg;
+  sg::Ref<sg::Text> itemNameText;
+  std::string planeSprite = "jet";
+  std::vector<sg::Color> planeColor;  // as planeName
   sg::Ref<sg::GameObject> Unlockpanel;
   sg::Ref<sg::GameObject> ButttonObj;
   sg::Ref<sg::GameObject> ChildObj;

@@ -106,7 +106,8 @@ const Color kGoldLight{1.0f, 0.9f, 0.45f};
 
 const std::vector<std::string>& SpriteNames() {
   static const std::vector<std::string> names = {"rounded", "circle", "ring", "star", "coin",    "arrow",    "heart", "lock",
-                                                 "check",   "close",  "play", "gem",  "softdot", "softline", "spark", "square"};
+                                                 "check",   "close",  "play", "gem",  "softdot", "softline", "spark", "square",
+                                                 "jet",     "gun"};
   return names;
 }
 
@@ -210,6 +211,25 @@ bool MakeSprite(std::string_view name, SpriteImage& out) {
     std::vector<Vector2> top = {{-0.9f, 0.3f}, {-0.45f, 0.8f}, {0.45f, 0.8f}, {0.9f, 0.3f}};
     L.push_back({[v](Vector2 p) { return Polygon(p, v); }, Color(0.85f, 0.85f, 0.9f)});
     L.push_back({[top](Vector2 p) { return Polygon(p, top); }, kWhite});
+  } else if (name == "jet") {
+    // A plane seen from above, nose up: white to take the item's colour, its canopy dark.
+    std::vector<Vector2> body = {{0.0f, 0.95f},   {0.12f, 0.7f},  {0.14f, 0.2f},  {0.92f, -0.2f}, {0.92f, -0.38f},
+                                 {0.14f, -0.3f},  {0.12f, -0.6f}, {0.42f, -0.82f}, {0.42f, -0.95f}, {0.0f, -0.85f},
+                                 {-0.42f, -0.95f}, {-0.42f, -0.82f}, {-0.12f, -0.6f}, {-0.14f, -0.3f}, {-0.92f, -0.38f},
+                                 {-0.92f, -0.2f}, {-0.14f, 0.2f}, {-0.12f, 0.7f}};
+    L.push_back({[body](Vector2 p) { return Polygon(p, body) - 0.02f; }, kWhite});
+    L.push_back({[](Vector2 p) { return RoundedBox(p - Vector2{0, 0.42f}, {0.06f, 0.2f}, 0.06f); }, Color(0, 0, 0, 0.45f)});
+  } else if (name == "gun") {
+    // A gun side on, muzzle right: barrel, body, grip; white to take the item's colour.
+    L.push_back({[](Vector2 p) {
+                   float barrel = RoundedBox(p - Vector2{0.35f, 0.22f}, {0.6f, 0.1f}, 0.05f);
+                   float body = RoundedBox(p - Vector2{-0.3f, 0.15f}, {0.55f, 0.25f}, 0.08f);
+                   std::vector<Vector2> grip = {{-0.55f, -0.05f}, {-0.2f, -0.05f}, {-0.35f, -0.75f}, {-0.72f, -0.75f}};
+                   return std::min({barrel, body, Polygon(p, grip) - 0.04f});
+                 },
+                 kWhite});
+    L.push_back({[](Vector2 p) { return std::fabs(Circle(p - Vector2{-0.12f, -0.18f}, 0.15f)) - 0.04f; }, kWhite});
+    L.push_back({[](Vector2 p) { return RoundedBox(p - Vector2{-0.3f, 0.22f}, {0.4f, 0.05f}, 0.03f); }, Color(0, 0, 0, 0.35f)});
   } else {
     return false;
   }

@@ -1,7 +1,8 @@
 // Procedural sprites by name, drawn from signed distance functions so their edges stay smooth:
 // "rounded" (a rounded panel, drawn sliced so corners keep their size), "circle", "ring",
 // "star", "coin", "arrow", "heart", "lock", "check", "close", "play", "gem", "softdot" (particles),
-// "spark" (a glint), "softline" (trails and lines, soft across their width), "square". Coin and
+// "spark" (a glint), "softline" (trails and lines, soft across their width), "square", "jet" and
+// "gun" (offer pictures, tinted with the item's colour). Coin and
 // star carry their own gold; the rest are white, tinted by the image colour.
 #pragma once
 

@@ -37,6 +37,7 @@ void DailyReward::Reflect(sg::TypeBuilder<DailyReward>& r) {
   r.Field("specialObj", &DailyReward::specialObj);
   r.Field("skins", &DailyReward::skins);
   r.Field("specialImage", &DailyReward::specialImage);
+  r.Field("skinNameText", &DailyReward::skinNameText);
   r.Field("AdsIcon", &DailyReward::AdsIcon);
   r.Field("NextDr", &DailyReward::NextDr);
   r.Field("sM", &DailyReward::sM);
@@ -86,8 +87,11 @@ void DailyReward::SetReward() {
   shopItems* drawn = s ? s->AssignDailySkin() : nullptr;
   sI = drawn;
   const int picture = savedDailyShopPref >= 0 ? savedDailyShopPref : (drawn ? drawn->sI : -1);
-  if (specialImage && picture >= 0 && picture < static_cast<int>(skins.size()))
-    specialImage->SetSprite(skins[static_cast<std::size_t>(picture)]);
+  if (picture < 0) return;
+  const auto no = static_cast<std::size_t>(picture);
+  if (specialImage && no < skins.size()) specialImage->SetSprite(skins[no]);
+  if (specialImage && s && no < s->jetEpicMat.size() && s->jetEpicMat[no]) specialImage->color = s->jetEpicMat[no]->color;
+  if (skinNameText && drawn && drawn->sI == picture) skinNameText->SetText(drawn->itemName);
 }
 
 void DailyReward::SetState(int dayno) {

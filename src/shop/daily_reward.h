@@ -47,6 +47,7 @@ class DailyReward : public sg::Component {
   std::vector<sg::Ref<sg::GameObject>> specialObj;
   std::vector<std::string> skins;  // pictures by epic skin number
   sg::Ref<sg::Image> specialImage;
+  sg::Ref<sg::Text> skinNameText;  // the offered skin's name; the picture takes the skin's colour
 
   sg::Ref<sg::GameObject> AdsIcon;  // the card can be claimed early with an ad
   sg::Ref<DailyReward> NextDr;

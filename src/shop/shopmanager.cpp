@@ -51,6 +51,7 @@ void shopmanager::Reflect(sg::TypeBuilder<shopmanager>& r) {
   r.Field("dailyRewardObj", &shopmanager::dailyRewardObj);
   r.Field("baseRewardShop", &shopmanager::baseRewardShop);
   r.Field("baseSkinName", &shopmanager::baseSkinName);
+  r.Field("baseSkinImg", &shopmanager::baseSkinImg);
   r.Field("doubleGunButton", &shopmanager::doubleGunButton);
   r.Field("doubleGunActivePanel", &shopmanager::doubleGunActivePanel);
   r.Field("MainshopIndi", &shopmanager::MainshopIndi);
@@ -336,6 +337,9 @@ void shopmanager::AssignBaseRewardSkin(int cNo) {
   }
   if (baseSkinName && offer->itemNameText) baseSkinName->SetText(offer->itemNameText->text);
   else if (baseSkinName) baseSkinName->SetText(offer->itemName);
+  if (baseSkinImg) {
+    if (auto mat = Skin(jetEpicMat, k)) baseSkinImg->color = mat->color;
+  }
   OpenDailyUnlockPanel(k);
   if (sO) {
     Show(sO->baseObj, false);

@@ -84,6 +84,7 @@ class shopmanager : public sg::Component {
   // Rewards.
   std::vector<sg::Ref<shopItems>> baseRewardShop;  // epic skins in skin order
   sg::Ref<sg::Text> baseSkinName;
+  sg::Ref<sg::Image> baseSkinImg;  // the offered skin's picture, tinted with the skin's colour
   sg::Ref<sg::GameObject> doubleGunButton;
   sg::Ref<sg::GameObject> doubleGunActivePanel;
 

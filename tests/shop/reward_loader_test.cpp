@@ -93,6 +93,31 @@ TEST(RewardLoader, DeclinedPlaneKeepsThePositionAdvancedAndTheMark) {
   EXPECT_EQ(w->prefs().GetInt("isPlaneReward", 0), 1) << "the next meter fills toward a gun";
 }
 
+// The card shows the offered item itself: its picture in its own colour and its name.
+TEST(RewardLoader, TheOfferShowsTheItemsPictureColourAndName) {
+  struct Case {
+    int isPlaneReward;
+    const char* sprite;
+  };
+  for (const Case& c : {Case{0, "jet"}, Case{1, "gun"}}) {
+    TestWorld w;
+    w->prefs().SetFloat("rewardLoadFillerPref", 0.5f);
+    w->prefs().SetInt("isPlaneReward", c.isPlaneReward);
+    Level l = WinLevel(w, 0);
+    ASSERT_TRUE(l.completed) << c.sprite;
+    const bool plane = c.isPlaneReward == 0;
+    const int no = plane ? l.meter->planeRewardNo : l.meter->gsM->currentGunrewardNo;
+    const auto& names = plane ? l.meter->planeName : l.meter->gunName;
+    const auto& colors = plane ? l.meter->planeColor : l.meter->gunColor;
+    ASSERT_TRUE(no >= 0 && no < static_cast<int>(names.size()) && no < static_cast<int>(colors.size())) << c.sprite;
+    const auto i = static_cast<std::size_t>(no);
+    EXPECT_EQ(w.Find("/Win/Offer/ItemName")->GetComponent<sg::Text>()->text, names[i]) << c.sprite;
+    const sg::Image* badge = w.Find("/Win/Offer/Badge")->GetComponent<sg::Image>();
+    EXPECT_EQ(badge->sprite, c.sprite);
+    EXPECT_EQ(badge->color, colors[i]) << c.sprite;
+  }
+}
+
 TEST(RewardLoader, ClaimsAlternatePlaneAndGun) {
   TestWorld w;
   auto ads = sg::InstallLocalAds(*w, {.mode = sg::AdsMode::Ready, .adSeconds = 0.5});

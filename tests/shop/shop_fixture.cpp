@@ -160,14 +160,20 @@ Json ShopScene(const ShopSceneOptions& options) {
                                           {"sO", "/Stage"}, {"rS", "/Win/Offer"}}});
 
   Json offer = Child("Offer", false, {{{"type", "RewardShower"}, {"ButtonObj", "Buttons"}}});
-  offer["children"] = Json::array({Child("Buttons"), Child("Title", true, {{{"type", "Text"}}})});
+  offer["children"] = Json::array({Child("Buttons"), Child("Title", true, {{{"type", "Text"}}}),
+                                   Child("Badge", true, {{{"type", "Image"}, {"sprite", "gem"}}}),
+                                   Child("ItemName", true, {{{"type", "Text"}}})});
   Json meter = Child("Meter", true, {{{"type", "RewardLoader"}, {"loadVal", options.meterShare}, {"Filler", "Fill"},
                                       {"percentText", "Percent"}, {"sM", "/Shop"}, {"gsM", "/GunShop"}, {"UI", "/UI"},
                                       {"planeShopItems", Paths("/Panel/Planes/Items/Jet", kPlanes)},
                                       {"planeName", {"Jet 0", "Jet 1", "Jet 2", "Jet 3", "Jet 4", "Jet 5"}},
                                       {"gunName", {"Gun 0", "Gun 1", "Gun 2", "Gun 3"}},
                                       {"UnlockPanel", "/Win/Offer"}, {"UnlockRewardText", "Name"},
-                                      {"newItemText", "/Win/Offer/Title"}}});
+                                      {"newItemText", "/Win/Offer/Title"}, {"itemImg", "/Win/Offer/Badge"},
+                                      {"itemNameText", "/Win/Offer/ItemName"},
+                                      {"planeColor", {{0, 0.5, 1, 1}, {0.1, 0.5, 1, 1}, {0.2, 0.5, 1, 1},
+                                                      {0.3, 0.5, 1, 1}, {0.4, 0.5, 1, 1}, {0.5, 0.5, 1, 1}}},
+                                      {"gunColor", {{1, 0, 0.5, 1}, {1, 0.1, 0.5, 1}, {1, 0.2, 0.5, 1}, {1, 0.3, 0.5, 1}}}}});
   meter["children"] = Json::array({Child("Fill", true, {{{"type", "Image"}, {"imageType", "Filled"}}}),
                                    Child("Percent", true, {{{"type", "Text"}}}), Child("Name", true, {{{"type", "Text"}}})});
   Json win = Child("Win", false);
