@@ -178,8 +178,9 @@ void EconomyManager::Update() {
     // Refreshed whenever it differs, not only while the swarm counts up: the frame in which
     // the count-up ends may come after this one, and the tag would keep a fraction.
     float level = rC->levelIndiSlider ? rC->levelIndiSlider->value() : static_cast<float>(rC->currentLevel);
-    // General number format: LVL 10, LVL 12.5.
-    std::string shown = fmt::format("LVL {:.7g}", level);
+    // The level is a whole number; while the slider counts up to it the tag shows whole steps
+    // (LVL 8, never LVL 8.050389).
+    std::string shown = fmt::format("LVL {}", std::lround(level));
     if (t->text != shown) t->SetText(shown);
   }
 }

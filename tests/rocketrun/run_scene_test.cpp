@@ -290,7 +290,12 @@ TEST(RunNumbers, EveryDisplayShowsTheSavedLevelFromTheFirstFrameAndTheSettledLev
       swarm->AddLevels(7, swarm->transform().position(), false);
       for (int f = 0; f < 6; ++f) g.Frame();
       swarm->AddLevels(4, swarm->transform().position(), false);
-      for (int f = 0; f < 60; ++f) g.Frame();
+      for (int f = 0; f < 60; ++f) {
+        g.Frame();
+        // While it counts up the tag shows whole levels only.
+        const std::string tag = TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag");
+        EXPECT_EQ(tag.find('.'), std::string::npos) << tag;
+      }
       const std::string m = std::to_string(saved + 11);
       EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), m) << "saved " << saved;
       EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + m) << "saved " << saved;
