@@ -854,12 +854,21 @@ struct Physics::Impl final : TransformWatcher {
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
 
+  // Whether any component of the object answers this call (every stay is a call per pair).
+  static bool Listens(const GameObject& go, Kind kind) {
+    for (auto& c : go.components()) {
+      const TypeInfo& t = c->type();
+      if (kind == Kind::Enter ? t.hasTriggerEnter : kind == Kind::Stay ? t.hasTriggerStay : t.hasTriggerExit) return true;
+    }
+    return false;
+  }
+
   void Deliver(Kind kind, const ContactKey& key, const Side& self, const Ref<Collider>& other) {
     Collider* sc = self.collider.get();
     if (!sc || quiet) return;
     GameObject* targets[2] = {&sc->gameObject(), self.bodyObject.get()};
     for (GameObject* go : targets) {
-      if (!go || !Receivable(*go)) continue;
+      if (!go || !Listens(*go, kind) || !Receivable(*go)) continue;
       std::vector<Ref<Component>> comps;
       comps.reserve(go->components().size());
       for (auto& c : go->components()) comps.emplace_back(c.get());
