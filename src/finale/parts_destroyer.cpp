@@ -42,6 +42,8 @@ void partsDestroyer::Reflect(sg::TypeBuilder<partsDestroyer>& r) {
   r.Field("Radius", &partsDestroyer::Radius).Min(0);
   r.Field("Height", &partsDestroyer::Height);
   r.Field("Base", &partsDestroyer::Base);
+  r.Field("pieceFreezeSeconds", &partsDestroyer::pieceFreezeSeconds).Min(0);
+  r.Field("pieceDropDepth", &partsDestroyer::pieceDropDepth).Min(0);
   r.Field("healthBarUI", &partsDestroyer::healthBarUI);
   r.Field("HealthFiller", &partsDestroyer::HealthFiller);
   r.Field("healthText", &partsDestroyer::healthText);
@@ -223,6 +225,7 @@ void partsDestroyer::DestroyParts(sg::Vector3 Pos, bool isLast, bool idestroy) {
     if (mainBuilding) mainBuilding->SetActive(false);
     if (PartParent) PartParent->gameObject().SetActive(true);
     isDead_ = true;
+    baseY_ = transform().position().y;
     for (auto& b : rbs)
       if (b) Blast(*b, Pos);
     if (gm) gm->Shake(transform().position());
@@ -250,6 +253,21 @@ void partsDestroyer::DestroyParts(sg::Vector3 Pos, bool isLast, bool idestroy) {
   if (!randomPosList.empty()) randomPosList.pop_front();
   SetHealthBar();
   CheckWin(isLast);
+}
+
+// Broken pieces cost physics steps for as long as they move: they fall asleep by their own
+// thresholds, and those still moving are frozen after a while or dropped once off the ground.
+void partsDestroyer::FixedUpdate() {
+  if (!isDead_ || debrisSettled_) return;
+  brokenSeconds_ += world().time().fixedDeltaTime;
+  if (pieceFreezeSeconds <= 0 && pieceDropDepth <= 0) return;
+  const bool freeze = pieceFreezeSeconds > 0 && brokenSeconds_ >= pieceFreezeSeconds;
+  for (auto& b : rbs) {
+    if (!b || b->isKinematic || !b->gameObject().activeSelf()) continue;
+    if (pieceDropDepth > 0 && b->transform().position().y < baseY_ - pieceDropDepth) b->gameObject().SetActive(false);
+    else if (freeze) b->isKinematic = true;
+  }
+  debrisSettled_ = freeze;
 }
 
 void partsDestroyer::Blast(sg::Rigidbody& r, sg::Vector3 p) {

@@ -71,6 +71,10 @@ class partsDestroyer : public sg::Component {
   float Radius = 50;
   float Height = 25;
   std::vector<sg::Ref<sg::MeshRenderer>> Base;
+  // Debris: this long after the break a piece still moving is frozen where it is (0: never);
+  // a piece this far below the building's base has left the ground and is switched off (0: never).
+  float pieceFreezeSeconds = 0;
+  float pieceDropDepth = 0;
   sg::Color currentColor = sg::Color::white();
 
   // Health bar and effects.
@@ -101,6 +105,7 @@ class partsDestroyer : public sg::Component {
   bool eventsCalled = false;
 
   void Start() override;
+  void FixedUpdate() override;
   void OnTriggerEnter(sg::Collider& other) override;
 
   // A random piece's position, remembered as the target of the missile about to be fired.
@@ -146,6 +151,10 @@ class partsDestroyer : public sg::Component {
   bool startedUp_ = false;
   bool swarmEntered_ = false;
   int redhealth_ = 0;
+  // Seconds since the break, and whether every piece is frozen or off.
+  float brokenSeconds_ = 0;
+  float baseY_ = 0;
+  bool debrisSettled_ = false;
   TargetOutcome lastOutcome_ = TargetOutcome::None;
 };
 

@@ -108,6 +108,10 @@ const TypeInfo& TypeOf() {
       ti->hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
       ti->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
       ti->hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+      using TriggerCall = void (Component::*)(Collider&);
+      ti->hasTriggerEnter = !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerCall>;
+      ti->hasTriggerStay = !std::is_same_v<decltype(&T::OnTriggerStay), TriggerCall>;
+      ti->hasTriggerExit = !std::is_same_v<decltype(&T::OnTriggerExit), TriggerCall>;
     }
     filling = false;
     return ti;

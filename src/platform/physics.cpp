@@ -271,6 +271,7 @@ struct BodyRec {
   bool kinematic = false, gravity = true;
   float mass = 1;
   int constraints = -1;
+  float sleepThreshold = -1;
   Vector3 com;  // centre of mass in the body's frame
   Vector3 lastPos;
   Quaternion lastRot;
@@ -685,7 +686,8 @@ struct Physics::Impl final : TransformWatcher {
         body.setAngularVelocity(btVector3(0, 0, 0));
       }
     }
-    body.setSleepingThresholds(0.05f, 0.05f);
+    body.setSleepingThresholds(rb.sleepThreshold, rb.sleepThreshold);
+    b.sleepThreshold = rb.sleepThreshold;
     body.setDamping(0, 0);
     b.com = com;
     btTransform pose(Bt(rot), Bt(pos + rot * com));
@@ -713,6 +715,10 @@ struct Physics::Impl final : TransformWatcher {
       int f = body.getFlags();
       body.setFlags(b.gravity ? (f & ~BT_DISABLE_WORLD_GRAVITY) : (f | BT_DISABLE_WORLD_GRAVITY));
       body.setGravity(b.gravity ? Bt(gravity) : btVector3(0, 0, 0));
+    }
+    if (rb.sleepThreshold != b.sleepThreshold) {
+      b.sleepThreshold = rb.sleepThreshold;
+      body.setSleepingThresholds(rb.sleepThreshold, rb.sleepThreshold);
     }
     if (rb.constraints != b.constraints) {
       b.constraints = rb.constraints;
@@ -774,6 +780,11 @@ struct Physics::Impl final : TransformWatcher {
     rb.velocity_ = Sg(body.getLinearVelocity());
     rb.angularVelocity_ = Sg(body.getAngularVelocity());
     if (b.kinematic || body.getActivationState() == ISLAND_SLEEPING) return;
+    // Bullet's still time counts up while the body is slow; a shorter delay than Bullet's
+    // own lets the next still step ask for sleep.
+    if (rb.sleepDelay < gDeactivationTime && body.getDeactivationTime() >= rb.sleepDelay &&
+        body.getDeactivationTime() < gDeactivationTime)
+      body.setDeactivationTime(gDeactivationTime);
     const btTransform& wt = body.getWorldTransform();
     Quaternion rot = Sg(wt.getRotation());
     Vector3 pos = Sg(wt.getOrigin()) - rot * b.com;
@@ -843,12 +854,21 @@ struct Physics::Impl final : TransformWatcher {
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
 
+  // Whether any component of the object answers this call (every stay is a call per pair).
+  static bool Listens(const GameObject& go, Kind kind) {
+    for (auto& c : go.components()) {
+      const TypeInfo& t = c->type();
+      if (kind == Kind::Enter ? t.hasTriggerEnter : kind == Kind::Stay ? t.hasTriggerStay : t.hasTriggerExit) return true;
+    }
+    return false;
+  }
+
   void Deliver(Kind kind, const ContactKey& key, const Side& self, const Ref<Collider>& other) {
     Collider* sc = self.collider.get();
     if (!sc || quiet) return;
     GameObject* targets[2] = {&sc->gameObject(), self.bodyObject.get()};
     for (GameObject* go : targets) {
-      if (!go || !Receivable(*go)) continue;
+      if (!go || !Listens(*go, kind) || !Receivable(*go)) continue;
       std::vector<Ref<Component>> comps;
       comps.reserve(go->components().size());
       for (auto& c : go->components()) comps.emplace_back(c.get());

@@ -14,6 +14,8 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& r) {
   r.Field("useGravity", &Rigidbody::useGravity);
   r.Field("isKinematic", &Rigidbody::isKinematic);
   r.Field("constraints", &Rigidbody::constraints).Range(0, RigidbodyConstraints::FreezeAll);
+  r.Field("sleepThreshold", &Rigidbody::sleepThreshold).Min(0);
+  r.Field("sleepDelay", &Rigidbody::sleepDelay).Min(0);
   r.Method("Sleep", &Rigidbody::Sleep);
   r.Method("WakeUp", &Rigidbody::WakeUp);
 }

@@ -51,6 +51,10 @@ class Rigidbody : public Component {
   bool useGravity = true;
   bool isKinematic = false;
   int constraints = RigidbodyConstraints::None;
+  // A dynamic body slower than sleepThreshold (world units and radians per second) for
+  // sleepDelay seconds may fall asleep, with everything it touches; a touch wakes it.
+  float sleepThreshold = 0.05f;
+  float sleepDelay = 2;
 
   void OnEnable() override;
   void OnDisable() override;

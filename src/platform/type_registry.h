@@ -68,6 +68,8 @@ class TypeInfo {
   std::function<void*(Component*)> fromComponent;
   std::function<bool(const Component*)> isInstance;
   bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
+  // Which contact calls the type answers (most answer none: their objects need no calls).
+  bool hasTriggerEnter = true, hasTriggerStay = true, hasTriggerExit = true;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;

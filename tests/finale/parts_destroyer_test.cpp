@@ -116,6 +116,33 @@ TEST(PartsDestroyer, TheMissileMarkedToDestroyBreaksTheBuildingEarly) {
   EXPECT_GT(sg::Vector3::Distance(before, b.rbs[0]->transform().position()), 0.01f);
 }
 
+TEST(PartsDestroyer, BrokenPiecesFreezeAfterTheirTimeAndFallenOnesGoOff) {
+  TestWorld w;
+  StartFiring(w, {.healths = {30, 100}}, 10, 140);
+  w.Frames(3);
+  LandAll(w);
+  partsDestroyer& b = Building(w, 0);
+  ASSERT_TRUE(b.isDead());
+  b.pieceFreezeSeconds = 2;
+  b.pieceDropDepth = 40;  // the test row has no ground: the others fall about 20 in two seconds
+  w.Seconds(0.2f);
+  // One piece is carried far below the ground the building stands on.
+  sg::Rigidbody& lost = *b.rbs[0];
+  lost.transform().SetPosition(b.transform().position() - sg::Vector3(0, 50, 0));
+  w.Seconds(0.1f);
+  EXPECT_FALSE(lost.gameObject().activeSelf()) << "a piece past the drop depth is switched off";
+  for (std::size_t i = 1; i < b.rbs.size(); ++i) EXPECT_FALSE(b.rbs[i]->isKinematic) << "still flying at first";
+  w.Seconds(20.0f);  // the end sequence's slow motion stretches the game's two seconds
+  std::vector<sg::Vector3> at;
+  for (std::size_t i = 1; i < b.rbs.size(); ++i) {
+    EXPECT_TRUE(b.rbs[i]->isKinematic) << "piece " << i << " frozen after its time";
+    at.push_back(b.rbs[i]->transform().position());
+  }
+  w.Seconds(1.0f);
+  for (std::size_t i = 1; i < b.rbs.size(); ++i)
+    EXPECT_EQ(b.rbs[i]->transform().position(), at[i - 1]) << "a frozen piece stays where it was";
+}
+
 TEST(PartsDestroyer, HealthTextNeverShowsANegativeValue) {
   TestWorld w;
   LoadFinale(w, {.healths = {10}});

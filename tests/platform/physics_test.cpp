@@ -337,6 +337,34 @@ TEST_F(PhysicsTest, DynamicBodyFallsAndRestsOnTheGround) {
   EXPECT_NEAR(rb->velocity().magnitude(), 0, 0.05f);
 }
 
+TEST_F(PhysicsTest, SleepDelayAndThresholdComeFromTheBody) {
+  GameObject* ground = Make("Ground", {0, -0.5f, 0});
+  Add<BoxCollider>(ground, false)->size = {40, 1, 40};
+  GameObject* quick = Make("Quick", {-5, 0.5f, 0});
+  Add<BoxCollider>(quick, false);
+  Rigidbody* q = Body(quick, false, true);
+  q->sleepDelay = 0.3f;
+  q->sleepThreshold = 0.5f;
+  GameObject* slow = Make("Slow", {5, 0.5f, 0});
+  Add<BoxCollider>(slow, false);
+  Rigidbody* s = Body(slow, false, true);
+  Step(40);  // 0.8 s at rest: past the short delay, short of the default two seconds
+  EXPECT_TRUE(q->IsSleeping());
+  EXPECT_FALSE(s->IsSleeping());
+  Step(100);
+  EXPECT_TRUE(s->IsSleeping()) << "the default delay still ends in sleep";
+  // Slower than its threshold, but pushed: the push wakes it and it moves.
+  q->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+  Step();
+  EXPECT_FALSE(q->IsSleeping());
+  EXPECT_GT(quick->transform().position().x, -5.0f);
+  // A body sliding faster than its threshold stays awake.
+  q->sleepThreshold = 0.05f;
+  q->SetVelocity({2, 0, 0});
+  Step(10);
+  EXPECT_FALSE(q->IsSleeping());
+}
+
 TEST_F(PhysicsTest, ForceModes) {
   struct Case {
     ForceMode mode;
