@@ -88,7 +88,7 @@ TEST_P(LevelReward, TheWinPaysTheAmountTheCardShows) {
 INSTANTIATE_TEST_SUITE_P(EveryKind, LevelReward,
                          ::testing::Values(RewardCase{"PlaneLevel", 0}, RewardCase{"TroopFight", 0},
                                            RewardCase{"BonusLevel", 3}, RewardCase{"BaseLevel", 0},
-                                           RewardCase{"BombRun", 0}),
+                                           RewardCase{"BombRun", 0}, RewardCase{"DefendLevel", 0}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 // Taking the plane offer of a won plane level moves on through the air waves, which pay the
