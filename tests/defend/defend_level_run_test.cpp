@@ -42,6 +42,16 @@ class ShippedDefendLevel : public ::testing::Test {
   void SetUp() override { sg::log::Logger()->set_level(spdlog::level::err); }
   void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
 
+  // The shipped defend scene in a headless world with its services, without the bot.
+  static void LoadShipped(sg::World& world) {
+    ASSERT_TRUE(world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json"));
+    sg::app::Options o;
+    o.headless = true;
+    ASSERT_TRUE(sg::app::InstallServices(world, o));
+    auto loaded = world.scenes().LoadNow("DefendLevel");
+    ASSERT_TRUE(loaded) << loaded.error();
+  }
+
   // Plays the scene with the bot until the win or fail panel shows, at most limit seconds.
   Outcome Play(bool poor, int defendLevel, float limit = 150, const std::vector<std::string>& owned = {}) {
     sg::World world(sg::WorldOptions{11, sg::test::DataDir()});
@@ -87,12 +97,7 @@ class ShippedDefendLevel : public ::testing::Test {
 
 TEST_F(ShippedDefendLevel, HasATableEntryForEveryDesignedLevelAndRocketModel) {
   sg::World world(sg::WorldOptions{1, sg::test::DataDir()});
-  ASSERT_TRUE(world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json"));
-  sg::app::Options o;
-  o.headless = true;
-  ASSERT_TRUE(sg::app::InstallServices(world, o));
-  auto loaded = world.scenes().LoadNow("DefendLevel");
-  ASSERT_TRUE(loaded) << loaded.error();
+  ASSERT_NO_FATAL_FAILURE(LoadShipped(world));
   defendmanager* m = world.FindObjectOfType<defendmanager>(true);
   ASSERT_NE(m, nullptr);
   EXPECT_GE(m->Bgs.size(), 5u);
@@ -179,12 +184,7 @@ TEST_F(ShippedDefendLevel, ALaterLevelIsStartedThroughItsAdAndWon) {
 // and the enemies' start points show above the middle, so the fight fills the screen.
 TEST_F(ShippedDefendLevel, ThePlayViewShowsTheFieldFromTheGateToTheStartPoints) {
   sg::World world(sg::WorldOptions{1, sg::test::DataDir()});
-  ASSERT_TRUE(world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json"));
-  sg::app::Options o;
-  o.headless = true;
-  ASSERT_TRUE(sg::app::InstallServices(world, o));
-  auto loaded = world.scenes().LoadNow("DefendLevel");
-  ASSERT_TRUE(loaded) << loaded.error();
+  ASSERT_NO_FATAL_FAILURE(LoadShipped(world));
   sg::GameObject* view = world.Find("/DefendLauncher/Launcher/ViewCam");
   sg::Camera* cam = sg::Camera::main(world);
   ASSERT_TRUE(view && cam);

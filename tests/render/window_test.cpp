@@ -281,14 +281,8 @@ TEST(SoftwareGl, KnownCpuRasterisersAreRecognisedHardwareIsNot) {
   EXPECT_FALSE(render::IsSoftwareGl(""));
 }
 
-TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  TestWorld w;
-  InstallRenderData(*w);
-  ASSERT_TRUE(w.Load(R"({"objects": [{"name": "Camera", "components": [
-      {"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0.5, 0, 1]}]}]})"));
-  auto shot = std::filesystem::temp_directory_path() / "sg_run_windowed.png";
-  std::filesystem::remove(shot);
+// A small hidden window with no sound that steps a fixed quarter second a frame, as fast as it can.
+render::WindowOptions SmallHiddenWindow() {
   render::WindowOptions o;
   o.width = 60;
   o.height = 100;
@@ -297,6 +291,18 @@ TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
   o.vsync = false;
   o.maxFps = 0;
   o.fixedStep = 0.25f;
+  return o;
+}
+
+TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TestWorld w;
+  InstallRenderData(*w);
+  ASSERT_TRUE(w.Load(R"({"objects": [{"name": "Camera", "components": [
+      {"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0.5, 0, 1]}]}]})"));
+  auto shot = std::filesystem::temp_directory_path() / "sg_run_windowed.png";
+  std::filesystem::remove(shot);
+  render::WindowOptions o = SmallHiddenWindow();
   o.screenshot = shot.string();
   o.stats = true;
   long before = 0;
@@ -325,14 +331,7 @@ TEST(RunWindowed, TheWindowComesBackWithTheSizeAndPlaceItWasLeftWith) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   TestWorld w;
   InstallRenderData(*w);
-  render::WindowOptions o;
-  o.width = 60;
-  o.height = 100;
-  o.hidden = true;
-  o.audio = false;
-  o.vsync = false;
-  o.maxFps = 0;
-  o.fixedStep = 0.25f;
+  render::WindowOptions o = SmallHiddenWindow();
   o.rememberPlacement = true;
   Prefs& store = w->prefs();
   auto saved = [&] {
