@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -180,8 +181,11 @@ void EconomyManager::Update() {
     float level = rC->levelIndiSlider ? rC->levelIndiSlider->value() : static_cast<float>(rC->currentLevel);
     // The level is a whole number; while the slider counts up to it the tag shows whole steps
     // (LVL 8, never LVL 8.050389).
-    std::string shown = fmt::format("LVL {}", std::lround(level));
-    if (t->text != shown) t->SetText(shown);
+    // Written into a buffer of its own, so the check each frame allocates nothing.
+    char buf[32];
+    auto end = fmt::format_to_n(buf, sizeof buf, "LVL {}", std::lround(level)).out;
+    std::string_view shown(buf, static_cast<std::size_t>(end - buf));
+    if (t->text != shown) t->SetText(std::string(shown));
   }
 }
 
