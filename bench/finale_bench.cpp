@@ -9,22 +9,22 @@
 #include <stdexcept>
 #include <string>
 
-#include "finale/end_part.h"
+#include "finale/end_sequence.h"
 #include "percentiles.h"
-#include "finale/parts_destroyer.h"
+#include "finale/target_building.h"
 #include "platform/collider.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
+#include "rocketrun/swarm_controller.h"
 
 namespace {
 
 const char* kScene = R"({"objects": [
-  {"prefab": "GameManager", "set": {".": {"gamemanager.isRocketGame": true}}},
-  {"prefab": "Swarm", "set": {".": {"newrocketContrlr.gM": "/GameManager"}}},
-  {"prefab": "EndZone", "set": {".": {"endPart.rC": "/Swarm", "endPart.gM": "/GameManager"}}}
+  {"prefab": "GameManager", "set": {".": {"LevelSession.isRocketRun": true}}},
+  {"prefab": "Swarm", "set": {".": {"SwarmController.session": "/GameManager"}}},
+  {"prefab": "EndZone", "set": {".": {"EndSequence.swarm": "/Swarm", "EndSequence.session": "/GameManager"}}}
 ]})";
 
 std::string DataDir() {
@@ -38,18 +38,18 @@ struct Fixture {
     auto r = world.scenes().LoadText(kScene, "finale_bench.json");
     if (!r) throw std::runtime_error(r.error());
     world.Step(1.0f / 60);
-    swarm = world.FindObjectOfType<game::newrocketContrlr>();
-    end = world.FindObjectOfType<game::endPart>();
-    swarm->AddRocket(rockets - swarm->spawnCount, swarm->transform().position(), true);
+    swarm = world.FindObjectOfType<game::SwarmController>();
+    end = world.FindObjectOfType<game::EndSequence>();
+    swarm->AddRockets(rockets - swarm->rocketCount, swarm->transform().position(), true);
     const int share = 100;
-    swarm->powerLevel = rockets * share;
+    swarm->power = rockets * share;
     // Scale the row so that it takes every rocket: its healths sum to the swarm's power.
     long long sum = 0;
-    for (auto& b : end->endBuildings) sum += b->totalHealth;
-    for (auto& b : end->endBuildings)
-      b->totalHealth = static_cast<int>(static_cast<long long>(b->totalHealth) * swarm->powerLevel / sum);
-    end->StartEndDestroy();
-    sg::Transform& row = *end->PartsParent;
+    for (auto& b : end->targets) sum += b->health;
+    for (auto& b : end->targets)
+      b->health = static_cast<int>(static_cast<long long>(b->health) * swarm->power / sum);
+    end->TakeOverSwarm();
+    sg::Transform& row = *end->targetRow;
     for (int i = 0; i < row.childCount(); ++i) row.GetChild(i)->gameObject().SetActive(true);
     world.Advance(1.0f);  // risen into place
     // The swarm is inside every building's volume already.
@@ -57,19 +57,19 @@ struct Fixture {
     volume->SetTag("Player");
     volume->transform().SetPosition({0, 1000, 0});
     auto* c = volume->AddComponent<sg::SphereCollider>();
-    for (auto& b : end->endBuildings) b->OnTriggerEnter(*c);
+    for (auto& b : end->targets) b->OnTriggerEnter(*c);
   }
-  bool firing() const { return !end->gameOver() && !swarm->activeRocketList.empty(); }
+  bool firing() const { return !end->gameOver() && !swarm->activeRockets.empty(); }
   // The swarm flies along the row: it stays just short of the building it fires at.
   void Frame() {
-    if (game::partsDestroyer* b = end->currentBuilding.get())
+    if (game::TargetBuilding* b = end->currentTarget.get())
       swarm->transform().SetPosition(b->transform().position() + sg::Vector3(0, 16, -14));
     world.Step(1.0f / 60);
   }
 
   sg::World world;
-  game::newrocketContrlr* swarm = nullptr;
-  game::endPart* end = nullptr;
+  game::SwarmController* swarm = nullptr;
+  game::EndSequence* end = nullptr;
 };
 
 void BM_FinaleFrame(benchmark::State& state) {
@@ -95,7 +95,7 @@ void BM_FinaleFrame(benchmark::State& state) {
   times.Report(state, "frame_ms_", 1000);
   cpuTimes.Report(state, "frame_cpu_ms_", 1000);
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["missiles"] = f ? static_cast<double>(f->end->pRocket.size()) : 0;
+  state.counters["missiles"] = f ? static_cast<double>(f->end->missiles.size()) : 0;
 }
 BENCHMARK(BM_FinaleFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3000);
 

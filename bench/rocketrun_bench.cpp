@@ -18,7 +18,7 @@
 #include "platform/scene.h"
 #include "platform/scripted_input.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
+#include "rocketrun/swarm_controller.h"
 
 namespace {
 
@@ -78,9 +78,9 @@ std::string SwarmScene() {
   Json rocket{{"name", "Rocket"}, {"children", Json::array({Json{{"name", "Models"}, {"children", models}}})}};
   Json swarm = Json::parse(R"({"name": "Swarm", "rotation": [45, 0, 0],
     "components": [
-      {"type": "newrocketContrlr", "rocketParent": "RocketParent", "rocketPrefab": "prefab:Rocket",
-       "upgradeValList": [1, 10, 25, 50, 100, 200, 400, 100000], "MultiplyBombCount": 6,
-       "radiusX": 0.42, "radiusZ": 0.42, "radiusClamp": 3, "swipeSpeed": 18, "xMin": -3.4, "xMax": 3.4,
+      {"type": "SwarmController", "rocketParent": "RocketParent", "rocketPrefab": "prefab:Rocket",
+       "modelThresholds": [1, 10, 25, 50, 100, 200, 400, 100000], "rocketsPerRing": 6,
+       "radiusX": 0.42, "radiusZ": 0.42, "squeezeFrom": 3, "swipeSpeed": 18, "xMin": -3.4, "xMax": 3.4,
        "moveSpeed": 10},
       {"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
     "children": [{"name": "RocketParent", "tag": "Player",
@@ -95,9 +95,9 @@ struct Fixture {
     auto r = world.scenes().LoadText(SwarmScene(), "bench.json");
     if (!r) throw std::runtime_error(r.error());
     world.Step(1.0f / 60);
-    swarm = world.FindObjectOfType<game::newrocketContrlr>();
-    swarm->AddRocket(rockets - swarm->spawnCount, {}, false);
-    swarm->StartRocket();
+    swarm = world.FindObjectOfType<game::SwarmController>();
+    swarm->AddRockets(rockets - swarm->rocketCount, {}, false);
+    swarm->StartRun();
     input->Down({270, 480});
     world.Advance(1.0f);  // the rockets have grown in
   }
@@ -110,7 +110,7 @@ struct Fixture {
   }
   sg::World world;
   sg::ManualInput* input = nullptr;
-  game::newrocketContrlr* swarm = nullptr;
+  game::SwarmController* swarm = nullptr;
   float x_ = 270, step_ = 3;
 };
 
@@ -134,9 +134,9 @@ BENCHMARK(BM_SwarmFrameFingerDown)->Apply(SwarmSizes);
 // The formation alone, as a gate's squeeze change asks for it.
 void BM_FormationPlacement(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)));
-  f.swarm->AdjustBombPos();
+  f.swarm->UpdateFormation();
   AllocationCount allocs;
-  for (auto _ : state) f.swarm->AdjustBombPos();
+  for (auto _ : state) f.swarm->UpdateFormation();
   allocs.Report(state);
   state.SetComplexityN(state.range(0));
 }
@@ -146,9 +146,9 @@ BENCHMARK(BM_FormationPlacement)->Apply(SwarmSizes);
 void BM_GateAddsThousands(benchmark::State& state) {
   Fixture f(10);
   for (auto _ : state) {
-    f.swarm->AddRocket(4990, {}, false);
+    f.swarm->AddRockets(4990, {}, false);
     state.PauseTiming();
-    f.swarm->RemoveRocket(4990, {});
+    f.swarm->RemoveRockets(4990, {});
     state.ResumeTiming();
   }
 }

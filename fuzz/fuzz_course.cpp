@@ -5,7 +5,7 @@
 #include "fuzz_common.h"
 
 #include "platform/load_context.h"
-#include "rocketrun/levelmanager.h"
+#include "rocketrun/course_design.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sg::World& world = sg::fuzz::ScratchWorld();
@@ -13,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string err;
   if (!sg::ParseJsonWithLines(sg::fuzz::Text(data, size), "course.json", parsed, err)) return 0;
   sg::LoadContext ctx(world, "course.json", &parsed.lines);
-  game::levelmanager course;
+  game::CourseDesign course;
   game::LoadCourse(course, parsed.doc, ctx);
   if (!ctx.hasErrors()) {
     // What the star computation and the row builder divide by and index with.
-    if (!(course.maxPower > course.minPower) || !(course.spawnDistance > 0) || course.rings.empty()) std::abort();
-    for (const auto& row : course.rings)
-      if (row.count.empty()) std::abort();
+    if (!(course.maxPower > course.minPower) || !(course.rowSpacing > 0) || course.rows.empty()) std::abort();
+    for (const auto& row : course.rows)
+      if (row.slots.empty()) std::abort();
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 // format of data/assets/<kind>.json) is read and every asset it names is parsed on request.
 #include "fuzz_common.h"
 
-#include "plane/wave_spawner.h"
+#include "plane/wave_plan.h"
 #include "platform/animator.h"
 #include "platform/assets.h"
 #include "platform/audio_synth.h"
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FindAll<sg::Mesh>(store, parsed.doc);
     FindAll<sg::AudioClip>(store, parsed.doc);
     FindAll<sg::AnimatorController>(store, parsed.doc);
-    FindAll<game::waveSpawner>(store, parsed.doc);
+    FindAll<game::WavePlan>(store, parsed.doc);
   }
   store.ClearSceneDefinitions();
   return 0;

@@ -25,9 +25,9 @@
 #include "platform/scene_loader.h"
 #include "economy/economy_manager.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "rocketrun/swarm_controller.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 #include "session/run_stats.h"
 
 namespace sg::app {
@@ -114,19 +114,19 @@ class LevelEnds {
     reported_ = s.levelsEnded();
     const bool won = s.levelsWon > won_;
     won_ = s.levelsWon;
-    const game::IngameUI* ui = game::IngameUI::Instance.get();
-    const game::gamemanager* gm = game::gamemanager::Instance.get();
+    const game::LevelInterface* ui = game::LevelInterface::Instance.get();
+    const game::LevelSession* gm = game::LevelSession::Instance.get();
     const game::EconomyManager* eco = game::EconomyManager::Instance.get();
-    const game::newrocketContrlr* swarm = ui ? ui->rC.get() : nullptr;
+    const game::SwarmController* swarm = ui ? ui->swarm.get() : nullptr;
     auto value = [](bool present, double v) { return present ? fmt::format("{:.9g}", v) : std::string("na"); };
     std::printf("level-end scene=%s won=%d levelNo=%s stars=%s power=%s passPower=%s winPower=%s reward=%s "
                 "minReward=%s maxReward=%s countCost=%s upgradeCost=%s cash=%s unscaledSeconds=%.3f\n",
-                world.scenes().activeName().c_str(), won ? 1 : 0, value(ui, ui ? ui->levelNoPref : 0).c_str(),
-                value(ui, ui ? ui->starVal : 0).c_str(), value(swarm, swarm ? swarm->currentPowerNo : 0).c_str(),
-                value(gm, gm ? gm->passPowerNo : 0).c_str(), value(gm, gm ? gm->WinPowerNo : 0).c_str(),
-                value(eco, eco ? eco->CurrentReward : 0).c_str(), value(eco, eco ? eco->minReward : 0).c_str(),
-                value(eco, eco ? eco->maxReward : 0).c_str(), value(eco, eco ? eco->CountCost : 0).c_str(),
-                value(eco, eco ? eco->UpgradeCost : 0).c_str(), value(ui, ui ? ui->cashPref : 0).c_str(),
+                world.scenes().activeName().c_str(), won ? 1 : 0, value(ui, ui ? ui->levelNumber : 0).c_str(),
+                value(ui, ui ? ui->stars : 0).c_str(), value(swarm, swarm ? swarm->gainedPower : 0).c_str(),
+                value(gm, gm ? gm->passPower : 0).c_str(), value(gm, gm ? gm->winPower : 0).c_str(),
+                value(eco, eco ? eco->currentReward : 0).c_str(), value(eco, eco ? eco->minReward : 0).c_str(),
+                value(eco, eco ? eco->maxReward : 0).c_str(), value(eco, eco ? eco->countCost : 0).c_str(),
+                value(eco, eco ? eco->levelCost : 0).c_str(), value(ui, ui ? ui->cash : 0).c_str(),
                 world.time().unscaledTime);
     std::fflush(stdout);
   }

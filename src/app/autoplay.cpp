@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 
 namespace sg::app {
 namespace {
@@ -32,7 +32,7 @@ class PlaceholderBot : public BotStrategy {
   int Fits(const World&) const override { return 0; }
   void Reset() override { done_ = false; }
   void Play(Bot& bot) override {
-    game::IngameUI* ui = game::IngameUI::Instance.get();
+    game::LevelInterface* ui = game::LevelInterface::Instance.get();
     if (done_ || !ui || ui->isEnd() || bot.playSeconds() < bot.options().placeholderSeconds) return;
     done_ = true;
     if (bot.poor() && bot.Press("Fail")) return;

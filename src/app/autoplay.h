@@ -33,7 +33,7 @@
 //    public:
 //     // Every frame; true while there is still something to do, which holds the flow's
 //     // presses and the strategy's play off.
-//     bool Busy(Bot& bot) override { ... bot.Press("BuyUpgradeLevel") ... }
+//     bool Busy(Bot& bot) override { ... bot.Press("BuyLevelUpgrade") ... }
 //     void Reset() override { ... }  // a new scene was loaded
 //   };
 //   SG_REGISTER_BOT_MENU_STEP(UpgradeBuyer)

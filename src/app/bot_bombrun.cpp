@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "app/autoplay.h"
-#include "bombrun/bomb_controller.h"
-#include "bombrun/buildingbreak.h"
+#include "bombrun/bomb_carrier.h"
+#include "bombrun/breakable_building.h"
 #include "platform/collider.h"
 #include "platform/game_object.h"
 #include "platform/vecmath.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "session/gamemanager.h"
+#include "rocketrun/swarm_controller.h"
+#include "session/level_session.h"
 
 namespace sg::app {
 namespace {
 
-using game::bombController;
+using game::BombCarrier;
 
 constexpr float kMaxDragPerFrame = 36;
 constexpr float kEdgeMargin = 24;
@@ -35,8 +35,8 @@ class BombRunBot : public BotStrategy {
 
   int Fits(const World& world) const override {
     // An air strike's carrier flies its own path over a rocket run's city: not a bomb run.
-    for (const bombController* c : world.FindObjectsOfType<bombController>(true))
-      if (!c->isAirstrike) return 10;
+    for (const BombCarrier* c : world.FindObjectsOfType<BombCarrier>(true))
+      if (!c->airStrikeMode) return 10;
     return 0;
   }
 
@@ -49,10 +49,10 @@ class BombRunBot : public BotStrategy {
   void Play(Bot& bot) override {
     World& world = bot.world();
     if (!carrier_)
-      for (bombController* found : world.FindObjectsOfType<bombController>())
-        if (!found->isAirstrike) carrier_ = found;
-    bombController* c = carrier_.get();
-    game::gamemanager* session = game::gamemanager::Instance.get();
+      for (BombCarrier* found : world.FindObjectsOfType<BombCarrier>())
+        if (!found->airStrikeMode) carrier_ = found;
+    BombCarrier* c = carrier_.get();
+    game::LevelSession* session = game::LevelSession::Instance.get();
     if (!c || !session || !session->canStart || c->steeringOff()) {
       bot.Release();
       return;
@@ -73,19 +73,19 @@ class BombRunBot : public BotStrategy {
   }
 
   // Half the cluster's width at x: its outer ring, squeezed as the carrier squeezes it.
-  static float ClusterHalfWidth(const bombController& c, float x) {
+  static float ClusterHalfWidth(const BombCarrier& c, float x) {
     int ring = 1;
     float angle = 0;
-    if (c.clusterSize() > 1) game::newrocketContrlr::RingOf(c.clusterSize() - 1, std::max(c.MultiplyBombCount, 1), ring, angle);
-    return c.radiusX * static_cast<float>(ring) * game::newrocketContrlr::Squeeze(x, c.radiusClamp) + 0.4f;
+    if (c.clusterSize() > 1) game::SwarmController::RingAndAngle(c.clusterSize() - 1, std::max(c.bombsPerRing, 1), ring, angle);
+    return c.radiusX * static_cast<float>(ring) * game::SwarmController::Squeeze(x, c.squeezeFrom) + 0.4f;
   }
 
-  float Plan(const bombController& c, const Vector3& here) {
+  float Plan(const BombCarrier& c, const Vector3& here) {
     // The nearest tower that has not been broken yet is where the bombs should go.
     float towerX = here.x;
     float best = std::numeric_limits<float>::max();
-    for (auto& b : c.bBs) {
-      if (!b || b->isBroke()) continue;
+    for (auto& b : c.cityBuildings) {
+      if (!b || b->IsBroken()) continue;
       float d = std::fabs(b->transform().position().x - here.x);
       if (d < best) {
         best = d;
@@ -113,7 +113,7 @@ class BombRunBot : public BotStrategy {
     return bestX;
   }
 
-  void Steer(Bot& bot, const bombController& c, float x, float target) {
+  void Steer(Bot& bot, const BombCarrier& c, float x, float target) {
     Vector2 screen = bot.screenSize();
     if (!bot.holding()) {
       bot.Hold(bot.screenCentre());
@@ -134,7 +134,7 @@ class BombRunBot : public BotStrategy {
     bot.MoveTo({nx, f.y});
   }
 
-  Ref<bombController> carrier_;
+  Ref<BombCarrier> carrier_;
   std::vector<Ref<GameObject>> hazards_;
   bool gathered_ = false;
 };

@@ -7,18 +7,18 @@
 #include <limits>
 
 #include "app/autoplay.h"
-#include "bonus/bonus_fight.h"
-#include "bonus/bonusmanager.h"
-#include "bonus/vehicles_move.h"
+#include "bonus/bonus_plane.h"
+#include "bonus/bonus_level_manager.h"
+#include "bonus/bonus_vehicle.h"
 #include "platform/game_object.h"
 #include "platform/vecmath.h"
 
 namespace sg::app {
 namespace {
 
-using game::BonusFIght;
-using game::bonusmanager;
-using game::VehiclesMove;
+using game::BonusPlane;
+using game::BonusLevelManager;
+using game::BonusVehicle;
 
 // A finger moves at most this far in one frame and stays this far inside the screen's edge.
 constexpr float kMaxDragPerFrame = 40;
@@ -32,29 +32,29 @@ class BonusBot : public BotStrategy {
  public:
   const char* name() const override { return "bonus"; }
 
-  int Fits(const World& world) const override { return world.FindObjectOfType<bonusmanager>(true) ? 10 : 0; }
+  int Fits(const World& world) const override { return world.FindObjectOfType<BonusLevelManager>(true) ? 10 : 0; }
 
   void Reset() override { regrip_ = askedExtra_ = false; }
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    bonusmanager* m = world.FindObjectOfType<bonusmanager>(true);
-    BonusFIght* plane = world.FindObjectOfType<BonusFIght>();
-    if (!m || !plane || bot.poor() || m->gamewin) {
+    BonusLevelManager* m = world.FindObjectOfType<BonusLevelManager>(true);
+    BonusPlane* plane = world.FindObjectOfType<BonusPlane>();
+    if (!m || !plane || bot.poor() || m->isWon) {
       bot.Release();
       return;
     }
-    if (m->gameOver) {
+    if (m->isOver) {
       // The clock ran out: watch the ad for more time, once; when it does not come the heart
       // runs out and the level ends by itself.
       bot.Release();
-      if (!askedExtra_ && bot.FindButton("RvExtraTime") && bot.playSeconds() > bot.options().reactionSeconds &&
-          bot.Press("RvExtraTime"))
+      if (!askedExtra_ && bot.FindButton("WatchAdForExtraTime") && bot.playSeconds() > bot.options().reactionSeconds &&
+          bot.Press("WatchAdForExtraTime"))
         askedExtra_ = true;
       return;
     }
     askedExtra_ = false;
-    if (!m->gameObject().activeInHierarchy() || !plane->canplay() || !plane->cursorPos) {
+    if (!m->gameObject().activeInHierarchy() || !plane->CanPlay() || !plane->crosshairPoint) {
       bot.Release();
       return;
     }
@@ -63,18 +63,18 @@ class BonusBot : public BotStrategy {
       bot.Hold(bot.screenCentre());
       return;
     }
-    const Vector3 sights = plane->cursorPos->position();
-    const VehiclesMove* target = Nearest(world, sights);
+    const Vector3 sights = plane->crosshairPoint->position();
+    const BonusVehicle* target = Nearest(world, sights);
     if (!bot.holding()) {
       bot.Hold(bot.screenCentre());
       return;
     }
     if (!target) return;
     const float dt = std::max(world.time().deltaTime, 1e-4f);
-    const float perPixel = kAxisPerPixel * plane->moveXSpeed * dt;
+    const float perPixel = kAxisPerPixel * plane->sideSpeed * dt;
     if (perPixel <= 0) return;
-    const float want = std::clamp(target->transform().position().x, plane->planeminXClamp, plane->planemaxXClamp);
-    const float dx = std::round(std::clamp((want - plane->planeXPos) / perPixel, -kMaxDragPerFrame, kMaxDragPerFrame));
+    const float want = std::clamp(target->transform().position().x, plane->minPlaneX, plane->maxPlaneX);
+    const float dx = std::round(std::clamp((want - plane->planeX) / perPixel, -kMaxDragPerFrame, kMaxDragPerFrame));
     if (dx == 0) return;
     Vector2 f = bot.fingerPosition() + Vector2(dx, 0);
     if (f.x < kEdgeMargin || f.x > bot.screenSize().x - kEdgeMargin) {
@@ -88,10 +88,10 @@ class BonusBot : public BotStrategy {
 
  private:
   // The nearest vehicle that has not yet passed the sights.
-  static const VehiclesMove* Nearest(World& world, Vector3 sights) {
-    const VehiclesMove* best = nullptr;
+  static const BonusVehicle* Nearest(World& world, Vector3 sights) {
+    const BonusVehicle* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
-    for (VehiclesMove* v : world.FindObjectsOfType<VehiclesMove>()) {
+    for (BonusVehicle* v : world.FindObjectsOfType<BonusVehicle>()) {
       Vector3 p = v->transform().position();
       if (p.z < sights.z - kBehindSights) continue;
       float d = (p - sights).magnitude();

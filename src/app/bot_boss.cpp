@@ -12,18 +12,18 @@
 #include <string_view>
 
 #include "app/autoplay.h"
-#include "boss/basemanager.h"
+#include "boss/base_level_manager.h"
 #include "boss/boss.h"
-#include "boss/throwobjects.h"
-#include "plane/shooter_cntrl.h"
+#include "boss/throwable.h"
+#include "plane/gun_turret.h"
 #include "platform/collider.h"
 #include "platform/game_object.h"
 #include "platform/vecmath.h"
 #include "session/class_wide.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
-#include "shop/shop_items.h"
-#include "shop/shopmanager.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
+#include "shop/shop_entry.h"
+#include "shop/plane_shop.h"
 
 namespace sg::app {
 namespace {
@@ -36,7 +36,7 @@ constexpr float kMaxDragPerFrame = 40;
 constexpr float kEdgeMargin = 40;
 // The gun's drag sensitivity: degrees of turn per pixel per unit of rotationSpeed.
 constexpr float kDegreesPerPixel = 1.0f / 18.0f * 0.017453292f;
-constexpr int kFirstBaseLevel = game::throwobjects::kGentleLevel;
+constexpr int kFirstBaseLevel = game::Throwable::kGentleLevel;
 // Seconds of real time after an ad button's press in which its panel must go (the ad ran and
 // granted); after that the ad counts as refused and the bot takes the way without it.
 constexpr double kAdPatience = 4;
@@ -48,8 +48,8 @@ float Wrap180(float deg) {
 }
 
 bool Fights(Bot& bot) {
-  game::IngameUI* ui = game::IngameUI::Instance.get();
-  int level = ui ? ui->levelNoPref : 0;
+  game::LevelInterface* ui = game::LevelInterface::Instance.get();
+  int level = ui ? ui->levelNumber : 0;
   if (bot.poor()) return level != kFirstBaseLevel;
   switch (BossChoiceOf(bot.world())) {
     case BossChoice::Fight: return true;
@@ -63,7 +63,7 @@ class BossBot : public BotStrategy {
  public:
   const char* name() const override { return "boss"; }
 
-  int Fits(const World& world) const override { return world.FindObjectOfType<game::basemanager>(true) ? 10 : 0; }
+  int Fits(const World& world) const override { return world.FindObjectOfType<game::BaseLevelManager>(true) ? 10 : 0; }
 
   void Reset() override {
     choiceShownAt_ = offerShownAt_ = askedAt_ = claimedAt_ = -1;
@@ -75,12 +75,12 @@ class BossBot : public BotStrategy {
     if (!chosen_ && Choose(bot)) return;
     if (TakeSkinOffer(bot)) return;
     game::Boss* boss = world.FindObjectOfType<game::Boss>();
-    game::ShooterCntrl* gun = world.FindObjectOfType<game::ShooterCntrl>();
-    if (bot.poor() || !boss || !boss->canFight() || !gun || gun->isDead() || !gun->canshoot || !gun->mainCam) {
+    game::GunTurret* gun = world.FindObjectOfType<game::GunTurret>();
+    if (bot.poor() || !boss || !boss->canFight() || !gun || gun->isDead() || !gun->canShoot || !gun->mainCamera) {
       bot.Release();
       return;
     }
-    std::optional<Vector3> target = Target(world, *boss, gun->mainCam->position());
+    std::optional<Vector3> target = Target(world, *boss, gun->mainCamera->position());
     if (!target) {
       bot.Release();
       return;
@@ -110,9 +110,9 @@ class BossBot : public BotStrategy {
   // ad, or the ad declined), the bot skips.
   bool Choose(Bot& bot) {
     const bool fight = Fights(bot) && !adRefused_;
-    const char* method = fight ? "RvBossAttack" : "StopBossFight";
+    const char* method = fight ? "FightWithAd" : "SkipFight";
     if (!bot.FindButton(method)) {
-      if (askedAt_ >= 0 && !bot.FindButton("RvBossAttack") && !bot.FindButton("StopBossFight")) chosen_ = true;
+      if (askedAt_ >= 0 && !bot.FindButton("FightWithAd") && !bot.FindButton("SkipFight")) chosen_ = true;
       return askedAt_ >= 0 && !chosen_;
     }
     bot.Release();
@@ -136,7 +136,7 @@ class BossBot : public BotStrategy {
   // fight's and the bot collects it; after a skip it claims it (after an ad) and declines when
   // the claim does not go through; the poor player declines.
   bool TakeSkinOffer(Bot& bot) {
-    const char* method = bot.FindButton("BaseWin") ? "BaseWin" : "RvBaseSkinReward";
+    const char* method = bot.FindButton("BaseWin") ? "BaseWin" : "ClaimBaseSkin";
     if (!bot.FindButton(method)) return false;
     bot.Release();
     double now = bot.sceneSeconds();
@@ -145,9 +145,9 @@ class BossBot : public BotStrategy {
     if (method == std::string_view("BaseWin")) {
       if (bot.Press(method)) offerShownAt_ = 1e9;
     } else if (!bot.poor() && claimedAt_ < 0) {
-      if (bot.Press("RvBaseSkinReward", true)) claimedAt_ = now;
+      if (bot.Press("ClaimBaseSkin", true)) claimedAt_ = now;
     } else if ((bot.poor() || (now - claimedAt_ > kAdPatience && !SkinGranted())) &&
-               bot.Press("RvBaseSkinReward", false)) {
+               bot.Press("ClaimBaseSkin", false)) {
       offerShownAt_ = now;
     }
     return true;
@@ -155,10 +155,10 @@ class BossBot : public BotStrategy {
 
   // The offered skin is the player's: the claim went through and the panel goes by itself.
   static bool SkinGranted() {
-    game::shopmanager* shop = game::shopmanager::Instance.get();
-    if (!shop || shop->baseRewardNo < 0 || shop->baseRewardNo >= static_cast<int>(shop->baseRewardShop.size()))
+    game::PlaneShop* shop = game::PlaneShop::Instance.get();
+    if (!shop || shop->offeredSkin < 0 || shop->offeredSkin >= static_cast<int>(shop->epicSkinOffers.size()))
       return false;
-    const auto& skin = shop->baseRewardShop[static_cast<std::size_t>(shop->baseRewardNo)];
+    const auto& skin = shop->epicSkinOffers[static_cast<std::size_t>(shop->offeredSkin)];
     return skin && skin->owned();
   }
 
@@ -166,8 +166,8 @@ class BossBot : public BotStrategy {
   static std::optional<Vector3> Target(World& world, const game::Boss& boss, Vector3 from) {
     std::optional<Vector3> best;
     float bestDist = std::numeric_limits<float>::max();
-    for (game::throwobjects* t : world.FindObjectsOfType<game::throwobjects>()) {
-      if (!t->enabled() || !t->canHit || t->isDone()) continue;
+    for (game::Throwable* t : world.FindObjectsOfType<game::Throwable>()) {
+      if (!t->enabled() || !t->canHit || t->HasReached()) continue;
       Vector3 p = t->transform().position();
       float d = (p - from).magnitude();
       if (d < bestDist) {
@@ -181,14 +181,14 @@ class BossBot : public BotStrategy {
   }
 
   // The drag in pixels that turns the gun's target rotation so the camera looks at the target.
-  static Vector2 DragTowards(const game::ShooterCntrl& gun, Vector3 target) {
+  static Vector2 DragTowards(const game::GunTurret& gun, Vector3 target) {
     const Transform* parent = gun.transform().parent();
-    Vector3 want = (target - gun.mainCam->position()).normalized();
+    Vector3 want = (target - gun.mainCamera->position()).normalized();
     if (parent) want = parent->InverseTransformDirection(want);
     float yaw = std::atan2(want.x, want.z) * Mathf::Rad2Deg;
     float pitch = -std::asin(std::clamp(want.y, -1.0f, 1.0f)) * Mathf::Rad2Deg;
-    yaw = std::clamp(Wrap180(yaw), gun.yClamp.x, gun.yClamp.y);
-    pitch = std::clamp(Wrap180(pitch), gun.xClamp.x, gun.xClamp.y);
+    yaw = std::clamp(Wrap180(yaw), gun.yawLimits.x, gun.yawLimits.y);
+    pitch = std::clamp(Wrap180(pitch), gun.pitchLimits.x, gun.pitchLimits.y);
     float perPixel = gun.rotationSpeed * kDegreesPerPixel;
     if (perPixel <= 0) return {};
     float dx = (yaw - gun.targetRotation.y) / perPixel;

@@ -6,12 +6,12 @@
 #include "app/autoplay.h"
 #include "platform/game_object.h"
 #include "platform/world.h"
-#include "shop/daily_timer.h"
+#include "shop/daily_panel.h"
 
 namespace sg::app {
 namespace {
 
-using game::DailyTimer;
+using game::DailyPanel;
 
 // Seconds the bot watches a claimed card's coins fly before it closes the panel.
 constexpr double kCoinFlightSeconds = 1.5;
@@ -19,7 +19,7 @@ constexpr double kCoinFlightSeconds = 1.5;
 class DailyClaimer : public BotMenuStep {
  public:
   bool Busy(Bot& bot) override {
-    DailyTimer* panel = bot.FindActive<DailyTimer>();
+    DailyPanel* panel = bot.FindActive<DailyPanel>();
     if (!panel) {
       seen_ = -1;
       return false;
@@ -30,7 +30,7 @@ class DailyClaimer : public BotMenuStep {
     if (claimedAt_ >= 0 && now - claimedAt_ < kCoinFlightSeconds) return true;
     lastTap_ = now;
     const bool canLeave = bot.FindButton("Close") != nullptr;
-    if (claimedAt_ < 0 && (!bot.poor() || !canLeave) && bot.Press("GrantDailyReward")) {
+    if (claimedAt_ < 0 && (!bot.poor() || !canLeave) && bot.Press("ClaimDailyCard")) {
       claimedAt_ = now;
       return true;
     }

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "app/autoplay.h"
-#include "defend/defendmanager.h"
-#include "defend/enemyscript.h"
-#include "defend/trajectory_script.h"
+#include "defend/defend_level_manager.h"
+#include "defend/ground_person.h"
+#include "defend/missile_launcher.h"
 #include "platform/game_object.h"
 #include "platform/navigation.h"
 #include "platform/vecmath.h"
-#include "session/gamemanager.h"
+#include "session/level_session.h"
 
 namespace sg::app {
 namespace {
 
-using game::enemyscript;
-using game::TrajectoryScript;
+using game::GroundPerson;
+using game::MissileLauncher;
 
 // How far a finger moves in one frame at most, and how close to the screen's edge it may go
 // before the bot lifts it and puts it down again in the middle.
@@ -38,7 +38,7 @@ class DefendBot : public BotStrategy {
  public:
   const char* name() const override { return "defend"; }
 
-  int Fits(const World& world) const override { return world.FindObjectOfType<game::defendmanager>(true) ? 10 : 0; }
+  int Fits(const World& world) const override { return world.FindObjectOfType<game::DefendLevelManager>(true) ? 10 : 0; }
 
   void Reset() override {
     regrip_ = false;
@@ -50,20 +50,20 @@ class DefendBot : public BotStrategy {
     // A level offered through its ad starts with its play button, once; when the ad does not
     // come (none, or declined) the level is played without its reward. The poor player does
     // not watch the ad.
-    if (bot.FindButton("RvDefendPlayButton")) {
+    if (bot.FindButton("AdDefendPlayButton")) {
       const double now = bot.playSeconds();
       if (now <= bot.options().reactionSeconds) return;
       if (!bot.poor() && askedAt_ < 0) {
-        if (bot.Press("RvDefendPlayButton")) askedAt_ = now;
+        if (bot.Press("AdDefendPlayButton")) askedAt_ = now;
       } else if ((bot.poor() || now - askedAt_ > kAdPatience) && now - lastPlainTap_ > bot.options().reactionSeconds) {
         lastPlainTap_ = now;
         bot.Press("DefendPlayButton");
       }
       return;
     }
-    TrajectoryScript* launcher = TrajectoryScript::Instance.get();
-    game::gamemanager* session = game::gamemanager::Instance.get();
-    if (bot.poor() || !launcher || !launcher->endPoint || !session || !session->canStart) {
+    MissileLauncher* launcher = MissileLauncher::Instance.get();
+    game::LevelSession* session = game::LevelSession::Instance.get();
+    if (bot.poor() || !launcher || !launcher->aimMarker || !session || !session->canStart) {
       bot.Release();
       return;
     }
@@ -78,9 +78,9 @@ class DefendBot : public BotStrategy {
       return;
     }
     Vector2 want = AimFor(world, *launcher);
-    float k = launcher->swipeToMarker();
+    float k = launcher->SwipeToMarker();
     if (k <= 0) return;
-    Vector2 delta{(want.x - launcher->motionValueX) / k, (want.y - launcher->motionValueY) / k};
+    Vector2 delta{(want.x - launcher->markerX) / k, (want.y - launcher->markerY) / k};
     float len = delta.magnitude();
     if (len > kMaxDragPerFrame) delta = delta * (kMaxDragPerFrame / len);
     Vector2 next = bot.fingerPosition() + delta;
@@ -96,27 +96,27 @@ class DefendBot : public BotStrategy {
 
  private:
   // The marker's local x and z that cover the most enemies, led by their walk.
-  static Vector2 AimFor(World& world, const TrajectoryScript& launcher) {
+  static Vector2 AimFor(World& world, const MissileLauncher& launcher) {
     struct Foe {
       Vector3 at;
     };
     std::vector<Foe> foes;
-    Vector3 muzzle = launcher.startPoint ? launcher.startPoint->position() : launcher.transform().position();
-    for (enemyscript* e : world.FindObjectsOfType<enemyscript>()) {
+    Vector3 muzzle = launcher.muzzlePoint ? launcher.muzzlePoint->position() : launcher.transform().position();
+    for (GroundPerson* e : world.FindObjectsOfType<GroundPerson>()) {
       if (e->isDead || !e->gameObject().CompareTag("enemy")) continue;
       Vector3 at = e->transform().position();
       // Aim where the enemy will be when the missile lands: the gun's delay and the flight.
-      if (e->Ai && e->Ai->isActiveAndEnabled()) {
-        float flight = launcher.rocketSpeed > 0 ? Vector3::Distance(muzzle, at) * kArcLength / launcher.rocketSpeed : 0;
-        at = at + e->Ai->velocity() * (TrajectoryScript::kShootDelay + flight);
+      if (e->agent && e->agent->isActiveAndEnabled()) {
+        float flight = launcher.missileSpeed > 0 ? Vector3::Distance(muzzle, at) * kArcLength / launcher.missileSpeed : 0;
+        at = at + e->agent->velocity() * (MissileLauncher::kShootDelay + flight);
       }
       foes.push_back({at});
     }
-    Transform* frame = launcher.endPoint->parent();
-    Vector2 current{launcher.motionValueX, launcher.motionValueY};
+    Transform* frame = launcher.aimMarker->parent();
+    Vector2 current{launcher.markerX, launcher.markerY};
     if (foes.empty()) return current;
     float reach = kBlastRadiusGuess * kGroupShare;
-    if (const Transform& m = *launcher.endPoint; m.localScale().x > 0) reach = m.localScale().x * 0.5f * kGroupShare;
+    if (const Transform& m = *launcher.aimMarker; m.localScale().x > 0) reach = m.localScale().x * 0.5f * kGroupShare;
     // The densest group; among equals the one nearest the gate (the lowest local z).
     int best = -1, bestCount = 0;
     float bestZ = 0;
@@ -141,8 +141,8 @@ class DefendBot : public BotStrategy {
       }
     Vector3 centre = sum * (1.0f / static_cast<float>(std::max(n, 1)));
     Vector3 local = frame ? frame->InverseTransformPoint(centre) : centre;
-    return {Mathf::Clamp(local.x, launcher.minXclamp, launcher.maxXClamp),
-            Mathf::Clamp(local.z, launcher.minYclamp, launcher.maxYClamp)};
+    return {Mathf::Clamp(local.x, launcher.minMarkerX, launcher.maxMarkerX),
+            Mathf::Clamp(local.z, launcher.minMarkerY, launcher.maxMarkerY)};
   }
 
   bool regrip_ = false;

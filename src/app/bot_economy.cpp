@@ -5,7 +5,7 @@
 #include "app/autoplay.h"
 #include "economy/economy_manager.h"
 #include "platform/game_object.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 
 namespace sg::app {
 namespace {
@@ -20,22 +20,22 @@ class UpgradeBuyer : public BotMenuStep {
   bool Busy(Bot& bot) override {
     if (done_ || bot.poor()) return false;
     EconomyManager* eco = EconomyManager::Instance.get();
-    game::IngameUI* ui = game::IngameUI::Instance.get();
-    if (!eco || !ui || !eco->upgradeParent || !eco->upgradeParent->activeInHierarchy()) return false;
+    game::LevelInterface* ui = game::LevelInterface::Instance.get();
+    if (!eco || !ui || !eco->upgradePanel || !eco->upgradePanel->activeInHierarchy()) return false;
     const double now = bot.world().time().unscaledTime;
     if (last_ < 0) last_ = now;  // the panel has just come up: look at it first
     if (now - last_ < bot.options().reactionSeconds) return true;
     last_ = now;
 
-    const int cash = ui->cashPref;
-    const bool level = cash >= eco->UpgradeCost, count = cash >= eco->CountCost;
+    const int cash = ui->cash;
+    const bool level = cash >= eco->levelCost, count = cash >= eco->countCost;
     const char* tap = nullptr;
-    if (level && (!count || eco->UpgradeCost <= eco->CountCost)) tap = "BuyUpgradeLevel";
-    else if (count) tap = "BuyUpgradeCount";
+    if (level && (!count || eco->levelCost <= eco->countCost)) tap = "BuyLevelUpgrade";
+    else if (count) tap = "BuyCountUpgrade";
     else if (!askedAd_ && taps_ == 0) {
       // The same buttons offer the ad when the coins do not reach.
       askedAd_ = true;
-      tap = ui->levelNoPref % 2 == 0 ? "BuyUpgradeLevel" : "BuyUpgradeCount";
+      tap = ui->levelNumber % 2 == 0 ? "BuyLevelUpgrade" : "BuyCountUpgrade";
     }
     if (!tap) {
       done_ = true;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
-#include "fight/fightmanager.h"
+#include "fight/troop_fight_manager.h"
 #include "platform/event_system.h"
 #include "platform/ui_widgets.h"
 
@@ -17,7 +17,7 @@ class FightBot : public BotStrategy {
  public:
   const char* name() const override { return "fight"; }
 
-  int Fits(const World& world) const override { return world.FindObjectOfType<game::fightmanager>() ? 10 : 0; }
+  int Fits(const World& world) const override { return world.FindObjectOfType<game::TroopFightManager>() ? 10 : 0; }
 
   void Reset() override {
     next_ = 0;
@@ -27,15 +27,15 @@ class FightBot : public BotStrategy {
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    game::fightmanager* fight = world.FindObjectOfType<game::fightmanager>();
-    if (!fight || fight->gameOver) return;
+    game::TroopFightManager* fight = world.FindObjectOfType<game::TroopFightManager>();
+    if (!fight || fight->isOver) return;
     if (bot.poor() && sent_ >= 1) return;
     const double now = bot.playSeconds();
     if (lastPress_ >= 0 && now - lastPress_ < bot.options().reactionSeconds) return;
-    const int n = static_cast<int>(fight->TroopsButton.size());
+    const int n = static_cast<int>(fight->deployButtons.size());
     for (int k = 0; k < n; ++k) {
       const int v = (next_ + k) % n;
-      Button* b = fight->TroopsButton[static_cast<std::size_t>(v)].get();
+      Button* b = fight->deployButtons[static_cast<std::size_t>(v)].get();
       if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
       if (EventSystem::Of(world).ClickButton(*b) != PressOutcome::Clicked) continue;
       lastPress_ = now;

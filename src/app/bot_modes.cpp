@@ -18,12 +18,12 @@ constexpr int kEveryStartMenus = 5;
 constexpr double kPatience = 10;
 constexpr std::array<std::string_view, 5> kKinds = {"PlaneLevel", "DefendLevel", "TroopFight", "BonusLevel", "BombRun"};
 
-// The active, interactable button bound to ModeLoader's method (with that scene name, for LoadMode).
+// The active, interactable button bound to ModesPanel's method (with that scene name, for LoadMode).
 Button* ModeButton(World& world, std::string_view method, std::string_view scene = {}) {
   for (Button* b : world.FindObjectsOfType<Button>()) {
     if (!b->isActiveAndEnabled() || !b->IsInteractable()) continue;
     for (const PersistentCall& c : b->onClick.calls)
-      if (c.component == "ModeLoader" && c.method == method && (scene.empty() || c.arg.value.s == scene)) return b;
+      if (c.component == "ModesPanel" && c.method == method && (scene.empty() || c.arg.value.s == scene)) return b;
   }
   return nullptr;
 }

@@ -7,19 +7,19 @@
 #include <optional>
 
 #include "app/autoplay.h"
-#include "plane/ai_manager.h"
-#include "plane/ai_plane.h"
-#include "plane/shooter_cntrl.h"
+#include "plane/air_wave_manager.h"
+#include "plane/enemy_plane.h"
+#include "plane/gun_turret.h"
 #include "platform/game_object.h"
 #include "platform/vecmath.h"
-#include "rocketrun/rocket_obs.h"
-#include "session/gamemanager.h"
+#include "rocketrun/enemy_missile.h"
+#include "session/level_session.h"
 
 namespace sg::app {
 namespace {
 
-using game::AIPlane;
-using game::ShooterCntrl;
+using game::EnemyPlane;
+using game::GunTurret;
 
 // A finger moves at most this far in one frame, and stays this far inside the screen's edge.
 constexpr float kMaxDragPerFrame = 40;
@@ -37,8 +37,8 @@ class PlaneBot : public BotStrategy {
   const char* name() const override { return "plane"; }
 
   int Fits(const World& world) const override {
-    auto* waves = world.FindObjectOfType<game::AIManager>(true);
-    return waves && !waves->isBaseLevel && world.FindObjectOfType<ShooterCntrl>(true) ? 10 : 0;
+    auto* waves = world.FindObjectOfType<game::AirWaveManager>(true);
+    return waves && !waves->isBaseLevel && world.FindObjectOfType<GunTurret>(true) ? 10 : 0;
   }
 
   void Reset() override {
@@ -48,14 +48,14 @@ class PlaneBot : public BotStrategy {
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    ShooterCntrl* gun = world.FindObjectOfType<ShooterCntrl>();
-    game::gamemanager* gm = game::gamemanager::Instance.get();
-    if (bot.poor() || !gun || !gun->StartMoving || gun->isDead() || !gun->canshoot || !gun->mainCam ||
+    GunTurret* gun = world.FindObjectOfType<GunTurret>();
+    game::LevelSession* gm = game::LevelSession::Instance.get();
+    if (bot.poor() || !gun || !gun->isLive || gun->isDead() || !gun->canShoot || !gun->mainCamera ||
         (gm && !gm->canStart)) {
       bot.Release();
       return;
     }
-    std::optional<Vector3> target = Choose(world, gun->mainCam->position());
+    std::optional<Vector3> target = Choose(world, gun->mainCamera->position());
     if (!target) {
       bot.Release();
       return;
@@ -96,10 +96,10 @@ class PlaneBot : public BotStrategy {
         best = &t;
       }
     };
-    for (AIPlane* p : world.FindObjectsOfType<AIPlane>())
+    for (EnemyPlane* p : world.FindObjectsOfType<EnemyPlane>())
       if (p->enabled() && !p->isDead() && p->CompareTag("enemy")) consider(p->transform());
-    for (game::rocketObs* r : world.FindObjectsOfType<game::rocketObs>())
-      if (r->isPlane && r->canmove) consider(r->Rocket ? *r->Rocket : r->transform());
+    for (game::EnemyMissile* r : world.FindObjectsOfType<game::EnemyMissile>())
+      if (r->firedByPlane && r->inFlight) consider(r->body ? *r->body : r->transform());
     if (keptDist < 0 || bestDist < keptDist * kClearlyNearer) target_ = best;
     if (!target_) return std::nullopt;
     return target_->position();
@@ -109,13 +109,13 @@ class PlaneBot : public BotStrategy {
   // wanted angles come from the line of sight alone, not from where the camera looks now: the
   // camera follows the gun a few frames late, and steering by it overshot back and forth for
   // good, the aim never resting on a plane that waited.
-  static Vector2 DragTowards(const ShooterCntrl& gun, Vector3 target) {
-    const Transform& cam = *gun.mainCam;
+  static Vector2 DragTowards(const GunTurret& gun, Vector3 target) {
+    const Transform& cam = *gun.mainCamera;
     const Transform* parent = gun.transform().parent();
     Vector3 want = (target - cam.position()).normalized();
     if (parent) want = parent->InverseTransformDirection(want);
-    float pitch = std::clamp(Pitch(want), gun.xClamp.x, gun.xClamp.y);
-    float yaw = std::clamp(Yaw(want), gun.yClamp.x, gun.yClamp.y);
+    float pitch = std::clamp(Pitch(want), gun.pitchLimits.x, gun.pitchLimits.y);
+    float yaw = std::clamp(Yaw(want), gun.yawLimits.x, gun.yawLimits.y);
     float perPixel = gun.rotationSpeed * kDegreesPerPixel;
     if (perPixel <= 0) return {};
     float dx = (yaw - gun.targetRotation.y) / perPixel;

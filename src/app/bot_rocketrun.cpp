@@ -12,20 +12,20 @@
 #include "app/autoplay.h"
 #include "platform/game_object.h"
 #include "platform/vecmath.h"
-#include "rocketrun/extras_manager.h"
-#include "rocketrun/neutralbombs.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "rocketrun/obs.h"
-#include "rocketrun/ringmanager.h"
-#include "rocketrun/rings.h"
-#include "rocketrun/rings_parent.h"
-#include "rocketrun/rocket_obs.h"
+#include "rocketrun/course_extras.h"
+#include "rocketrun/neutral_bomb_group.h"
+#include "rocketrun/swarm_controller.h"
+#include "rocketrun/obstacle_ring.h"
+#include "rocketrun/course_builder.h"
+#include "rocketrun/ring_gate.h"
+#include "rocketrun/course_row.h"
+#include "rocketrun/enemy_missile.h"
 
 namespace sg::app {
 namespace {
 
-using game::newrocketContrlr;
-using game::ringsParent;
+using game::SwarmController;
+using game::CourseRow;
 
 // How far a finger moves in one frame at most, and how close to the screen's edge it may go
 // before the bot lifts it and puts it down again in the middle.
@@ -40,15 +40,15 @@ constexpr float kLookAhead = 60;
 // What the swarm's numbers would be after a gate (and neutral rockets), as the game counts.
 struct Outlook {
   std::int64_t level, count, levelsGained, rocketsGained;
-  void Gate(const game::rings& g) {
-    auto a = static_cast<game::ringvalues::action>(g.mathAction);
-    auto f = g.varVal != 0 ? game::ringvalues::Func::Count : game::ringvalues::Func::Levels;
-    if (a != game::ringvalues::action::add && a != game::ringvalues::action::sub &&
-        a != game::ringvalues::action::multiply && a != game::ringvalues::action::divide)
+  void Gate(const game::RingGate& g) {
+    auto a = static_cast<game::SlotDesign::Operation>(g.operation);
+    auto f = g.target != 0 ? game::SlotDesign::Target::Count : game::SlotDesign::Target::Levels;
+    if (a != game::SlotDesign::Operation::Add && a != game::SlotDesign::Operation::Subtract &&
+        a != game::SlotDesign::Operation::Multiply && a != game::SlotDesign::Operation::Divide)
       return;
-    int base = static_cast<int>(f == game::ringvalues::Func::Count ? count : level);
-    int after = game::rings::Result(a, f, base, g.value());
-    if (f == game::ringvalues::Func::Count) {
+    int base = static_cast<int>(f == game::SlotDesign::Target::Count ? count : level);
+    int after = game::RingGate::Result(a, f, base, g.value());
+    if (f == game::SlotDesign::Target::Count) {
       if (after > count) rocketsGained += after - count;
       count = after;
     } else {
@@ -68,7 +68,7 @@ class RocketRunBot : public BotStrategy {
  public:
   const char* name() const override { return "rocketrun"; }
 
-  int Fits(const World& world) const override { return world.FindObjectOfType<newrocketContrlr>() ? 10 : 0; }
+  int Fits(const World& world) const override { return world.FindObjectOfType<SwarmController>() ? 10 : 0; }
 
   void Reset() override {
     target_.reset();
@@ -80,13 +80,13 @@ class RocketRunBot : public BotStrategy {
   void Play(Bot& bot) override {
     World& world = bot.world();
     // The scene's pieces, looked up once per scene rather than every frame.
-    if (!swarm_) swarm_ = world.FindObjectOfType<newrocketContrlr>();
-    if (!course_) course_ = world.FindObjectOfType<game::ringmanager>();
-    if (!extras_) extras_ = world.FindObjectOfType<game::ExtrasManager>(true);
-    newrocketContrlr* swarm = swarm_.get();
-    game::ringmanager* course = course_.get();
+    if (!swarm_) swarm_ = world.FindObjectOfType<SwarmController>();
+    if (!course_) course_ = world.FindObjectOfType<game::CourseBuilder>();
+    if (!extras_) extras_ = world.FindObjectOfType<game::CourseExtras>(true);
+    SwarmController* swarm = swarm_.get();
+    game::CourseBuilder* course = course_.get();
     // The end zone's air strike is sent as soon as its panel shows.
-    if (swarm && swarm->isEndPart && bot.FindButton("StartAirStrike")) {
+    if (swarm && swarm->inEndSequence && bot.FindButton("StartAirStrike")) {
       bot.Release();
       bot.Press("StartAirStrike");
       return;
@@ -107,10 +107,10 @@ class RocketRunBot : public BotStrategy {
   static float Ahead(const Vector3& p, const Vector3& here, const Vector3& dir) { return Vector3::Dot(p - here, dir); }
 
   // The lateral position to fly at now.
-  float Plan(Bot& bot, newrocketContrlr& swarm, game::ringmanager& course, const Vector3& here, const Vector3& dir) {
-    ringsParent* next = nullptr;
+  float Plan(Bot& bot, SwarmController& swarm, game::CourseBuilder& course, const Vector3& here, const Vector3& dir) {
+    CourseRow* next = nullptr;
     float nextDist = std::numeric_limits<float>::max();
-    for (auto& r : course.rParents) {
+    for (auto& r : course.rowObjects) {
       if (!r || !r->gameObject().activeInHierarchy() || r->isDone()) continue;
       float d = Ahead(r->transform().position(), here, dir);
       if (d > -0.3f && d < nextDist) {
@@ -122,18 +122,18 @@ class RocketRunBot : public BotStrategy {
     if (!next) return x;
     const bool poor = bot.poor();
 
-    std::vector<const game::rings*> gates;
-    for (auto& g : next->ringsC)
+    std::vector<const game::RingGate*> gates;
+    for (auto& g : next->gates)
       if (g && g->gameObject().activeInHierarchy()) gates.push_back(g.get());
     std::vector<float> blocked;  // x of obstacles on the row
-    for (auto& o : next->RingObs)
+    for (auto& o : next->obstacles)
       if (o && o->gameObject().activeInHierarchy()) blocked.push_back(o->transform().position().x);
 
-    if (!gates.empty() && !next->isCollected) {
-      Outlook now{swarm.currentLevel, swarm.spawnCount, swarm.currentLevelNo, swarm.currentRocketNo};
+    if (!gates.empty() && !next->gateTaken) {
+      Outlook now{swarm.rocketLevel, swarm.rocketCount, swarm.levelsGained, swarm.rocketsGained};
       std::pair<std::int64_t, std::int64_t> best{};
       bool have = false;
-      for (const game::rings* g : gates) {
+      for (const game::RingGate* g : gates) {
         Outlook o = now;
         o.Gate(*g);
         float gx = g->transform().position().x;
@@ -142,7 +142,7 @@ class RocketRunBot : public BotStrategy {
           for (auto* b : bombs_)
             if (std::fabs(b->transform().position().x - gx) < 1.2f &&
                 std::fabs(Ahead(b->transform().position(), here, dir) - nextDist) < 2)
-              o.Rockets(b->bombNo);
+              o.Rockets(b->bombCount);
         auto s = o.Score();
         if (!have || (poor ? s < best : s > best)) {
           best = s;
@@ -171,8 +171,8 @@ class RocketRunBot : public BotStrategy {
       }
       // Keep out of the lane of a missile coming at the swarm.
       for (auto* m : missiles_) {
-        if (!m->canmove || !m->Rocket || m->isPlane) continue;
-        Vector3 mp = m->Rocket->position();
+        if (!m->inFlight || !m->body || m->firedByPlane) continue;
+        Vector3 mp = m->body->position();
         float d = Ahead(mp, here, dir);
         if (d < -1 || d > kLookAhead) continue;
         float dx = x - mp.x;
@@ -185,17 +185,17 @@ class RocketRunBot : public BotStrategy {
   }
 
   // Neutral-bomb groups out on the course and missiles armed this frame.
-  void Gather(game::ringmanager& course) {
+  void Gather(game::CourseBuilder& course) {
     bombs_.clear();
     missiles_.clear();
     if (extras_)
-      for (auto& g : extras_->neutralBombList)
+      for (auto& g : extras_->neutralBombGroups)
         if (g && g->gameObject().activeInHierarchy()) bombs_.push_back(g.get());
-    for (auto& r : course.rParents)
-      if (r && r->RocketObj && r->RocketObj->gameObject().activeInHierarchy()) missiles_.push_back(r->RocketObj.get());
+    for (auto& r : course.rowObjects)
+      if (r && r->missile && r->missile->gameObject().activeInHierarchy()) missiles_.push_back(r->missile.get());
   }
 
-  void Steer(Bot& bot, newrocketContrlr& swarm, float x, float target) {
+  void Steer(Bot& bot, SwarmController& swarm, float x, float target) {
     Vector2 screen = bot.screenSize();
     if (!bot.holding()) {
       bot.Hold(bot.screenCentre());
@@ -217,11 +217,11 @@ class RocketRunBot : public BotStrategy {
   }
 
   std::optional<float> target_;
-  Ref<newrocketContrlr> swarm_;
-  Ref<game::ringmanager> course_;
-  Ref<game::ExtrasManager> extras_;
-  std::vector<game::neutralbombs*> bombs_;
-  std::vector<game::rocketObs*> missiles_;
+  Ref<SwarmController> swarm_;
+  Ref<game::CourseBuilder> course_;
+  Ref<game::CourseExtras> extras_;
+  std::vector<game::NeutralBombGroup*> bombs_;
+  std::vector<game::EnemyMissile*> missiles_;
 };
 
 SG_REGISTER_BOT_STRATEGY(RocketRunBot)

@@ -4,13 +4,13 @@
 // (no ad), it declines, so the level can move on. The poor player always declines. A shop
 // panel open over a level is closed.
 #include "app/autoplay.h"
-#include "economy/reward_loader.h"
+#include "economy/unlock_meter.h"
 #include "platform/game_object.h"
 
 namespace sg::app {
 namespace {
 
-using game::RewardLoader;
+using game::UnlockMeter;
 
 // Seconds the bot waits for a claimed reward before it gives up on it and declines.
 constexpr double kClaimPatience = 8;
@@ -21,28 +21,28 @@ constexpr double kFillPatience = 3;
 class MeterClaimer : public BotMenuStep {
  public:
   bool Busy(Bot& bot) override {
-    RewardLoader* meter = bot.FindActive<RewardLoader>();
-    GameObject* offer = meter ? meter->UnlockPanel.get() : offer_.get();
-    if (meter) offer_ = meter->UnlockPanel;
+    UnlockMeter* meter = bot.FindActive<UnlockMeter>();
+    GameObject* offer = meter ? meter->offerPanel.get() : offer_.get();
+    if (meter) offer_ = meter->offerPanel;
     const bool offered = offer && offer->activeInHierarchy();
     const double now = bot.world().time().unscaledTime;
     if (!offered) {
       seen_ = -1;
-      if (!meter || !meter->canDisplay) return false;
+      if (!meter || !meter->showingPercent) return false;
       if (fillingSince_ < 0) fillingSince_ = now;
       return now - fillingSince_ < kFillPatience;  // still filling
     }
     if (seen_ < 0) seen_ = now;
     if (now - seen_ < bot.options().reactionSeconds) return true;
     if (!claimed_ && !bot.poor()) {
-      if (bot.Press("RVBuyItems")) {
+      if (bot.Press("ClaimWithAd")) {
         claimed_ = true;
         claimedAt_ = now;
       }
       return true;
     }
     // A claimed reward celebrates and goes by itself; a refused one is declined.
-    if (bot.poor() || now - claimedAt_ > kClaimPatience) bot.Press("NoThanks");
+    if (bot.poor() || now - claimedAt_ > kClaimPatience) bot.Press("Decline");
     return true;
   }
 

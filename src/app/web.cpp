@@ -11,7 +11,7 @@
 #include "platform/ui.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
+#include "rocketrun/swarm_controller.h"
 #include "session/prefs_keys.h"
 #include "session/run_stats.h"
 
@@ -49,7 +49,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sg_web_state() {
     j["levelsFailed"] = s.levelsFailed;
     j["levelsMovedOn"] = s.levelsMovedOn;
     j["storage"] = w->prefs().state() == sg::Prefs::State::MemoryOnly ? "memory" : "file";
-    if (auto* swarm = w->FindObjectOfType<game::newrocketContrlr>(); swarm && swarm->rocketParent) {
+    if (auto* swarm = w->FindObjectOfType<game::SwarmController>(); swarm && swarm->rocketParent) {
       sg::Vector3 p = swarm->rocketParent->position();
       j["swarm"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"count", swarm->spawnCount}};
     }

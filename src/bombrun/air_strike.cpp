@@ -1,97 +1,97 @@
 #include "bombrun/air_strike.h"
 
-#include "bombrun/bomb_controller.h"
-#include "finale/end_part.h"
-#include "finale/partrocket.h"
+#include "bombrun/bomb_carrier.h"
+#include "finale/end_sequence.h"
+#include "finale/finale_missile.h"
 #include "platform/field_traits.h"
 #include "platform/game_object.h"
 #include "platform/ui_widgets.h"
 #include "platform/vecmath.h"
 #include "platform/world.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game {
 
-void airStrike::Reflect(sg::TypeBuilder<airStrike>& r) {
-  r.Field("bC", &airStrike::bC).Required();
-  r.Field("flightPath", &airStrike::flightPath);
-  r.Field("flySpeed", &airStrike::flySpeed).Min(0.1f);
-  r.Field("callDelay", &airStrike::callDelay).Min(0);
-  r.Field("eP", &airStrike::eP);
-  r.Field("gM", &airStrike::gM);
-  r.Field("UI", &airStrike::UI);
-  r.Method("Offer", &airStrike::Offer);
-  r.Method("StartAirStrike", &airStrike::StartAirStrike);
-  r.Validate([](airStrike& a, sg::Validator& v) {
+void AirStrike::Reflect(sg::TypeBuilder<AirStrike>& r) {
+  r.Field("carrier", &AirStrike::carrier).Required();
+  r.Field("flightPath", &AirStrike::flightPath);
+  r.Field("flySpeed", &AirStrike::flySpeed).Min(0.1f);
+  r.Field("offerDelay", &AirStrike::offerDelay).Min(0);
+  r.Field("endSequence", &AirStrike::endSequence);
+  r.Field("session", &AirStrike::session);
+  r.Field("interface", &AirStrike::interface);
+  r.Method("Offer", &AirStrike::Offer);
+  r.Method("StartAirStrike", &AirStrike::StartAirStrike);
+  r.Validate([](AirStrike& a, sg::Validator& v) {
     if (a.flightPath.size() < 2) v.Error("flightPath", "the carrier needs a start and at least one point to fly to");
     for (auto& p : a.flightPath)
       if (!p) v.Error("flightPath", "every point of the flight path must be set");
-    if (a.bC && !a.bC->isAirstrike) v.Error("bC", "the carrier of an air strike must be in air-strike mode (isAirstrike)");
+    if (a.carrier && !a.carrier->airStrikeMode) v.Error("carrier", "the carrier of an air strike must be in air-strike mode (isAirstrike)");
   });
 }
 
-gamemanager* airStrike::Session() {
-  if (!gM) gM = gamemanager::Instance;
-  return gM.get();
+LevelSession* AirStrike::Session() {
+  if (!session) session = LevelSession::Instance;
+  return session.get();
 }
 
-IngameUI* airStrike::Ui() {
-  if (!UI) {
-    gamemanager* session = Session();
-    UI = session && session->UI ? session->UI : IngameUI::Instance;
+LevelInterface* AirStrike::Interface() {
+  if (!interface) {
+    LevelSession* session = Session();
+    interface = session && session->interface ? session->interface : LevelInterface::Instance;
   }
-  return UI.get();
+  return interface.get();
 }
 
-void airStrike::Update() {
-  if (!offered_ && eP && eP->entered()) Offer();
+void AirStrike::Update() {
+  if (!offered_ && endSequence && endSequence->entered()) Offer();
   if (sent_) {
     if (!over_) Fly(world().time().deltaTime);
     else if (!ended_ && !FinaleBusy()) EndLevel();
     return;
   }
   // A level the finale has decided takes no air strike any more.
-  IngameUI* ui = Ui();
+  LevelInterface* ui = Interface();
   if (offered_ && ui && ui->isEnd() && ui->airStrikePanel && ui->airStrikePanel->activeSelf())
     ui->airStrikePanel->SetActive(false);
 }
 
-void airStrike::Offer() {
+void AirStrike::Offer() {
   if (offered_) return;
   offered_ = true;
-  IngameUI* ui = Ui();
-  if (ui && !ui->isEnd()) ui->CallAirStrike(callDelay);
+  LevelInterface* ui = Interface();
+  if (ui && !ui->isEnd()) ui->CallAirStrike(offerDelay);
 }
 
-void airStrike::StartAirStrike() {
-  if (sent_ || !bC || flightPath.empty() || !flightPath[0]) return;
+void AirStrike::StartAirStrike() {
+  if (sent_ || !carrier || flightPath.empty() || !flightPath[0]) return;
   sent_ = true;
   offered_ = true;
   LockButtons();
-  bombController& carrier = *bC;
+  BombCarrier& carrier = *this->carrier;
   carrier.FlyTo(flightPath[0]->position());
   carrier.gameObject().SetActive(true);
-  next_ = 1;
+  nextPoint_ = 1;
 }
 
 // A sent air strike is not sent again: the panel stays until the strike is over.
-void airStrike::LockButtons() {
-  IngameUI* ui = Ui();
+void AirStrike::LockButtons() {
+  LevelInterface* ui = Interface();
   if (!ui || !ui->airStrikePanel) return;
   for (sg::Button* b : ui->airStrikePanel->GetComponentsInChildren<sg::Button>(true)) b->interactable = false;
 }
 
-void airStrike::Fly(float dt) {
-  bombController* carrier = bC.get();
+void AirStrike::Fly(float dt) {
+  BombCarrier* carrier = this->carrier.get();
   if (!carrier) return Finish();
   sg::Vector3 at = carrier->transform().position();
   // The whole step of this frame, across as many points as it reaches.
   float step = flySpeed * dt;
-  while (next_ < flightPath.size()) {
-    sg::Transform* point = flightPath[next_].get();
+  while (nextPoint_ < flightPath.size()) {
+    sg::Transform* point = flightPath[nextPoint_].get();
     if (!point) {
-      ++next_;
+      ++nextPoint_;
       continue;
     }
     const sg::Vector3 to = point->position();
@@ -102,32 +102,32 @@ void airStrike::Fly(float dt) {
     }
     at = to;
     step -= d;
-    ++next_;
+    ++nextPoint_;
   }
   carrier->FlyTo(at);
-  if (next_ >= flightPath.size()) Finish();
+  if (nextPoint_ >= flightPath.size()) Finish();
 }
 
-bool airStrike::FinaleBusy() const {
-  if (!eP || !eP->entered()) return false;
-  if (!eP->gameOver()) return true;
-  for (auto& m : eP->pRocket)
-    if (m && m->canmove) return true;
+bool AirStrike::FinaleBusy() const {
+  if (!endSequence || !endSequence->entered()) return false;
+  if (!endSequence->gameOver()) return true;
+  for (auto& m : endSequence->missiles)
+    if (m && m->flying) return true;
   return false;
 }
 
-void airStrike::Finish() {
+void AirStrike::Finish() {
   over_ = true;
   // The carrier has flown off.
-  if (bC) bC->gameObject().SetActive(false);
+  if (carrier) carrier->gameObject().SetActive(false);
   if (!FinaleBusy()) EndLevel();
 }
 
-void airStrike::EndLevel() {
+void AirStrike::EndLevel() {
   ended_ = true;
-  if (gamemanager* session = Session()) session->AirstrikeWin();
+  if (LevelSession* session = Session()) session->AirStrikeWin();
 }
 
-SG_REGISTER_COMPONENT(airStrike)
+SG_REGISTER_COMPONENT(AirStrike)
 
 }  // namespace game

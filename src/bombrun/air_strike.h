@@ -2,7 +2,7 @@
 // the end zone the interface offers it (its air-strike panel); the panel's button sends the
 // carrier, in air-strike mode, along the flight path, and each bomb that touches a tower breaks
 // that tower. The strike adds to the run and never cuts it short: once the carrier has flown
-// the whole path, the session manager's AirstrikeWin ends the level by the stars only when the
+// the whole path, the session manager's AirStrikeWin ends the level by the stars only when the
 // end sequence has nothing left to fire and no missile in flight (the rest of the row and the
 // boss stay the finale's); until then the finale decides. The interface shows one outcome
 // only, and an offer not taken by then is withdrawn.
@@ -19,24 +19,24 @@
 
 namespace game {
 
-class bombController;
+class BombCarrier;
 
-class airStrike : public sg::Component {
+class AirStrike : public sg::Component {
  public:
-  static void Reflect(sg::TypeBuilder<airStrike>& r);
+  static void Reflect(sg::TypeBuilder<AirStrike>& r);
 
-  sg::Ref<bombController> bC;                      // inactive until sent; isAirstrike set
+  sg::Ref<BombCarrier> carrier;                      // inactive until sent; airStrikeMode set
   std::vector<sg::Ref<sg::Transform>> flightPath;  // the carrier starts at the first point
   float flySpeed = 40;                             // units per second along the path
-  float callDelay = 1;  // seconds from reaching the end zone to the offer
+  float offerDelay = 1;  // seconds from reaching the end zone to the offer
   // The end zone whose entry brings the offer; without one a scene control calls Offer.
-  sg::Ref<endPart> eP;
-  sg::Ref<gamemanager> gM;
-  sg::Ref<IngameUI> UI;
+  sg::Ref<EndSequence> endSequence;
+  sg::Ref<LevelSession> session;
+  sg::Ref<LevelInterface> interface;
 
   void Update() override;
 
-  // Has the interface show the air-strike panel after callDelay (once).
+  // Has the interface show the air-strike panel after offerDelay (once).
   void Offer();
   // The panel's button: sends the carrier (once).
   void StartAirStrike();
@@ -47,8 +47,8 @@ class airStrike : public sg::Component {
   bool over() const { return over_; }
 
  private:
-  gamemanager* Session();
-  IngameUI* Ui();
+  LevelSession* Session();
+  LevelInterface* Interface();
   void Fly(float dt);
   void Finish();
   // The end sequence still fires, or a missile of it is still on its way.
@@ -59,8 +59,8 @@ class airStrike : public sg::Component {
   bool offered_ = false;
   bool sent_ = false;
   bool over_ = false;
-  bool ended_ = false;  // AirstrikeWin called
-  std::size_t next_ = 0;  // the point of flightPath flown to
+  bool ended_ = false;  // AirStrikeWin called
+  std::size_t nextPoint_ = 0;  // the point of flightPath flown to
 };
 
 }  // namespace game

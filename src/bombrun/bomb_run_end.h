@@ -12,15 +12,15 @@
 
 namespace game {
 
-class bombController;
+class BombCarrier;
 
-class bombRunEnd : public sg::Component {
+class BombRunEnd : public sg::Component {
  public:
-  static void Reflect(sg::TypeBuilder<bombRunEnd>& r);
+  static void Reflect(sg::TypeBuilder<BombRunEnd>& r);
 
-  sg::Ref<bombController> bC;
-  sg::Ref<IngameUI> UI;
-  sg::Ref<gamemanager> gM;
+  sg::Ref<BombCarrier> carrier;
+  sg::Ref<LevelInterface> interface;
+  sg::Ref<LevelSession> session;
   float endDelay = 2;  // seconds from the decision to the win or fail panel
 
   void Start() override;
@@ -35,7 +35,7 @@ class bombRunEnd : public sg::Component {
   bool decided() const { return decided_; }
 
  private:
-  IngameUI* Ui() const;
+  LevelInterface* Interface() const;
   void Decide(bool win);
 
   int startBombs_ = 0;

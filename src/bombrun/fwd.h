@@ -4,8 +4,8 @@
 
 namespace game {
 
-class bomb;
+class Projectile;
 class barrel;
-class AIBuilding;
+class BreakableHouse;
 
 }  // namespace game

@@ -1,12 +1,12 @@
 #include "bonus/bonus_score_meter.h"
 
-#include "bonus/bonusmanager.h"
+#include "bonus/bonus_level_manager.h"
 #include "platform/field_traits.h"
 #include "platform/tween.h"
 #include "platform/ui_tweens.h"
 #include "platform/world.h"
-#include "session/gamemanager.h"
-#include "shop/gunshopmanager.h"
+#include "session/level_session.h"
+#include "shop/gun_shop.h"
 
 namespace game {
 
@@ -27,136 +27,136 @@ void BonusScoreMeter::Reflect(sg::TypeBuilder<BonusScoreMeter>& r) {
   r.Field("scoreFiller", &BonusScoreMeter::scoreFiller);
   r.Field("arrowSlider", &BonusScoreMeter::arrowSlider);
   r.Field("totalPoints", &BonusScoreMeter::totalPoints).Min(0);
-  r.Field("rewardImg", &BonusScoreMeter::rewardImg);
-  r.Field("anims", &BonusScoreMeter::anims);
-  r.Field("completedSprites", &BonusScoreMeter::completedSprites);
-  r.Field("rewardNo", &BonusScoreMeter::rewardNo);
-  r.Field("bombImg", &BonusScoreMeter::bombImg);
-  r.Field("gunImg", &BonusScoreMeter::gunImg);
-  r.Field("rocketSprite", &BonusScoreMeter::rocketSprite);
-  r.Field("GunSprite", &BonusScoreMeter::GunSprite);
-  r.Field("offGun", &BonusScoreMeter::offGun);
-  r.Field("rewardObj", &BonusScoreMeter::rewardObj);
-  r.Field("rewardInsideObj", &BonusScoreMeter::rewardInsideObj);
-  r.Field("CollectedSprites", &BonusScoreMeter::CollectedSprites);
-  r.Field("collectParticle", &BonusScoreMeter::collectParticle);
-  r.Field("popUpText", &BonusScoreMeter::popUpText);
-  r.Field("RewardBombUIObj", &BonusScoreMeter::RewardBombUIObj);
-  r.Field("RewardGunUIObj", &BonusScoreMeter::RewardGunUIObj);
-  r.Field("rvButton", &BonusScoreMeter::rvButton);
-  r.Field("NothanksButton", &BonusScoreMeter::NothanksButton);
-  r.Field("normalButton", &BonusScoreMeter::normalButton);
-  r.Field("bsM", &BonusScoreMeter::bsM);
-  r.Field("gsM", &BonusScoreMeter::gsM);
-  r.Field("gM", &BonusScoreMeter::gM);
-  r.Method("CheckComplete", &BonusScoreMeter::CheckComplete);
-  r.Method("MoveReward", &BonusScoreMeter::MoveReward);
+  r.Field("markerImages", &BonusScoreMeter::markerImages);
+  r.Field("markerAnimators", &BonusScoreMeter::markerAnimators);
+  r.Field("markerSprites", &BonusScoreMeter::markerSprites);
+  r.Field("rewardStage", &BonusScoreMeter::rewardStage);
+  r.Field("rocketImage", &BonusScoreMeter::rocketImage);
+  r.Field("gunImage", &BonusScoreMeter::gunImage);
+  r.Field("rocketSprites", &BonusScoreMeter::rocketSprites);
+  r.Field("gunSprites", &BonusScoreMeter::gunSprites);
+  r.Field("gunRewardOff", &BonusScoreMeter::gunRewardOff);
+  r.Field("rewardPopup", &BonusScoreMeter::rewardPopup);
+  r.Field("rewardPicture", &BonusScoreMeter::rewardPicture);
+  r.Field("collectedSprites", &BonusScoreMeter::collectedSprites);
+  r.Field("collectEffect", &BonusScoreMeter::collectEffect);
+  r.Field("popupText", &BonusScoreMeter::popupText);
+  r.Field("rocketRewardPanel", &BonusScoreMeter::rocketRewardPanel);
+  r.Field("gunRewardPanel", &BonusScoreMeter::gunRewardPanel);
+  r.Field("adButton", &BonusScoreMeter::adButton);
+  r.Field("noThanksButton", &BonusScoreMeter::noThanksButton);
+  r.Field("claimButton", &BonusScoreMeter::claimButton);
+  r.Field("bonusLevel", &BonusScoreMeter::bonusLevel);
+  r.Field("gunShop", &BonusScoreMeter::gunShop);
+  r.Field("session", &BonusScoreMeter::session);
+  r.Method("CheckMarkers", &BonusScoreMeter::CheckMarkers);
+  r.Method("ShowReward", &BonusScoreMeter::ShowReward);
   r.Validate([](BonusScoreMeter& m, sg::Validator& v) {
-    if (m.completedSprites.size() < 2) v.Error("completedSprites", "needs the two marker looks");
+    if (m.markerSprites.size() < 2) v.Error("markerSprites", "needs the two marker looks");
   });
 }
 
-int BonusScoreMeter::RocketModel() const { return gM ? gM->rocketNoPref : 0; }
+int BonusScoreMeter::RocketModel() const { return session ? session->rocketModel : 0; }
 
 void BonusScoreMeter::Start() {
-  if (!gM) gM = gamemanager::Instance;
-  if (!gsM) gsM = bsM && bsM->gsM ? bsM->gsM : gunshopmanager::Instance;
-  if (bsM) totalPoints = static_cast<float>(bsM->winCount);
-  if (!rewardImg.empty() && rewardImg[0])
-    if (auto* s = Entry(completedSprites, 0)) rewardImg[0]->SetSprite(*s);
-  SetSlider(0);
-  if (bombImg)
-    if (auto* s = Entry(rocketSprite, RocketModel() + 1)) bombImg->SetSprite(*s);
+  if (!session) session = LevelSession::Instance;
+  if (!gunShop) gunShop = bonusLevel && bonusLevel->gunShop ? bonusLevel->gunShop : GunShop::Instance;
+  if (bonusLevel) totalPoints = static_cast<float>(bonusLevel->killTarget);
+  if (!markerImages.empty() && markerImages[0])
+    if (auto* s = Entry(markerSprites, 0)) markerImages[0]->SetSprite(*s);
+  ShowPoints(0);
+  if (rocketImage)
+    if (auto* s = Entry(rocketSprites, RocketModel() + 1)) rocketImage->SetSprite(*s);
 }
 
-void BonusScoreMeter::SetGunImg(int gNO) {
-  const bool gunLeft = !bsM || bsM->HasGunLeft();
+void BonusScoreMeter::ShowGun(int gNO) {
+  const bool gunLeft = !bonusLevel || bonusLevel->HasGunLeft();
   if (gunLeft) {
-    if (gunImg)
-      if (auto* s = Entry(GunSprite, gNO)) gunImg->SetSprite(*s);
+    if (gunImage)
+      if (auto* s = Entry(gunSprites, gNO)) gunImage->SetSprite(*s);
     return;
   }
-  if (gunImg)
-    if (sg::Transform* parent = gunImg->transform().parent()) parent->gameObject().SetActive(false);
-  offGun = true;
+  if (gunImage)
+    if (sg::Transform* parent = gunImage->transform().parent()) parent->gameObject().SetActive(false);
+  gunRewardOff = true;
 }
 
-void BonusScoreMeter::SetSlider(float currentPoint) {
-  slideVal_ = totalPoints > 0 ? currentPoint / totalPoints : 1;
+void BonusScoreMeter::ShowPoints(float currentPoint) {
+  fill_ = totalPoints > 0 ? currentPoint / totalPoints : 1;
   sg::Ref<BonusScoreMeter> self(this);
   if (scoreFiller) {
-    sg::TweenFillAmount(*scoreFiller, slideVal_, kFillSeconds).OnComplete([self] {
-      if (self) self->CheckComplete();
+    sg::TweenFillAmount(*scoreFiller, fill_, kFillSeconds).OnComplete([self] {
+      if (self) self->CheckMarkers();
     });
   } else {
-    CheckComplete();
+    CheckMarkers();
   }
-  if (arrowSlider) sg::TweenSliderValue(*arrowSlider, slideVal_, kFillSeconds);
+  if (arrowSlider) sg::TweenSliderValue(*arrowSlider, fill_, kFillSeconds);
 }
 
 void BonusScoreMeter::Mark(int i, int sprite, bool animate) {
-  if (i < 0 || i >= static_cast<int>(rewardImg.size()) || !rewardImg[static_cast<std::size_t>(i)]) return;
-  sg::Image& img = *rewardImg[static_cast<std::size_t>(i)];
-  if (auto* s = Entry(completedSprites, sprite)) img.SetSprite(*s);
-  if (i < static_cast<int>(anims.size()))
-    if (sg::Animator* a = anims[static_cast<std::size_t>(i)].get()) a->SetEnabled(animate);
+  if (i < 0 || i >= static_cast<int>(markerImages.size()) || !markerImages[static_cast<std::size_t>(i)]) return;
+  sg::Image& img = *markerImages[static_cast<std::size_t>(i)];
+  if (auto* s = Entry(markerSprites, sprite)) img.SetSprite(*s);
+  if (i < static_cast<int>(markerAnimators.size()))
+    if (sg::Animator* a = markerAnimators[static_cast<std::size_t>(i)].get()) a->SetEnabled(animate);
   if (!animate) img.transform().SetLocalScale(sg::Vector3::one());
 }
 
-void BonusScoreMeter::CheckComplete() {
-  if (isBarEnd_) return;
-  if (slideVal_ < 0.5f) {
-    if (rewardNo != -1) return;
+void BonusScoreMeter::CheckMarkers() {
+  if (isFull_) return;
+  if (fill_ < 0.5f) {
+    if (rewardStage != -1) return;
     Mark(0, 1, false);
     Mark(kRocketMarker, 0, true);
-    rewardNo = 0;
-    if (bombImg) bombImg->color = sg::Color::white();
-  } else if (slideVal_ < 1) {
-    if (rewardNo == 1) return;
-    ++rewardNo;
+    rewardStage = 0;
+    if (rocketImage) rocketImage->color = sg::Color::white();
+  } else if (fill_ < 1) {
+    if (rewardStage == 1) return;
+    ++rewardStage;
     for (int i = 0; i < kGunMarker; ++i) Mark(i, 1, false);
     Mark(kGunMarker, 0, true);
-    if (bombImg) {
-      if (CollectedSprites.size() <= kRocketMarker) CollectedSprites.resize(kRocketMarker + 1);
-      CollectedSprites[kRocketMarker] = bombImg->sprite;
+    if (rocketImage) {
+      if (collectedSprites.size() <= kRocketMarker) collectedSprites.resize(kRocketMarker + 1);
+      collectedSprites[kRocketMarker] = rocketImage->sprite;
     }
-    MoveReward(kRocketMarker);
-    if (gunImg) gunImg->color = sg::Color::white();
+    ShowReward(kRocketMarker);
+    if (gunImage) gunImage->color = sg::Color::white();
     // In memory only: the claim on the win panel saves it.
-    if (gM) gM->rocketNoPref += 1;
-    if (popUpText) popUpText->SetText("ROCKET UPGRADED !");
-    Show(RewardBombUIObj, true);
-    Show(normalButton, false);
-    Show(rvButton, true);
-    Show(NothanksButton, true);
+    if (session) session->rocketModel += 1;
+    if (popupText) popupText->SetText("ROCKET UPGRADED !");
+    Show(rocketRewardPanel, true);
+    Show(claimButton, false);
+    Show(adButton, true);
+    Show(noThanksButton, true);
   } else {
-    if (rewardNo == 2) return;
+    if (rewardStage == 2) return;
     Mark(kGunMarker, 1, false);
-    if (gunImg) {
-      if (CollectedSprites.size() <= kGunMarker) CollectedSprites.resize(kGunMarker + 1);
-      CollectedSprites[kGunMarker] = gunImg->sprite;
+    if (gunImage) {
+      if (collectedSprites.size() <= kGunMarker) collectedSprites.resize(kGunMarker + 1);
+      collectedSprites[kGunMarker] = gunImage->sprite;
     }
-    if (!offGun) MoveReward(kGunMarker);
-    ++rewardNo;
-    if (popUpText) popUpText->SetText("GUN UNLOCKED !");
-    isBarEnd_ = true;
-    if (!offGun) Show(RewardGunUIObj, true);
+    if (!gunRewardOff) ShowReward(kGunMarker);
+    ++rewardStage;
+    if (popupText) popupText->SetText("GUN UNLOCKED !");
+    isFull_ = true;
+    if (!gunRewardOff) Show(gunRewardPanel, true);
   }
 }
 
-void BonusScoreMeter::MoveReward(int no) {
-  if (rewardObj) {
-    rewardObj->SetActive(false);
-    rewardObj->SetActive(true);
+void BonusScoreMeter::ShowReward(int no) {
+  if (rewardPopup) {
+    rewardPopup->SetActive(false);
+    rewardPopup->SetActive(true);
   }
-  if (rewardInsideObj)
-    if (auto* s = Entry(CollectedSprites, no)) rewardInsideObj->SetSprite(*s);
-  if (no >= 0 && no < static_cast<int>(rewardImg.size()) && rewardImg[static_cast<std::size_t>(no)])
-    sg::Tweens::Of(world()).PunchScale(rewardImg[static_cast<std::size_t>(no)]->transform(),
+  if (rewardPicture)
+    if (auto* s = Entry(collectedSprites, no)) rewardPicture->SetSprite(*s);
+  if (no >= 0 && no < static_cast<int>(markerImages.size()) && markerImages[static_cast<std::size_t>(no)])
+    sg::Tweens::Of(world()).PunchScale(markerImages[static_cast<std::size_t>(no)]->transform(),
                                        sg::Vector3::one() * kPunch, kPunchSeconds, kPunchVibrato, kPunchElasticity);
-  if (collectParticle) {
-    collectParticle->Stop(true, true);
-    collectParticle->Play();
+  if (collectEffect) {
+    collectEffect->Stop(true, true);
+    collectEffect->Play();
   }
 }
 

@@ -16,8 +16,8 @@
 
 namespace game {
 
-class gamemanager;
-class gunshopmanager;
+class LevelSession;
+class GunShop;
 
 class BonusScoreMeter : public sg::Component {
  public:
@@ -33,47 +33,47 @@ class BonusScoreMeter : public sg::Component {
   sg::Ref<sg::Image> scoreFiller;
   sg::Ref<sg::Slider> arrowSlider;
   float totalPoints = 15;
-  std::vector<sg::Ref<sg::Image>> rewardImg;
-  std::vector<sg::Ref<sg::Animator>> anims;
-  std::vector<std::string> completedSprites;  // [0] the marker worked toward, [1] a reached one
+  std::vector<sg::Ref<sg::Image>> markerImages;
+  std::vector<sg::Ref<sg::Animator>> markerAnimators;
+  std::vector<std::string> markerSprites;  // [0] the marker worked toward, [1] a reached one
   // -1 before the meter started, 0 running, 1 rocket reached, 2 gun reached.
-  int rewardNo = -1;
-  sg::Ref<sg::Image> bombImg;
-  sg::Ref<sg::Image> gunImg;
-  std::vector<std::string> rocketSprite;
-  std::vector<std::string> GunSprite;
-  bool offGun = false;
-  sg::Ref<sg::GameObject> rewardObj;
-  sg::Ref<sg::Image> rewardInsideObj;
-  std::vector<std::string> CollectedSprites;
-  sg::Ref<sg::ParticleSystem> collectParticle;
-  sg::Ref<sg::Text> popUpText;
-  sg::Ref<sg::GameObject> RewardBombUIObj;
-  sg::Ref<sg::GameObject> RewardGunUIObj;
-  sg::Ref<sg::GameObject> rvButton;
-  sg::Ref<sg::GameObject> NothanksButton;
-  sg::Ref<sg::GameObject> normalButton;
-  sg::Ref<bonusmanager> bsM;
-  sg::Ref<gunshopmanager> gsM;
-  sg::Ref<gamemanager> gM;
+  int rewardStage = -1;
+  sg::Ref<sg::Image> rocketImage;
+  sg::Ref<sg::Image> gunImage;
+  std::vector<std::string> rocketSprites;
+  std::vector<std::string> gunSprites;
+  bool gunRewardOff = false;
+  sg::Ref<sg::GameObject> rewardPopup;
+  sg::Ref<sg::Image> rewardPicture;
+  std::vector<std::string> collectedSprites;
+  sg::Ref<sg::ParticleSystem> collectEffect;
+  sg::Ref<sg::Text> popupText;
+  sg::Ref<sg::GameObject> rocketRewardPanel;
+  sg::Ref<sg::GameObject> gunRewardPanel;
+  sg::Ref<sg::GameObject> adButton;
+  sg::Ref<sg::GameObject> noThanksButton;
+  sg::Ref<sg::GameObject> claimButton;
+  sg::Ref<BonusLevelManager> bonusLevel;
+  sg::Ref<GunShop> gunShop;
+  sg::Ref<LevelSession> session;
 
   void Start() override;
 
-  void SetSlider(float currentPoint);
-  void SetGunImg(int gNO);
-  void CheckComplete();
-  void MoveReward(int no);
+  void ShowPoints(float currentPoint);
+  void ShowGun(int gNO);
+  void CheckMarkers();
+  void ShowReward(int no);
 
-  float slideVal() const { return slideVal_; }
-  bool isBarEnd() const { return isBarEnd_; }
+  float Fill() const { return fill_; }
+  bool IsFull() const { return isFull_; }
 
  private:
   // Marker i shows a completed-sprite look and animates or rests.
   void Mark(int i, int sprite, bool animate);
   int RocketModel() const;
 
-  float slideVal_ = 0;
-  bool isBarEnd_ = false;
+  float fill_ = 0;
+  bool isFull_ = false;
 };
 
 }  // namespace game

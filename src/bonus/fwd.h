@@ -4,11 +4,11 @@
 
 namespace game {
 
-class bonusmanager;
+class BonusLevelManager;
 class BonusScoreMeter;
-class BonusFIght;
-class BonusEnemytrigger;
-class VehiclesMove;
-class SideObjBonusMove;
+class BonusPlane;
+class BonusAimTrigger;
+class BonusVehicle;
+class SceneryRecycler;
 
 }  // namespace game

@@ -27,8 +27,8 @@ class Collider;
 
 namespace game {
 
-class gamemanager;
-class shopmanager;
+class LevelSession;
+class PlaneShop;
 
 class Boss : public sg::Component {
  public:
@@ -44,35 +44,35 @@ class Boss : public sg::Component {
   static constexpr int kBulletSound = 2;  // "bulletconcrete"
   static constexpr int kDamageLabel = 5;
 
-  sg::Ref<sg::Animator> anim;
-  sg::Ref<sg::GameObject> bossCam;
-  sg::Ref<shopmanager> sM;  // the scene's when unset
-  sg::Ref<AIManager> aM;
-  sg::Ref<planeCntrlr> pC;
+  sg::Ref<sg::Animator> animator;
+  sg::Ref<sg::GameObject> bossCamera;
+  sg::Ref<PlaneShop> planeShop;  // the scene's when unset
+  sg::Ref<AirWaveManager> airWaves;
+  sg::Ref<PlayerPlane> playerPlane;
   float health = 50;
   bool canHit = false;
-  bool bossFIghting = false;
+  bool isFighting = false;
   float throwTimer = 0;
-  sg::Ref<sg::GameObject> BossSkin;
+  sg::Ref<sg::GameObject> bossSkin;
   sg::Ref<sg::ParticleSystem> entryParticle;
-  sg::Ref<sg::GameObject> gameplaypanel;
-  sg::Ref<sg::GameObject> bosspanel;
-  sg::Ref<sg::Image> firstSlider;
-  sg::Ref<sg::Image> secoundSlider;
-  bool isKong = false;
-  bool isGodzilla = false;
-  sg::Ref<sg::Transform> movePos;
-  sg::Ref<sg::Transform> reachPos;
-  sg::Ref<sg::Transform> handPos;
-  float COllectRadius = 4;
-  std::vector<sg::Ref<sg::GameObject>> tO;
-  sg::Ref<sg::GameObject> throwObj;
-  sg::Ref<sg::Transform> rotParent;
-  sg::Ref<sg::Transform> bossHipPos;
-  sg::Ref<sg::Transform> bossCamPos;
+  sg::Ref<sg::GameObject> gameplayPanel;
+  sg::Ref<sg::GameObject> bossPanel;
+  sg::Ref<sg::Image> healthFill;
+  sg::Ref<sg::Image> trailingHealthFill;
+  bool showsUpInPlace = false;
+  bool walksIn = false;
+  sg::Ref<sg::Transform> walkPoint;
+  sg::Ref<sg::Transform> reachPoint;
+  sg::Ref<sg::Transform> hand;
+  float grabRadius = 4;
+  std::vector<sg::Ref<sg::GameObject>> carriedThrowables;
+  sg::Ref<sg::GameObject> heldThrowable;
+  sg::Ref<sg::Transform> flightRoot;
+  sg::Ref<sg::Transform> hipPoint;
+  sg::Ref<sg::Transform> deathCameraPoint;
   sg::Ref<sg::AudioSource> squidAudio;
   sg::Ref<sg::AudioSource> bossAudio;
-  int bossKillTime = 2;
+  int deathSeconds = 2;
   // The throw turns the boss to its pile, then back for the throw: local rotations (degrees).
   // The throw's should face the player and the boss camera, or the boss ends turned away.
   sg::Vector3 grabRotation{0, 173, 0};
@@ -90,21 +90,21 @@ class Boss : public sg::Component {
   void OnTriggerEnter(sg::Collider& other) override;
 
   void StartFight();
-  void PlayBossFIghtButton();
-  void StopBossFight();
+  void BeginRewardedFight();
+  void SkipFight();
   void ReduceHealth(int no);
-  void ResetToBomb();
+  void RestoreShopStage();
 
   // Called from the animation clips.
   void Collect();
-  void CollectRocket();
+  void TakeCarried();
   void Throw();
   // True for a gentle level's throw that may still reach the player harmlessly (and counts it).
   bool TakeHarmlessThrow();
-  void RotateStart();
-  void RotateEnd();
+  void TurnToPile();
+  void TurnToThrow();
   void PlaySound();
-  void PlayDieSound();
+  void PlayDeathSound();
   void PlaySquidAudio();
   void PlayEntryParticle();
   void Shake();
@@ -112,31 +112,31 @@ class Boss : public sg::Component {
   float totalHealth() const { return totalHealth_; }
   bool canFight() const { return canFight_; }
   bool isDead() const { return isDead_; }
-  int toCount() const { return toCount_; }
+  int CarriedIndex() const { return carriedIndex_; }
 
   // Whether the shop still has an epic skin to give; a scene without a shop has none.
   bool HasEpicSkinLeft() const;
 
  private:
   int harmlessThrows_ = 0;
-  sg::Sequence KongEntry();
-  sg::Sequence GodzillaEntry();
+  sg::Sequence ShowUpEntry();
+  sg::Sequence WalkInEntry();
   sg::Sequence FightStart();
   sg::Sequence Death();
   sg::Sequence Gift();
-  void ShowOnBossCam();
-  void CameraStep();
+  void ShowOnBossCamera();
+  void FollowHip();
   void FillBars(float first, float secondDelay, float second);
   void ShowChest();
-  ShooterCntrl* Turret() const;
-  shopmanager* Shop() const;
+  GunTurret* Turret() const;
+  PlaneShop* Shop() const;
   void Report(bool completed) const;
 
-  sg::Ref<gamemanager> gM_;
+  sg::Ref<LevelSession> session_;
   float totalHealth_ = 50;
   bool canFight_ = false;
   bool isDead_ = false;
-  int toCount_ = 0;
+  int carriedIndex_ = 0;
 };
 
 }  // namespace game

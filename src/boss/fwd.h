@@ -3,10 +3,10 @@
 
 namespace game {
 
-struct basespawner;
-class basemanager;
+struct BaseDesign;
+class BaseLevelManager;
 class Boss;
-class throwobjects;
-class mapUpdate;
+class Throwable;
+class LevelMapPanel;
 
 }  // namespace game

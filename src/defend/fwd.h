@@ -3,11 +3,11 @@
 
 namespace game {
 
-class defendmanager;
-class enemyscript;
-class TrajectoryScript;
-class enemyManager;
-class enemySpawner;
-class enmeyspawngate;
+class DefendLevelManager;
+class GroundPerson;
+class MissileLauncher;
+class EnemyPlacer;
+class EnemySpawnPoint;
+class DelayedActivator;
 
 }  // namespace game

@@ -13,13 +13,13 @@
 #include "platform/ui_tweens.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "services/admanager.h"
+#include "rocketrun/swarm_controller.h"
+#include "services/ad_manager.h"
 #include "services/audio_manager.h"
-#include "services/plugin_script.h"
+#include "services/analytics_reporter.h"
 #include "services/vibration_manager.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 #include "session/prefs_keys.h"
 
 namespace game {
@@ -47,62 +47,62 @@ void Show(const sg::Ref<sg::GameObject>& go, bool on) {
 }  // namespace
 
 void EconomyManager::Reflect(sg::TypeBuilder<EconomyManager>& r) {
-  r.Field("ListCountPrice", &EconomyManager::ListCountPrice).Required();
-  r.Field("UI", &EconomyManager::UI);
-  r.Field("rC", &EconomyManager::rC);
-  r.Field("gM", &EconomyManager::gM);
-  r.Field("upgradeParent", &EconomyManager::upgradeParent);
-  r.Field("rocketlevelText", &EconomyManager::rocketlevelText);
-  r.Field("levelLockObj", &EconomyManager::levelLockObj);
-  r.Field("levelUnLockObj", &EconomyManager::levelUnLockObj);
-  r.Field("LevelButtonObj", &EconomyManager::LevelButtonObj);
+  r.Field("priceTable", &EconomyManager::priceTable).Required();
+  r.Field("interface", &EconomyManager::interface);
+  r.Field("swarm", &EconomyManager::swarm);
+  r.Field("session", &EconomyManager::session);
+  r.Field("upgradePanel", &EconomyManager::upgradePanel);
+  r.Field("levelUpgradeNumberText", &EconomyManager::levelUpgradeNumberText);
+  r.Field("levelLockedLook", &EconomyManager::levelLockedLook);
+  r.Field("levelUnlockedLook", &EconomyManager::levelUnlockedLook);
+  r.Field("levelButtonTransform", &EconomyManager::levelButtonTransform);
   r.Field("levelButton", &EconomyManager::levelButton);
-  r.Field("DisplayLevelPrice", &EconomyManager::DisplayLevelPrice);
-  r.Field("rocketCountText", &EconomyManager::rocketCountText);
-  r.Field("CountLockObj", &EconomyManager::CountLockObj);
-  r.Field("CountUnLockObj", &EconomyManager::CountUnLockObj);
-  r.Field("CountButtonObj", &EconomyManager::CountButtonObj);
-  r.Field("DisplayCountPrice", &EconomyManager::DisplayCountPrice);
-  r.Field("DisplayLevelNoText", &EconomyManager::DisplayLevelNoText);
-  r.Field("DisplayRocketnameText", &EconomyManager::DisplayRocketnameText);
-  r.Field("upgradeUIAnim", &EconomyManager::upgradeUIAnim);
-  r.Field("rewardWinUIText", &EconomyManager::rewardWinUIText);
-  r.Field("moneyrewardText", &EconomyManager::moneyrewardText);
-  r.Field("moneyObj", &EconomyManager::moneyObj);
+  r.Field("levelPriceText", &EconomyManager::levelPriceText);
+  r.Field("countUpgradeNumberText", &EconomyManager::countUpgradeNumberText);
+  r.Field("countLockedLook", &EconomyManager::countLockedLook);
+  r.Field("countUnlockedLook", &EconomyManager::countUnlockedLook);
+  r.Field("countButtonTransform", &EconomyManager::countButtonTransform);
+  r.Field("countPriceText", &EconomyManager::countPriceText);
+  r.Field("swarmLevelText", &EconomyManager::swarmLevelText);
+  r.Field("rocketNameText", &EconomyManager::rocketNameText);
+  r.Field("upgradePanelAnimator", &EconomyManager::upgradePanelAnimator);
+  r.Field("winRewardText", &EconomyManager::winRewardText);
+  r.Field("perRocketRewardTexts", &EconomyManager::perRocketRewardTexts);
+  r.Field("coinBursts", &EconomyManager::coinBursts);
   // Run-time values, registered so that the swarm (which reads its starting count and level
   // by these names) and the state dump can see them; scenes leave them alone.
   r.Field("minReward", &EconomyManager::minReward);
   r.Field("maxReward", &EconomyManager::maxReward);
-  r.Field("CurrentReward", &EconomyManager::CurrentReward);
-  r.Field("CountCost", &EconomyManager::CountCost);
-  r.Field("UpgradeCost", &EconomyManager::UpgradeCost);
-  r.Field("rocketCountLevelPref", &EconomyManager::rocketCountLevelPref);
-  r.Field("rocketUpgradeLevelPref", &EconomyManager::rocketUpgradeLevelPref);
-  r.Field("currentCountPref", &EconomyManager::currentCountPref);
-  r.Field("currentLevelPref", &EconomyManager::currentLevelPref);
-  r.Field("Updatetext", &EconomyManager::Updatetext);
-  r.Field("moneyObjNo", &EconomyManager::moneyObjNo);
+  r.Field("currentReward", &EconomyManager::currentReward);
+  r.Field("countCost", &EconomyManager::countCost);
+  r.Field("levelCost", &EconomyManager::levelCost);
+  r.Field("countUpgrades", &EconomyManager::countUpgrades);
+  r.Field("levelUpgrades", &EconomyManager::levelUpgrades);
+  r.Field("startCount", &EconomyManager::startCount);
+  r.Field("startLevel", &EconomyManager::startLevel);
+  r.Field("textSettling", &EconomyManager::textSettling);
+  r.Field("nextCoinBurst", &EconomyManager::nextCoinBurst);
 
-  r.Method("SetEconomy", &EconomyManager::SetEconomy);
-  r.Method("SetButtonPrice", &EconomyManager::SetButtonPrice);
+  r.Method("SetRewardRange", &EconomyManager::SetRewardRange);
+  r.Method("SetUpgradePrice", &EconomyManager::SetUpgradePrice);
   r.Method("CheckButtons", &EconomyManager::CheckButtons);
   r.Method("DisplayInfo", &EconomyManager::DisplayInfo);
-  r.Method("BuyUpgradeCount", &EconomyManager::BuyUpgradeCount);
-  r.Method("BuyUpgradeLevel", &EconomyManager::BuyUpgradeLevel);
-  r.Method("RvCount", &EconomyManager::RvCount);
-  r.Method("RvLevel", &EconomyManager::RvLevel);
-  r.Method("GrantCountRV", &EconomyManager::GrantCountRV);
-  r.Method("GrantLevelRV", &EconomyManager::GrantLevelRV);
-  r.Method("UpgradeRocketCount", &EconomyManager::UpgradeRocketCount);
-  r.Method("UpdateDisplayText", &EconomyManager::UpdateDisplayText);
+  r.Method("BuyCountUpgrade", &EconomyManager::BuyCountUpgrade);
+  r.Method("BuyLevelUpgrade", &EconomyManager::BuyLevelUpgrade);
+  r.Method("OfferCountAd", &EconomyManager::OfferCountAd);
+  r.Method("OfferLevelAd", &EconomyManager::OfferLevelAd);
+  r.Method("GrantCountAd", &EconomyManager::GrantCountAd);
+  r.Method("GrantLevelAd", &EconomyManager::GrantLevelAd);
+  r.Method("AddStartRocket", &EconomyManager::AddStartRocket);
+  r.Method("ShowRocketName", &EconomyManager::ShowRocketName);
   r.Method("UnlockLevelButton", &EconomyManager::UnlockLevelButton);
-  r.Method("UpdateTextStart", &EconomyManager::UpdateTextStart);
-  r.Method("AddNormalReward", &EconomyManager::AddNormalReward);
+  r.Method("EndTextSettling", &EconomyManager::EndTextSettling);
+  r.Method("PayLevelReward", &EconomyManager::PayLevelReward);
 
   r.Validate([](EconomyManager& e, sg::Validator& v) {
-    if (e.ListCountPrice.empty()) v.Error("ListCountPrice", "needs at least one price");
-    for (std::size_t i = 0; i < e.ListCountPrice.size(); ++i)
-      if (e.ListCountPrice[i] < 0) v.Error("ListCountPrice", fmt::format("price {} is negative", i));
+    if (e.priceTable.empty()) v.Error("priceTable", "needs at least one price");
+    for (std::size_t i = 0; i < e.priceTable.size(); ++i)
+      if (e.priceTable[i] < 0) v.Error("priceTable", fmt::format("price {} is negative", i));
   });
 }
 
@@ -142,14 +142,14 @@ void EconomyManager::Awake() {
   // start never exceeds what the purchases made (a kill between the two writes leaves it lower).
   // A save beyond that, or beyond what one more purchase keeps inside an int, is brought back.
   constexpr int kMostUpgrades = std::numeric_limits<int>::max() / kLevelStep - 1;
-  rocketCountLevelPref =
+  countUpgrades =
       prefs.GetIntClamped(keys::rocketCountLevelPref.name, keys::rocketCountLevelPref.def, 0, kMostUpgrades);
-  rocketUpgradeLevelPref =
+  levelUpgrades =
       prefs.GetIntClamped(keys::rocketUpgradeLevelPref.name, keys::rocketUpgradeLevelPref.def, 0, kMostUpgrades);
-  currentCountPref =
-      prefs.GetIntClamped(keys::currentCountPref.name, keys::currentCountPref.def, 1, rocketCountLevelPref + 1);
-  currentLevelPref = prefs.GetIntClamped(keys::currentLevelPref.name, keys::currentLevelPref.def, 1,
-                                         std::max(rocketUpgradeLevelPref * kLevelStep, 1));
+  startCount =
+      prefs.GetIntClamped(keys::currentCountPref.name, keys::currentCountPref.def, 1, countUpgrades + 1);
+  startLevel = prefs.GetIntClamped(keys::currentLevelPref.name, keys::currentLevelPref.def, 1,
+                                         std::max(levelUpgrades * kLevelStep, 1));
 }
 
 void EconomyManager::OnDestroy() {
@@ -157,28 +157,28 @@ void EconomyManager::OnDestroy() {
 }
 
 void EconomyManager::Start() {
-  aM = AudioManager::instance;
-  pS = pluginScript::Instance;
-  vM = VibrationManager::instance;
-  SetEconomy();
+  audio_ = AudioManager::instance;
+  analytics_ = AnalyticsReporter::Instance;
+  haptics_ = VibrationManager::instance;
+  SetRewardRange();
   if (!isRocketRun()) {
-    SetReward(gM ? gM->WinPowerNo : 0, true);
+    SetReward(session ? session->winPower : 0, true);
     return;
   }
-  SetButtonPrice(true);
-  SetButtonPrice(false);
+  SetUpgradePrice(true);
+  SetUpgradePrice(false);
   CheckButtons();
   DisplayInfo();
-  Invoke("UpdateTextStart", kUpdateTextSeconds);
-  if (levelNo() == 0) Show(upgradeParent, false);
+  Invoke("EndTextSettling", kUpdateTextSeconds);
+  if (LevelNumber() == 0) Show(upgradePanel, false);
 }
 
 void EconomyManager::Update() {
-  if (!isRocketRun() || !rC) return;
-  if (sg::Text* t = DisplayLevelNoText.get()) {
+  if (!isRocketRun() || !swarm) return;
+  if (sg::Text* t = swarmLevelText.get()) {
     // Refreshed whenever it differs, not only while the swarm counts up: the frame in which
     // the count-up ends may come after this one, and the tag would keep a fraction.
-    float level = rC->levelIndiSlider ? rC->levelIndiSlider->value() : static_cast<float>(rC->currentLevel);
+    float level = swarm->levelSlider ? swarm->levelSlider->value() : static_cast<float>(swarm->rocketLevel);
     // The level is a whole number; while the slider counts up to it the tag shows whole steps
     // (LVL 8, never LVL 8.050389).
     // Written into a buffer of its own, so the check each frame allocates nothing.
@@ -189,65 +189,65 @@ void EconomyManager::Update() {
   }
 }
 
-void EconomyManager::UpdateTextStart() { Updatetext = false; }
+void EconomyManager::EndTextSettling() { textSettling = false; }
 
-IngameUI* EconomyManager::Ui() const { return UI ? UI.get() : IngameUI::Instance.get(); }
-int EconomyManager::levelNo() const {
-  IngameUI* ui = Ui();
-  return ui ? ui->levelNoPref : world().prefs().GetInt(keys::levelNoPref.name, keys::levelNoPref.def);
+LevelInterface* EconomyManager::Interface() const { return interface ? interface.get() : LevelInterface::Instance.get(); }
+int EconomyManager::LevelNumber() const {
+  LevelInterface* ui = Interface();
+  return ui ? ui->levelNumber : world().prefs().GetInt(keys::levelNoPref.name, keys::levelNoPref.def);
 }
 int EconomyManager::cash() const {
-  IngameUI* ui = Ui();
-  return ui ? ui->cashPref : world().prefs().GetInt(keys::cashPref.name, keys::cashPref.def);
+  LevelInterface* ui = Interface();
+  return ui ? ui->cash : world().prefs().GetInt(keys::cashPref.name, keys::cashPref.def);
 }
-bool EconomyManager::isRocketRun() const { return gM && gM->isRocketGame; }
+bool EconomyManager::isRocketRun() const { return session && session->isRocketRun; }
 
 // Prices and rewards ------------------------------------------------------------------------------
 
-void EconomyManager::SetEconomy() {
-  maxReward = BaseReward(ListCountPrice, levelNo());
+void EconomyManager::SetRewardRange() {
+  maxReward = BaseReward(priceTable, LevelNumber());
   minReward = maxReward / 2;
 }
 
-void EconomyManager::SetButtonPrice(bool isUpgrade) {
-  if (isUpgrade) UpgradeCost = BasePrice(ListCountPrice, rocketUpgradeLevelPref);
-  else CountCost = CountPrice(ListCountPrice, rocketCountLevelPref);
+void EconomyManager::SetUpgradePrice(bool isUpgrade) {
+  if (isUpgrade) levelCost = BasePrice(priceTable, levelUpgrades);
+  else countCost = CountPrice(priceTable, countUpgrades);
 }
 
 void EconomyManager::SetReward(float currentpower, bool isbase) {
   if (isbase) {
-    CurrentReward = maxReward;
+    currentReward = maxReward;
   } else {
-    const float W = gM ? gM->WinPowerNo : 0;
-    const float P = gM ? gM->passPowerNo : 0;
+    const float W = session ? session->winPower : 0;
+    const float P = session ? session->passPower : 0;
     const float p = currentpower;
-    if (p >= W) CurrentReward = maxReward;
-    else if (p <= P) CurrentReward = minReward;
+    if (p >= W) currentReward = maxReward;
+    else if (p <= P) currentReward = minReward;
     else
-      CurrentReward = static_cast<int>((p - P) / (W - P) * static_cast<float>(maxReward - minReward) +
+      currentReward = static_cast<int>((p - P) / (W - P) * static_cast<float>(maxReward - minReward) +
                                        static_cast<float>(minReward));
-    const int rockets = rC ? rC->rocketObjects() : 0;
-    const int each = std::max(1, rockets > 0 ? CurrentReward / rockets : 0);
-    for (auto& t : moneyrewardText) SetText(t, fmt::format("+{}", each));
+    const int rockets = swarm ? swarm->rocketObjects() : 0;
+    const int each = std::max(1, rockets > 0 ? currentReward / rockets : 0);
+    for (auto& t : perRocketRewardTexts) SetText(t, fmt::format("+{}", each));
   }
-  SetText(rewardWinUIText, fmt::format("${}", CurrentReward));
+  SetText(winRewardText, fmt::format("${}", currentReward));
 }
 
 void EconomyManager::CheckButtons() {
   const int c = cash();
-  const bool level = c >= UpgradeCost, count = c >= CountCost;
-  Show(levelLockObj, !level);
-  Show(levelUnLockObj, level);
-  Show(CountLockObj, !count);
-  Show(CountUnLockObj, count);
+  const bool level = c >= levelCost, count = c >= countCost;
+  Show(levelLockedLook, !level);
+  Show(levelUnlockedLook, level);
+  Show(countLockedLook, !count);
+  Show(countUnlockedLook, count);
 }
 
 void EconomyManager::DisplayInfo() {
-  SetText(rocketCountText, std::to_string(rocketCountLevelPref + 1));
-  SetText(rocketlevelText, std::to_string(rocketUpgradeLevelPref + 1));
-  SetText(DisplayCountPrice, std::to_string(CountCost));
-  SetText(DisplayLevelPrice, std::to_string(UpgradeCost));
-  if (rC) SetText(DisplayRocketnameText, std::to_string(rC->currentLevel));
+  SetText(countUpgradeNumberText, std::to_string(countUpgrades + 1));
+  SetText(levelUpgradeNumberText, std::to_string(levelUpgrades + 1));
+  SetText(countPriceText, std::to_string(countCost));
+  SetText(levelPriceText, std::to_string(levelCost));
+  if (swarm) SetText(rocketNameText, std::to_string(swarm->rocketLevel));
 }
 
 // Purchases ---------------------------------------------------------------------------------------
@@ -256,13 +256,13 @@ void EconomyManager::DisplayInfo() {
 // first, changed after); false when the purchase goes no further now. Ad purchases are free.
 bool EconomyManager::Pay(int cost, const char* source, bool isRv, void (EconomyManager::*offer)()) {
   if (isRv) return true;
-  IngameUI* ui = Ui();
-  if (!ui || ui->cashPref < cost) {
+  LevelInterface* ui = Interface();
+  if (!ui || ui->cash < cost) {
     (this->*offer)();
     return false;
   }
   ui->ReduceCash(cost);
-  if (pS) pS->MoneyTransaction(true, cost, ui->cashPref, source, kNoShop);
+  if (analytics_) analytics_->MoneyTransaction(true, cost, ui->cash, source, kNoShop);
   return true;
 }
 
@@ -272,27 +272,27 @@ void EconomyManager::Bought(int& counter, const char* key) {
 }
 
 void EconomyManager::Cheer() {
-  if (aM) aM->Play("upgrade");
-  if (vM) vM->VibrateSuccess();
+  if (audio_) audio_->Play("upgrade");
+  if (haptics_) haptics_->VibrateSuccess();
 }
 
-void EconomyManager::BuyUpgradeCount(bool isRv) {
+void EconomyManager::BuyCountUpgrade(bool isRv) {
   sg::Prefs::Transaction saving(world().prefs());  // the price paid and the upgrade, together
-  if (!Pay(CountCost, "bombCountUpgrade", isRv, &EconomyManager::RvCount)) return;
-  Bought(rocketCountLevelPref, keys::rocketCountLevelPref.name);
-  SetButtonPrice(false);
-  UpgradeRocketCount(isRv);
+  if (!Pay(countCost, "bombCountUpgrade", isRv, &EconomyManager::OfferCountAd)) return;
+  Bought(countUpgrades, keys::rocketCountLevelPref.name);
+  SetUpgradePrice(false);
+  AddStartRocket(isRv);
   CheckButtons();
   DisplayInfo();
   Cheer();
 }
 
-void EconomyManager::BuyUpgradeLevel(bool isRv) {
+void EconomyManager::BuyLevelUpgrade(bool isRv) {
   sg::Prefs::Transaction saving(world().prefs());  // the price paid and the upgrade, together
-  if (!Pay(UpgradeCost, "bombLevelUpgrade", isRv, &EconomyManager::RvLevel)) return;
-  Bought(rocketUpgradeLevelPref, keys::rocketUpgradeLevelPref.name);
-  SetButtonPrice(true);
-  UpgradeRocketLevel(kLevelStep, isRv);
+  if (!Pay(levelCost, "bombLevelUpgrade", isRv, &EconomyManager::OfferLevelAd)) return;
+  Bought(levelUpgrades, keys::rocketUpgradeLevelPref.name);
+  SetUpgradePrice(true);
+  AddStartLevels(kLevelStep, isRv);
   CheckButtons();
   DisplayInfo();
   if (sg::Button* b = levelButton.get()) {
@@ -310,54 +310,54 @@ void EconomyManager::UnlockLevelButton() {
 
 // Nothing is requested without the ad component; the grant runs only while this economy lives.
 void EconomyManager::OfferAd(const char* placement, void (EconomyManager::*grant)(bool)) {
-  admanager* ads = admanager::Instance.get();
+  AdManager* ads = AdManager::Instance.get();
   if (!ads) return;
   sg::Ref<EconomyManager> self(this);
-  ads->OnRewardButtonClicked(placement, [self, grant](bool ok) {
+  ads->ShowRewarded(placement, [self, grant](bool ok) {
     if (EconomyManager* e = self.get()) (e->*grant)(ok);
   });
 }
 
-void EconomyManager::RvCount() { OfferAd("RVExtraCount", &EconomyManager::GrantCountRV); }
-void EconomyManager::RvLevel() { OfferAd("RVExtraLevel", &EconomyManager::GrantLevelRV); }
+void EconomyManager::OfferCountAd() { OfferAd("RVExtraCount", &EconomyManager::GrantCountAd); }
+void EconomyManager::OfferLevelAd() { OfferAd("RVExtraLevel", &EconomyManager::GrantLevelAd); }
 
-void EconomyManager::GrantCountRV(bool isSuccess) {
-  if (isSuccess) BuyUpgradeCount(true);
+void EconomyManager::GrantCountAd(bool isSuccess) {
+  if (isSuccess) BuyCountUpgrade(true);
 }
 
-void EconomyManager::GrantLevelRV(bool isSuccess) {
-  if (isSuccess) BuyUpgradeLevel(true);
+void EconomyManager::GrantLevelAd(bool isSuccess) {
+  if (isSuccess) BuyLevelUpgrade(true);
 }
 
-void EconomyManager::UpgradeRocketCount(bool isRv) {
-  ++currentCountPref;
-  if (rC) rC->UpdateRocketCount();
-  world().prefs().SetInt(keys::currentCountPref.name, currentCountPref);
-  if (sg::Transform* t = CountButtonObj.get()) Punch(*t, kButtonPunchSeconds, 10, 1);
-  if (pS) pS->UpgradePurchased(false, levelNo() + 1, rocketCountLevelPref + 1, isRv);
+void EconomyManager::AddStartRocket(bool isRv) {
+  ++startCount;
+  if (swarm) swarm->BuyRocket();
+  world().prefs().SetInt(keys::currentCountPref.name, startCount);
+  if (sg::Transform* t = countButtonTransform.get()) Punch(*t, kButtonPunchSeconds, 10, 1);
+  if (analytics_) analytics_->UpgradePurchased(false, LevelNumber() + 1, countUpgrades + 1, isRv);
 }
 
-void EconomyManager::UpgradeRocketLevel(int Val, bool isRv) {
+void EconomyManager::AddStartLevels(int Val, bool isRv) {
   // The first upgrade counts the starting 1 as 0, so the points go 1, 10, 20, 30, ...
-  const int from = currentLevelPref == 1 ? 0 : currentLevelPref;
-  currentLevelPref = from + Val;
-  if (rC) rC->UpdateRocketLevel(Val);
-  world().prefs().SetInt(keys::currentLevelPref.name, currentLevelPref);
+  const int from = startLevel == 1 ? 0 : startLevel;
+  startLevel = from + Val;
+  if (swarm) swarm->BuyLevels(Val);
+  world().prefs().SetInt(keys::currentLevelPref.name, startLevel);
   FlashLevelText();
-  if (sg::Transform* t = LevelButtonObj.get()) Punch(*t, kButtonPunchSeconds, 10, 1);
+  if (sg::Transform* t = levelButtonTransform.get()) Punch(*t, kButtonPunchSeconds, 10, 1);
   PunchLevelText();
-  if (pS) pS->UpgradePurchased(true, levelNo() + 1, rocketUpgradeLevelPref + 1, isRv);
+  if (analytics_) analytics_->UpgradePurchased(true, LevelNumber() + 1, levelUpgrades + 1, isRv);
 }
 
-void EconomyManager::UpdateDisplayText(const std::string& RocketName) {
+void EconomyManager::ShowRocketName(const std::string& RocketName) {
   FlashLevelText();
   PunchLevelText();
-  SetText(DisplayRocketnameText, RocketName);
-  if (sg::Animator* a = upgradeUIAnim.get()) a->SetTrigger("Upgrade");
+  SetText(rocketNameText, RocketName);
+  if (sg::Animator* a = upgradePanelAnimator.get()) a->SetTrigger("Upgrade");
 }
 
 void EconomyManager::FlashLevelText() {
-  sg::Text* t = DisplayLevelNoText.get();
+  sg::Text* t = swarmLevelText.get();
   if (!t) return;
   sg::Ref<sg::Text> text(t);
   sg::TweenColor(*t, sg::Color(1, 0, 0, 1), kFlashSeconds).OnComplete([text] {
@@ -366,7 +366,7 @@ void EconomyManager::FlashLevelText() {
 }
 
 void EconomyManager::PunchLevelText() {
-  if (sg::Text* t = DisplayLevelNoText.get()) Punch(t->transform(), kTextPunchSeconds, 3, 0.45f);
+  if (sg::Text* t = swarmLevelText.get()) Punch(t->transform(), kTextPunchSeconds, 3, 0.45f);
 }
 
 void EconomyManager::Punch(sg::Transform& t, float seconds, int vibrato, float elasticity) {
@@ -378,33 +378,33 @@ void EconomyManager::Punch(sg::Transform& t, float seconds, int vibrato, float e
 
 // Paying out --------------------------------------------------------------------------------------
 
-void EconomyManager::AddNormalReward() {
-  IngameUI* ui = Ui();
+void EconomyManager::PayLevelReward() {
+  LevelInterface* ui = Interface();
   if (!ui) return;
-  ui->AddCash(static_cast<float>(CurrentReward));
-  if (pS) pS->MoneyTransaction(false, CurrentReward, ui->cashPref, "levelEnd rewards", kNoShop);
+  ui->AddCash(static_cast<float>(currentReward));
+  if (analytics_) analytics_->MoneyTransaction(false, currentReward, ui->cash, "levelEnd rewards", kNoShop);
 }
 
-float EconomyManager::AddReward(float Val) {
-  const float amount = static_cast<float>(CurrentReward) * Val;
-  if (pS) pS->MoneyTransaction(false, static_cast<int>(amount), cash(), "DynamicRewardedBar", kNoShop);
-  sg::Ref<IngameUI> ui(Ui());
+float EconomyManager::MultiplyReward(float Val) {
+  const float amount = static_cast<float>(currentReward) * Val;
+  if (analytics_) analytics_->MoneyTransaction(false, static_cast<int>(amount), cash(), "DynamicRewardedBar", kNoShop);
+  sg::Ref<LevelInterface> ui(Interface());
   world().After(kSkipAfterMultiplySeconds, [ui] {
     if (ui) ui->SkipNextLevel();
   }, this);
   return amount;
 }
 
-void EconomyManager::PlayMoneyParticle(sg::Vector3 Pos) {
-  if (moneyObj.empty()) return;
-  if (moneyObjNo < 0 || moneyObjNo >= static_cast<int>(moneyObj.size())) moneyObjNo = 0;
-  if (sg::GameObject* fx = moneyObj[moneyObjNo].get()) {
+void EconomyManager::PlayCoinBurst(sg::Vector3 Pos) {
+  if (coinBursts.empty()) return;
+  if (nextCoinBurst < 0 || nextCoinBurst >= static_cast<int>(coinBursts.size())) nextCoinBurst = 0;
+  if (sg::GameObject* fx = coinBursts[nextCoinBurst].get()) {
     // Switching it off and on again restarts its effect where the target broke.
     fx->SetActive(false);
     fx->transform().SetPosition(Pos);
     fx->SetActive(true);
   }
-  moneyObjNo = (moneyObjNo + 1) % static_cast<int>(moneyObj.size());
+  nextCoinBurst = (nextCoinBurst + 1) % static_cast<int>(coinBursts.size());
 }
 
 SG_REGISTER_COMPONENT(EconomyManager)

@@ -25,7 +25,7 @@ class Text;
 namespace game {
 
 class AudioManager;
-class pluginScript;
+class AnalyticsReporter;
 class VibrationManager;
 
 class EconomyManager : public sg::Component {
@@ -46,47 +46,47 @@ class EconomyManager : public sg::Component {
 
   // Price table: entry n is the price after n earlier upgrades and the base reward of the
   // level whose zero-based number is n.
-  std::vector<int> ListCountPrice;
+  std::vector<int> priceTable;
 
-  sg::Ref<IngameUI> UI;
-  sg::Ref<newrocketContrlr> rC;
-  sg::Ref<gamemanager> gM;
+  sg::Ref<LevelInterface> interface;
+  sg::Ref<SwarmController> swarm;
+  sg::Ref<LevelSession> session;
 
   // Upgrade panel.
-  sg::Ref<sg::GameObject> upgradeParent;
-  sg::Ref<sg::Text> rocketlevelText;
-  sg::Ref<sg::GameObject> levelLockObj;
-  sg::Ref<sg::GameObject> levelUnLockObj;
-  sg::Ref<sg::Transform> LevelButtonObj;
+  sg::Ref<sg::GameObject> upgradePanel;
+  sg::Ref<sg::Text> levelUpgradeNumberText;
+  sg::Ref<sg::GameObject> levelLockedLook;
+  sg::Ref<sg::GameObject> levelUnlockedLook;
+  sg::Ref<sg::Transform> levelButtonTransform;
   sg::Ref<sg::Button> levelButton;
-  sg::Ref<sg::Text> DisplayLevelPrice;
-  sg::Ref<sg::Text> rocketCountText;
-  sg::Ref<sg::GameObject> CountLockObj;
-  sg::Ref<sg::GameObject> CountUnLockObj;
-  sg::Ref<sg::Transform> CountButtonObj;
-  sg::Ref<sg::Text> DisplayCountPrice;
-  sg::Ref<sg::Text> DisplayLevelNoText;
-  sg::Ref<sg::Text> DisplayRocketnameText;
-  sg::Ref<sg::Animator> upgradeUIAnim;
+  sg::Ref<sg::Text> levelPriceText;
+  sg::Ref<sg::Text> countUpgradeNumberText;
+  sg::Ref<sg::GameObject> countLockedLook;
+  sg::Ref<sg::GameObject> countUnlockedLook;
+  sg::Ref<sg::Transform> countButtonTransform;
+  sg::Ref<sg::Text> countPriceText;
+  sg::Ref<sg::Text> swarmLevelText;
+  sg::Ref<sg::Text> rocketNameText;
+  sg::Ref<sg::Animator> upgradePanelAnimator;
 
   // Rewards.
-  sg::Ref<sg::Text> rewardWinUIText;
-  std::vector<sg::Ref<sg::Text>> moneyrewardText;
+  sg::Ref<sg::Text> winRewardText;
+  std::vector<sg::Ref<sg::Text>> perRocketRewardTexts;
   // Coin pick-up effects, used in turn.
-  std::vector<sg::Ref<sg::GameObject>> moneyObj;
+  std::vector<sg::Ref<sg::GameObject>> coinBursts;
 
   // Run-time values. The swarm reads the two starting values when the level begins.
   int minReward = 0;
   int maxReward = 0;
-  int CurrentReward = 0;
-  int CountCost = 0;
-  int UpgradeCost = 0;
-  int rocketCountLevelPref = 0;
-  int rocketUpgradeLevelPref = 0;
-  int currentCountPref = 1;
-  int currentLevelPref = 1;
-  bool Updatetext = true;
-  int moneyObjNo = 0;
+  int currentReward = 0;
+  int countCost = 0;
+  int levelCost = 0;
+  int countUpgrades = 0;
+  int levelUpgrades = 0;
+  int startCount = 1;
+  int startLevel = 1;
+  bool textSettling = true;
+  int nextCoinBurst = 0;
 
   void Awake() override;
   void Start() override;
@@ -98,33 +98,33 @@ class EconomyManager : public sg::Component {
   static int CountPrice(const std::vector<int>& table, int n);
   static int BaseReward(const std::vector<int>& table, int levelNo);
 
-  void SetEconomy();
-  void SetButtonPrice(bool isUpgrade);
+  void SetRewardRange();
+  void SetUpgradePrice(bool isUpgrade);
   void SetReward(float currentpower, bool isbase);
   void CheckButtons();
   void DisplayInfo();
 
-  void BuyUpgradeCount(bool isRv);
-  void BuyUpgradeLevel(bool isRv);
-  void RvCount();
-  void RvLevel();
-  void GrantCountRV(bool isSuccess);
-  void GrantLevelRV(bool isSuccess);
-  void UpgradeRocketCount(bool isRv);
-  void UpgradeRocketLevel(int Val, bool isRv);
-  void UpdateDisplayText(const std::string& RocketName);
+  void BuyCountUpgrade(bool isRv);
+  void BuyLevelUpgrade(bool isRv);
+  void OfferCountAd();
+  void OfferLevelAd();
+  void GrantCountAd(bool isSuccess);
+  void GrantLevelAd(bool isSuccess);
+  void AddStartRocket(bool isRv);
+  void AddStartLevels(int Val, bool isRv);
+  void ShowRocketName(const std::string& RocketName);
   void UnlockLevelButton();
-  void UpdateTextStart();
+  void EndTextSettling();
 
-  void AddNormalReward();
+  void PayLevelReward();
   // The level reward times the meter's multiplier; reported, then the level is skipped on
   // after a moment. The caller flies the amount to the counter.
-  float AddReward(float Val);
-  void PlayMoneyParticle(sg::Vector3 Pos);
+  float MultiplyReward(float Val);
+  void PlayCoinBurst(sg::Vector3 Pos);
 
  private:
-  IngameUI* Ui() const;
-  int levelNo() const;
+  LevelInterface* Interface() const;
+  int LevelNumber() const;
   int cash() const;
   bool isRocketRun() const;
   void FlashLevelText();
@@ -135,9 +135,9 @@ class EconomyManager : public sg::Component {
   void Cheer();
   void OfferAd(const char* placement, void (EconomyManager::*grant)(bool));
 
-  sg::Ref<AudioManager> aM;
-  sg::Ref<pluginScript> pS;
-  sg::Ref<VibrationManager> vM;
+  sg::Ref<AudioManager> audio_;
+  sg::Ref<AnalyticsReporter> analytics_;
+  sg::Ref<VibrationManager> haptics_;
 };
 
 }  // namespace game

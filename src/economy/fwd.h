@@ -4,8 +4,8 @@
 namespace game {
 
 class EconomyManager;
-class moneymeter;
-class ParticleControlScript;
+class RewardMultiplierMeter;
+class CoinFlight;
 class ShopPayouts;
 
 }  // namespace game

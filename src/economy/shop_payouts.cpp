@@ -1,33 +1,33 @@
 #include "economy/shop_payouts.h"
 
-#include "economy/particle_control_script.h"
+#include "economy/coin_flight.h"
 #include "platform/field_traits.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 #include "session/scene_calls.h"
 
 namespace game {
 
 void ShopPayouts::Reflect(sg::TypeBuilder<ShopPayouts>& r) {
-  r.Field("shopPS", &ShopPayouts::shopPS).Required();
-  r.Field("EndPS", &ShopPayouts::EndPS);
-  r.Field("cashPos", &ShopPayouts::cashPos);
-  r.Field("menuNoAds", &ShopPayouts::menuNoAds);
-  r.Method("NoAdsMenu", &ShopPayouts::NoAdsMenu);
+  r.Field("payoutFlight", &ShopPayouts::payoutFlight).Required();
+  r.Field("endFlight", &ShopPayouts::endFlight);
+  r.Field("cashCounter", &ShopPayouts::cashCounter);
+  r.Field("noAdsNotice", &ShopPayouts::noAdsNotice);
+  r.Method("ShowNoAdsNotice", &ShopPayouts::ShowNoAdsNotice);
 }
 
-void ShopPayouts::PlayCashPart(float x, float y, float val, bool isDaily) {
-  if (shopPS) shopPS->PlayControlledParticles(x, y, 0, cashPos, val, isDaily);
+void ShopPayouts::FlyPayout(float x, float y, float val, bool isDaily) {
+  if (payoutFlight) payoutFlight->Fly(x, y, 0, cashCounter, val, isDaily);
 }
 
-void ShopPayouts::PlayEndPart(float x, float y) {
+void ShopPayouts::FlyEndReward(float x, float y) {
   // Credited as it is asked for; the flight shows it.
-  if (IngameUI* ui = IngameUI::Instance.get()) ui->AddCash(kEndPartValue);
-  if (EndPS) EndPS->PlayControlledParticles(x, y, 0, cashPos, kEndPartValue, false);
+  if (LevelInterface* ui = LevelInterface::Instance.get()) ui->AddCash(kEndRewardValue);
+  if (endFlight) endFlight->Fly(x, y, 0, cashCounter, kEndRewardValue, false);
 }
 
-void ShopPayouts::NoAdsMenu() {
-  sg::Animator* notice = menuNoAds.get();
+void ShopPayouts::ShowNoAdsNotice() {
+  sg::Animator* notice = noAdsNotice.get();
   if (!notice) return;
   notice->gameObject().SetActive(true);
   notice->SetTrigger("play");
@@ -37,10 +37,10 @@ PayoutFlight PayoutFlightOf(sg::GameObject* shop) {
   PayoutFlight out;
   if (!shop || !shop->alive()) return out;
   for (auto& c : shop->components()) {
-    if (!c->alive() || !c->type().FindField("shopPS") || !c->type().FindField("cashPos")) continue;
-    sg::GameObject* flight = ReadLink(c.get(), "shopPS");
-    sg::GameObject* counter = ReadLink(c.get(), "cashPos");
-    out.flight = flight ? flight->GetComponent<ParticleControlScript>() : nullptr;
+    if (!c->alive() || !c->type().FindField("payoutFlight") || !c->type().FindField("cashCounter")) continue;
+    sg::GameObject* flight = ReadLink(c.get(), "payoutFlight");
+    sg::GameObject* counter = ReadLink(c.get(), "cashCounter");
+    out.flight = flight ? flight->GetComponent<CoinFlight>() : nullptr;
     out.counter = counter ? &counter->transform() : nullptr;
     return out;
   }
@@ -48,7 +48,7 @@ PayoutFlight PayoutFlightOf(sg::GameObject* shop) {
 }
 
 PayoutFlight ScenePayoutFlight(sg::World& world) {
-  if (sg::Component* shop = FindComponentNamed(world, "shopmanager"))
+  if (sg::Component* shop = FindComponentNamed(world, "PlaneShop"))
     if (PayoutFlight f = PayoutFlightOf(&shop->gameObject())) return f;
   if (ShopPayouts* stand = world.FindObjectOfType<ShopPayouts>()) return PayoutFlightOf(&stand->gameObject());
   return {};

@@ -1,6 +1,6 @@
 // The shop's game-wide services for scenes that have no shop manager: the coin flight that
-// pays payouts (shopPS) and the end-of-level one (EndPS), the cash counter they fly to
-// (cashPos), and the notice shown when no rewarded ad is available. A shop manager offers
+// pays payouts (payoutFlight) and the end-of-level one (endFlight), the cash counter they fly to
+// (cashCounter), and the notice shown when no rewarded ad is available. A shop manager offers
 // the same fields and operations under the same names, and callers find either through
 // PayoutFlightOf, so a scene can swap one for the other without code changes.
 #pragma once
@@ -17,31 +17,31 @@ class World;
 
 namespace game {
 
-class ParticleControlScript;
+class CoinFlight;
 
 class ShopPayouts : public sg::Component {
  public:
   static void Reflect(sg::TypeBuilder<ShopPayouts>& r);
 
   // Coins of the end-of-level flight.
-  static constexpr float kEndPartValue = 200;
+  static constexpr float kEndRewardValue = 200;
 
-  sg::Ref<ParticleControlScript> shopPS;
-  sg::Ref<ParticleControlScript> EndPS;
-  sg::Ref<sg::Transform> cashPos;
-  sg::Ref<sg::Animator> menuNoAds;
+  sg::Ref<CoinFlight> payoutFlight;
+  sg::Ref<CoinFlight> endFlight;
+  sg::Ref<sg::Transform> cashCounter;
+  sg::Ref<sg::Animator> noAdsNotice;
 
-  void PlayCashPart(float x, float y, float val, bool isDaily);
-  void PlayEndPart(float x, float y);
+  void FlyPayout(float x, float y, float val, bool isDaily);
+  void FlyEndReward(float x, float y);
   // Shows the notice that no rewarded ad is available.
-  void NoAdsMenu();
+  void ShowNoAdsNotice();
 };
 
 // The payout flight of the shop on this object and the counter it flies to: the object's
-// first component that registers the links "shopPS" and "cashPos" (the shop manager, or
+// first component that registers the links "payoutFlight" and "cashCounter" (the shop manager, or
 // the stand-in above). Both are null when there is none.
 struct PayoutFlight {
-  ParticleControlScript* flight = nullptr;
+  CoinFlight* flight = nullptr;
   sg::Transform* counter = nullptr;
   explicit operator bool() const { return flight && counter; }
 };

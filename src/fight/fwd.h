@@ -3,14 +3,14 @@
 
 namespace game {
 
-class fightmanager;
-class FightPanelData;
-class fightspawner;
-class troops;
-class FightBomb;
-class FightCollider;
-class hostagemanager;
-class hostageTroops;
-class HostageSpawner;
+class TroopFightManager;
+class OpponentPanel;
+class TroopBase;
+class Troop;
+class ArcBomb;
+class MeleeSensor;
+class HostageScene;
+class Hostage;
+class HostageGuards;
 
 }  // namespace game

@@ -3,10 +3,10 @@
 
 namespace game {
 
-class endPart;
-class partsDestroyer;
-class partrocket;
-class explosion;
-class explosionParent;
+class EndSequence;
+class TargetBuilding;
+class FinaleMissile;
+class BlastEntry;
+class BlastPool;
 
 }  // namespace game

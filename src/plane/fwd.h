@@ -3,15 +3,15 @@
 
 namespace game {
 
-struct waveSpawner;
-class AIManager;
-class AIPlane;
-class PlaneHealthShow;
-class airDrop;
-class ShooterCntrl;
-class bullet;
-class planeCntrlr;
-class scrollBg;
-class startcamera;
+struct WavePlan;
+class AirWaveManager;
+class EnemyPlane;
+class EnemyHealthBar;
+class SupplyDrop;
+class GunTurret;
+class GunBullet;
+class PlayerPlane;
+class Scroller;
+class StartCameraSwitch;
 
 }  // namespace game

@@ -3,18 +3,18 @@
 
 namespace game {
 
-struct ringvalues;
-struct ringsaction;
-struct levelmanager;
-class newrocketContrlr;
-class ringmanager;
-class ringsParent;
-class rings;
-class obs;
-class bigObs;
-class rocketObs;
-class neutralbombs;
-class ExtrasManager;
+struct SlotDesign;
+struct RowDesign;
+struct CourseDesign;
+class SwarmController;
+class CourseBuilder;
+class CourseRow;
+class RingGate;
+class ObstacleRing;
+class BigObstacle;
+class EnemyMissile;
+class NeutralBombGroup;
+class CourseExtras;
 class PartsController;
 
 }  // namespace game

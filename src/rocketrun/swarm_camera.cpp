@@ -5,7 +5,7 @@
 
 #include "platform/field_traits.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
+#include "rocketrun/swarm_controller.h"
 
 namespace game {
 
@@ -26,13 +26,13 @@ float SwarmCamera::Factor(int count, int full, float pullBack) {
 void SwarmCamera::Start() {
   base_.clear();
   for (auto& c : cameras) base_.push_back(c ? c->followOffset : sg::Vector3::zero());
-  factor_ = swarm ? Factor(swarm->spawnCount, fullCount, pullBack) : 1;
+  factor_ = swarm ? Factor(swarm->rocketCount, fullCount, pullBack) : 1;
   Update();
 }
 
 void SwarmCamera::Update() {
   if (!swarm) return;
-  const float target = Factor(swarm->spawnCount, fullCount, pullBack);
+  const float target = Factor(swarm->rocketCount, fullCount, pullBack);
   const float dt = world().time().deltaTime;
   factor_ = smoothTime <= 0 ? target : factor_ + (target - factor_) * (1 - std::exp(-dt / smoothTime));
   for (std::size_t i = 0; i < cameras.size() && i < base_.size(); ++i)

@@ -16,7 +16,7 @@ class SwarmCamera : public sg::Component {
  public:
   static void Reflect(sg::TypeBuilder<SwarmCamera>& r);
 
-  sg::Ref<newrocketContrlr> swarm;
+  sg::Ref<SwarmController> swarm;
   std::vector<sg::Ref<sg::VirtualCamera>> cameras;
   // At fullCount rockets (and beyond) the offsets are (1 + pullBack) times as long.
   float pullBack = 0.5f;

@@ -2,7 +2,7 @@
 
 #include "platform/collider.h"
 #include "platform/field_traits.h"
-#include "rocketrun/newrocket_contrlr.h"
+#include "rocketrun/swarm_controller.h"
 
 namespace game {
 

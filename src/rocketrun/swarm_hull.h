@@ -18,7 +18,7 @@ class SwarmHull : public sg::Component {
  public:
   static void Reflect(sg::TypeBuilder<SwarmHull>& r);
 
-  sg::Ref<newrocketContrlr> swarm;
+  sg::Ref<SwarmController> swarm;
 
   void OnTriggerEnter(sg::Collider& other) override;
 };

@@ -3,7 +3,7 @@
 #include "platform/field_traits.h"
 #include "platform/log.h"
 #include "platform/world.h"
-#include "session/gamemanager.h"
+#include "session/level_session.h"
 
 namespace game {
 
@@ -19,14 +19,14 @@ void Sound::Reflect(sg::TypeBuilder<Sound>& r) {
 
 void AudioManager::Reflect(sg::TypeBuilder<AudioManager>& r) {
   r.Field("sounds", &AudioManager::sounds);
-  r.Field("die", &AudioManager::die);
-  r.Field("GunSound", &AudioManager::GunSound);
-  r.Field("ExplodeSound", &AudioManager::ExplodeSound);
-  r.Field("dieAudio", &AudioManager::dieAudio);
+  r.Field("dieClips", &AudioManager::dieClips);
+  r.Field("gunShotClips", &AudioManager::gunShotClips);
+  r.Field("explosionClips", &AudioManager::explosionClips);
+  r.Field("dieSource", &AudioManager::dieSource);
   r.Method("Play", &AudioManager::Play);
   r.Method("Pause", &AudioManager::Pause);
   r.Method("PlayDie", &AudioManager::PlayDie);
-  r.Method("PauseBombSound", &AudioManager::PauseBombSound);
+  r.Method("StopBombSound", &AudioManager::StopBombSound);
   r.Method("Mute", &AudioManager::Mute);
 }
 
@@ -82,14 +82,14 @@ void AudioManager::Pause(const std::string& sound) {
   if (s->source) s->source->Stop();
 }
 
-void AudioManager::PlayBullet(const std::string& sound, int SoundNo, bool isExplode) {
+void AudioManager::PlayGunClip(const std::string& sound, int SoundNo, bool isExplode) {
   Sound* s = Find(sound);
   if (!s) {
     sg::log::Warn("Sound: {} not found!", sound);
     return;
   }
   if (!s->source) return;
-  const auto& clips = isExplode ? ExplodeSound : GunSound;
+  const auto& clips = isExplode ? explosionClips : gunShotClips;
   if (SoundNo < 0 || SoundNo >= static_cast<int>(clips.size())) {
     sg::log::Warn("Sound: no {} clip for gun {}", isExplode ? "explosion" : "shot", SoundNo);
     return;
@@ -101,13 +101,13 @@ void AudioManager::PlayBullet(const std::string& sound, int SoundNo, bool isExpl
 }
 
 void AudioManager::PlayDie() {
-  if (!dieAudio || die.empty()) return;
-  dieAudio->clip = die[random_.Range(0, static_cast<int>(die.size()))];
-  dieAudio->Play();
+  if (!dieSource || dieClips.empty()) return;
+  dieSource->clip = dieClips[random_.Range(0, static_cast<int>(dieClips.size()))];
+  dieSource->Play();
 }
 
-void AudioManager::PauseBombSound() {
-  gamemanager* gm = gamemanager::Instance.get();
+void AudioManager::StopBombSound() {
+  LevelSession* gm = LevelSession::Instance.get();
   if (gm) {
     if (gm->pauseBombSound) return;
     gm->pauseBombSound = true;

@@ -35,10 +35,10 @@ class AudioManager : public sg::Component {
   static inline sg::Ref<AudioManager> instance;
 
   std::vector<Sound> sounds;
-  std::vector<std::shared_ptr<sg::AudioClip>> die;
-  std::vector<std::shared_ptr<sg::AudioClip>> GunSound;
-  std::vector<std::shared_ptr<sg::AudioClip>> ExplodeSound;
-  sg::Ref<sg::AudioSource> dieAudio;
+  std::vector<std::shared_ptr<sg::AudioClip>> dieClips;
+  std::vector<std::shared_ptr<sg::AudioClip>> gunShotClips;
+  std::vector<std::shared_ptr<sg::AudioClip>> explosionClips;
+  sg::Ref<sg::AudioSource> dieSource;
 
   void Awake() override;
 
@@ -46,10 +46,10 @@ class AudioManager : public sg::Component {
   void Pause(const std::string& sound);
   // Plays the named entry's player with the gun's shot clip, or its explosion clip. Gun 1's
   // shot is a long burst: it is not restarted while it still plays.
-  void PlayBullet(const std::string& sound, int SoundNo, bool isExplode);
+  void PlayGunClip(const std::string& sound, int SoundNo, bool isExplode);
   void PlayDie();
   // Stops "bombdrop" once per level session.
-  void PauseBombSound();
+  void StopBombSound();
   void Mute(bool isMuted);
 
   // The table entry of that name, or null.

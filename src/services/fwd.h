@@ -3,12 +3,12 @@
 
 namespace game {
 
-class admanager;
-class RvImpressCaller;
-class pluginScript;
+class AdManager;
+class AdOfferReporter;
+class AnalyticsReporter;
 class AudioManager;
 struct Sound;
 class VibrationManager;
-class Settingspanel;
+class SettingsPanel;
 
 }  // namespace game

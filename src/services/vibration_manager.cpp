@@ -10,36 +10,36 @@ namespace game {
 
 void VibrationManager::Reflect(sg::TypeBuilder<VibrationManager>& r) {
   r.Field("canVibrate", &VibrationManager::canVibrate);
-  r.Field("soundNo", &VibrationManager::soundNo);
-  r.Method("OnVibration", &VibrationManager::OnVibration);
-  r.Method("StopVibration", &VibrationManager::StopVibration);
+  r.Field("savedSoundOff", &VibrationManager::savedSoundOff);
+  r.Method("EnableHaptics", &VibrationManager::EnableHaptics);
+  r.Method("DisableHaptics", &VibrationManager::DisableHaptics);
   r.Method("VibratePeek", &VibrationManager::VibratePeek);
   r.Method("VibrateFail", &VibrationManager::VibrateFail);
   r.Method("VibrateCollect", &VibrationManager::VibrateCollect);
   r.Method("VibrateSuccess", &VibrationManager::VibrateSuccess);
-  r.Method("ShopVibrate", &VibrationManager::ShopVibrate);
+  r.Method("VibrateCoin", &VibrationManager::VibrateCoin);
 }
 
 void VibrationManager::Awake() {
   if (!instance) instance = this;
   sg::Prefs& prefs = world().prefs();
-  soundNo = prefs.GetInt(keys::sound.name, keys::sound.def);
+  savedSoundOff = prefs.GetInt(keys::sound.name, keys::sound.def);
   canVibrate = prefs.GetInt(keys::haptic.name, keys::haptic.def) != 1;
-  CheckHaptic();
+  SaveHapticSwitch();
 }
 
 // Writes the switch back, so the key exists once the game has run.
-void VibrationManager::CheckHaptic() {
-  if (canVibrate) OnVibration();
-  else StopVibration();
+void VibrationManager::SaveHapticSwitch() {
+  if (canVibrate) EnableHaptics();
+  else DisableHaptics();
 }
 
-void VibrationManager::OnVibration() {
+void VibrationManager::EnableHaptics() {
   world().prefs().SetInt(keys::haptic.name, 0);
   canVibrate = true;
 }
 
-void VibrationManager::StopVibration() {
+void VibrationManager::DisableHaptics() {
   world().prefs().SetInt(keys::haptic.name, 1);
   canVibrate = false;
 }
@@ -58,7 +58,7 @@ void VibrationManager::VibratePeek() { Feel(world(), canVibrate, sg::HapticKind:
 void VibrationManager::VibrateFail() { Feel(world(), canVibrate, sg::HapticKind::Plain); }
 void VibrationManager::VibrateCollect() { Feel(world(), canVibrate, sg::HapticKind::Heavy); }
 void VibrationManager::VibrateSuccess() { Feel(world(), canVibrate, sg::HapticKind::Success); }
-void VibrationManager::ShopVibrate() { Feel(world(), canVibrate, sg::HapticKind::Medium); }
+void VibrationManager::VibrateCoin() { Feel(world(), canVibrate, sg::HapticKind::Medium); }
 
 SG_REGISTER_COMPONENT(VibrationManager)
 

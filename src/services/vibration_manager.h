@@ -13,20 +13,20 @@ class VibrationManager : public sg::Component {
   static inline sg::Ref<VibrationManager> instance;
 
   bool canVibrate = true;
-  int soundNo = 0;  // 1: sound switched off
+  int savedSoundOff = 0;  // 1: sound switched off
 
   void Awake() override;
 
-  void CheckHaptic();
-  void OnVibration();
-  void StopVibration();
-  bool CheckSound() const { return soundNo != 0; }
+  void SaveHapticSwitch();
+  void EnableHaptics();
+  void DisableHaptics();
+  bool SoundOff() const { return savedSoundOff != 0; }
 
   void VibratePeek();
   void VibrateFail();
   void VibrateCollect();
   void VibrateSuccess();
-  void ShopVibrate();
+  void VibrateCoin();
 };
 
 }  // namespace game

@@ -3,10 +3,10 @@
 
 namespace game {
 
-class gamemanager;
-class IngameUI;
-class LoadScene;
-class levelloader;
-class levelprogress;
+class LevelSession;
+class LevelInterface;
+class BootLoader;
+class MenuLevelLoader;
+class CycleProgressBar;
 
 }  // namespace game

@@ -3,9 +3,9 @@
 
 namespace game {
 
-class gunshopmanager;
-class shopItems;
-class shopmanager;
-class shopObj;
+class GunShop;
+class ShopEntry;
+class PlaneShop;
+class ShopStage;
 
 }  // namespace game

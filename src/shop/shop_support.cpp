@@ -3,18 +3,18 @@
 #include "platform/prefs.h"
 #include "platform/transform.h"
 #include "platform/world.h"
-#include "services/admanager.h"
+#include "services/ad_manager.h"
 #include "services/audio_manager.h"
 #include "services/vibration_manager.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 #include "session/prefs_keys.h"
 
 namespace game::shop {
 
-IngameUI* Ui(const sg::Ref<IngameUI>& linked) { return linked ? linked.get() : IngameUI::Instance.get(); }
+LevelInterface* InterfaceOf(const sg::Ref<LevelInterface>& linked) { return linked ? linked.get() : LevelInterface::Instance.get(); }
 
-int LevelNo(sg::World& world, const sg::Ref<IngameUI>& linked) {
-  if (IngameUI* ui = Ui(linked)) return ui->levelNoPref;
+int LevelNumber(sg::World& world, const sg::Ref<LevelInterface>& linked) {
+  if (LevelInterface* ui = InterfaceOf(linked)) return ui->levelNumber;
   return world.prefs().GetInt(keys::levelNoPref.name, keys::levelNoPref.def);
 }
 
@@ -27,16 +27,16 @@ void VibrateSuccess() {
 }
 
 void RequestReward(const std::string& placement, const sg::Object& owner, std::function<void(bool)> grant) {
-  admanager* ads = admanager::Instance.get();
+  AdManager* ads = AdManager::Instance.get();
   if (!ads) return;
   std::weak_ptr<sg::Lifetime> life = owner.lifetime();
-  ads->OnRewardButtonClicked(placement, [life, grant = std::move(grant)](bool ok) {
+  ads->ShowRewarded(placement, [life, grant = std::move(grant)](bool ok) {
     auto l = life.lock();
     if (l && l->alive) grant(ok);
   });
 }
 
-void CoverMenu(IngameUI* ui, sg::Ref<sg::GameObject>& covered, bool cover) {
+void CoverMenu(LevelInterface* ui, sg::Ref<sg::GameObject>& covered, bool cover) {
   if (cover) {
     if (ui && ui->menuPanel && ui->menuPanel->activeSelf()) {
       covered = ui->menuPanel;

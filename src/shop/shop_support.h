@@ -11,7 +11,7 @@
 
 namespace game {
 
-class IngameUI;
+class LevelInterface;
 
 namespace shop {
 
@@ -23,9 +23,9 @@ inline void Show(sg::GameObject* go, bool on) {
 }
 
 // The interface linked, else the scene's.
-IngameUI* Ui(const sg::Ref<IngameUI>& linked);
+LevelInterface* InterfaceOf(const sg::Ref<LevelInterface>& linked);
 // The zero-based level number: the interface's, else the saved one.
-int LevelNo(sg::World& world, const sg::Ref<IngameUI>& linked);
+int LevelNumber(sg::World& world, const sg::Ref<LevelInterface>& linked);
 void PlaySound(const std::string& name);
 void VibrateSuccess();
 // A rewarded ad for the placement; grant(true) runs only when it was earned and the owner is
@@ -34,7 +34,7 @@ void RequestReward(const std::string& placement, const sg::Object& owner, std::f
 
 // An open shop panel leaves a window onto the stage, and the start menu beneath would show
 // through it: the menu is hidden while a shop is open (covered remembers it) and comes back.
-void CoverMenu(IngameUI* ui, sg::Ref<sg::GameObject>& covered, bool cover);
+void CoverMenu(LevelInterface* ui, sg::Ref<sg::GameObject>& covered, bool cover);
 
 // Hides every child of holder and shows child index (none when it is out of range).
 void ShowOnlyChild(sg::Transform* holder, int index);

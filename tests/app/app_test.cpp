@@ -100,9 +100,9 @@ class AppTest : public ::testing::Test {
     for (auto [file, flag] : {std::pair{"rocket_run.json", "isRocketGame"}, std::pair{"base_level.json", "isBaseLevel"}}) {
       std::ofstream(content / "scenes" / file) << R"({"objects": [
         {"prefab": "Services"}, {"prefab": "Haptics"}, {"prefab": "Environment"}, {"prefab": "Cameras"},
-        {"prefab": "GameManager", "set": {".": {"gamemanager.)" << flag << R"(": true, "gamemanager.UI": "/LevelUI",
-          "gamemanager.cameras": ["/Cameras/StartCam", "/Cameras/RunCam", "/Cameras/EndCam"]}}},
-        {"prefab": "LevelUI", "set": {".": {"IngameUI.gM": "/GameManager"}, "Gameplay/DevButtons": {"active": true}}}]})";
+        {"prefab": "GameManager", "set": {".": {"gamemanager.)" << flag << R"(": true, "LevelSession.interface": "/LevelUI",
+          "LevelSession.cameras": ["/Cameras/StartCam", "/Cameras/RunCam", "/Cameras/EndCam"]}}},
+        {"prefab": "LevelUI", "set": {".": {"LevelInterface.session": "/GameManager"}, "Gameplay/DevButtons": {"active": true}}}]})";
     }
     return content.string();
   }
@@ -146,10 +146,10 @@ TEST_F(AppTest, TheBotWinsTenLevelsFromAnEmptyStore) {
   // Ten levels moved on: the scene now loaded is step 11, a rocket run again.
   std::ifstream in(Path("state.json"));
   Json state = Json::parse(in);
-  const Json* gm = Component(state, "gamemanager");
+  const Json* gm = Component(state, "LevelSession");
   ASSERT_TRUE(gm);
   EXPECT_EQ((*gm)["isRocketGame"], true);
-  const Json* ui = Component(state, "IngameUI");
+  const Json* ui = Component(state, "LevelInterface");
   ASSERT_TRUE(ui);
   EXPECT_EQ((*ui)["levelNoPref"], 10);
 }
@@ -163,7 +163,7 @@ TEST_F(AppTest, TheFifthAndTenthStepsAreBaseLevels) {
               0);
     std::ifstream in(Path("state.json"));
     Json state = Json::parse(in);
-    const Json* gm = Component(state, "gamemanager");
+    const Json* gm = Component(state, "LevelSession");
     ASSERT_TRUE(gm);
     EXPECT_EQ((*gm)["isBaseLevel"], true) << levels;
   }
@@ -193,7 +193,7 @@ TEST_F(AppTest, ANamedSceneStartsDirectly) {
             0);
   std::ifstream in(Path("state.json"));
   Json state = Json::parse(in);
-  const Json* gm = Component(state, "gamemanager");
+  const Json* gm = Component(state, "LevelSession");
   ASSERT_TRUE(gm);
   EXPECT_EQ((*gm)["isplaneLevel"], true);
 }
@@ -254,9 +254,9 @@ TEST_F(AppTest, TheKeyboardSteersEveryLevelKind) {
     int index;              // of an array field; -1 for a number
   } cases[] = {
       {"BombRun", "/Carrier", "", "", -1},
-      {"BonusLevel", "/BonusPlane", "BonusFIght", "planeXPos", -1},
-      {"PlaneLevel", "/Turret/Gun", "ShooterCntrl", "targetRotation", 1},
-      {"DefendLevel", "/DefendLauncher/Launcher", "TrajectoryScript", "motionValueX", -1},
+      {"BonusLevel", "/BonusPlane", "BonusPlane", "planeXPos", -1},
+      {"PlaneLevel", "/Turret/Gun", "GunTurret", "targetRotation", 1},
+      {"DefendLevel", "/DefendLauncher/Launcher", "MissileLauncher", "motionValueX", -1},
   };
   auto read = [&](const Case& c, bool steer) -> float {
     std::string timeline = R"({"events": [{"t": 1.0, "key": "enter"})";
@@ -341,11 +341,11 @@ TEST_F(BadDataTest, BadOptionsAndBadDataStopBeforeTheSavedProgressChanges) {
       {"syntax error", {"--scene", "BombRun"}, "scenes/bomb_run.json", "\"objects\": [", "\"objects\": [,", "bomb_run.json:"},
       {"missing required link", {"--scene", "PlaneLevel"}, "prefabs/LevelUI.json", "\"target\": \"/Settings\", ", "",
        "LevelUI.json"},
-      {"negative timer", {"--scene", "DefendLevel"}, "scenes/defend_level.json", "\"IngameUI.gM\": \"/GameManager\"",
-       "\"IngameUI.gM\": \"/GameManager\", \"IngameUI.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
+      {"negative timer", {"--scene", "DefendLevel"}, "scenes/defend_level.json", "\"LevelInterface.session\": \"/GameManager\"",
+       "\"LevelInterface.session\": \"/GameManager\", \"LevelInterface.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
       // The full check finds it in a scene the run would not have opened.
-      {"full check", {"--check-data"}, "scenes/defend_level.json", "\"IngameUI.gM\": \"/GameManager\"",
-       "\"IngameUI.gM\": \"/GameManager\", \"IngameUI.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
+      {"full check", {"--check-data"}, "scenes/defend_level.json", "\"LevelInterface.session\": \"/GameManager\"",
+       "\"LevelInterface.session\": \"/GameManager\", \"LevelInterface.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
       {"prefab no scene uses", {"--check-data"}, "prefabs/Spare.json", "", "", "Spare.json:1:"},
   };
   for (const Case& c : cases) {

@@ -23,7 +23,7 @@ SG_REGISTER_BOT_STRATEGY(ProbeBot)
 // A start button on a canvas, bound to the interface as a scene would bind it.
 constexpr const char* kStartButton = R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
   {"name": "Start", "components": [{"type": "RectTransform", "sizeDelta": [400, 200]}, {"type": "Image"},
-     {"type": "Button", "onClick": [{"target": "/UI", "component": "IngameUI", "method": "StartGame"}]}]}]})";
+     {"type": "Button", "onClick": [{"target": "/UI", "component": "LevelInterface", "method": "StartGame"}]}]}]})";
 
 class AutoplayTest : public game::test::LevelFixture {
  protected:
@@ -38,22 +38,22 @@ class AutoplayTest : public game::test::LevelFixture {
 };
 
 TEST_F(AutoplayTest, PressesStartLikeAPlayerThenEndsAPlaceholderLevel) {
-  Write("scenes/level.json", Level("\"isRocketGame\": true", kStartButton));
+  Write("scenes/level.json", Level("\"isRocketRun\": true", kStartButton));
   Load("RocketRun");
   bot = &InstallBot(*world, {});
   Play(0.2);
-  EXPECT_FALSE(gm().isDone());  // a player's moment of reaction first
+  EXPECT_FALSE(Session().isDone());  // a player's moment of reaction first
   Play(0.4);
-  EXPECT_TRUE(gm().isDone());
+  EXPECT_TRUE(Session().isDone());
   EXPECT_STREQ(bot->strategyName(), "placeholder");
-  EXPECT_FALSE(ui().isEnd());
+  EXPECT_FALSE(Interface().isEnd());
   Play(1.2);
-  EXPECT_TRUE(ui().isEnd());
+  EXPECT_TRUE(Interface().isEnd());
   EXPECT_TRUE(Find("/UI/Win")->activeSelf());
 }
 
 TEST_F(AutoplayTest, AStrategyThatFitsTheScenePlaysIt) {
-  Write("scenes/level.json", Level("\"isRocketGame\": true", R"({"name": "BotProbe"})"));
+  Write("scenes/level.json", Level("\"isRocketRun\": true", R"({"name": "BotProbe"})"));
   Load("RocketRun");
   bot = &InstallBot(*world, {});
   ProbeBot::plays = ProbeBot::resets = 0;
@@ -61,12 +61,12 @@ TEST_F(AutoplayTest, AStrategyThatFitsTheScenePlaysIt) {
   EXPECT_STREQ(bot->strategyName(), "probe");
   EXPECT_EQ(ProbeBot::resets, 1);
   EXPECT_GT(ProbeBot::plays, 30);
-  EXPECT_FALSE(ui().isEnd());  // the placeholder did not step in
+  EXPECT_FALSE(Interface().isEnd());  // the placeholder did not step in
 }
 
 TEST_F(AutoplayTest, APoorPlayerLosesAPlaceholderLevelByItsFailButton) {
   Write("scenes/level.json",
-        Level("\"isRocketGame\": true",
+        Level("\"isRocketRun\": true",
               R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                    {"name": "Lose", "components": [{"type": "RectTransform", "sizeDelta": [300, 100]}, {"type": "Image"},
                      {"type": "Button", "onClick": [{"target": "/UI", "method": "Fail", "arg": 0.0}]}]}]})"));
@@ -82,7 +82,7 @@ TEST_F(AutoplayTest, APoorPlayerLosesAPlaceholderLevelByItsFailButton) {
 // The bot keeps the scene's buttons between lookups; buttons that come, wake, go or change
 // places later in the scene are found as a fresh search of the scene would find them.
 TEST_F(AutoplayTest, FindButtonFollowsButtonsThatComeWakeGoAndMove) {
-  Write("scenes/level.json", Level("\"isRocketGame\": true", kStartButton));
+  Write("scenes/level.json", Level("\"isRocketRun\": true", kStartButton));
   Load("RocketRun");
   bot = &InstallBot(*world, {});
   GameObject* canvas = Find("/Canvas");

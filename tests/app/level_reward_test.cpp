@@ -5,17 +5,17 @@
 
 #include "app/options.h"
 #include "app/services.h"
-#include "bonus/bonusmanager.h"
+#include "bonus/bonus_level_manager.h"
 #include "common/test_world.h"
 #include "economy/economy_manager.h"
-#include "plane/ai_manager.h"
+#include "plane/air_wave_manager.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -48,40 +48,40 @@ TEST_P(LevelReward, TheWinPaysTheAmountTheCardShows) {
   const float dt = 1.0f / 60;
   world.Step(dt);
 
-  IngameUI* ui = IngameUI::Instance.get();
+  LevelInterface* ui = LevelInterface::Instance.get();
   ASSERT_TRUE(ui);
-  ASSERT_TRUE(ui->eM) << c.scene << " has no economy to pay the reward";
-  EconomyManager* economy = ui->eM->GetComponent<EconomyManager>();
+  ASSERT_TRUE(ui->economy) << c.scene << " has no economy to pay the reward";
+  EconomyManager* economy = ui->economy->GetComponent<EconomyManager>();
   ASSERT_TRUE(economy);
   if (c.bonusKills > 0) {
-    bonusmanager* bonus = world.FindObjectOfType<bonusmanager>(true);
+    BonusLevelManager* bonus = world.FindObjectOfType<BonusLevelManager>(true);
     ASSERT_TRUE(bonus);
     bonus->gameObject().SetActive(true);
     world.Step(dt);
-    for (int k = 0; k < c.bonusKills; ++k) bonus->AddKillCount(sg::Vector3(0, 0, 30));
-    bonus->CallWin(false);
+    for (int k = 0; k < c.bonusKills; ++k) bonus->AddKill(sg::Vector3(0, 0, 30));
+    bonus->EndLevel(false);
   } else {
     ui->Win(0);
   }
   for (int f = 0; f < 10 * 60 && !(ui->winPanel && ui->winPanel->activeInHierarchy()); ++f) world.Step(dt);
   ASSERT_TRUE(ui->winPanel && ui->winPanel->activeInHierarchy());
 
-  const int reward = economy->CurrentReward;
+  const int reward = economy->currentReward;
   EXPECT_GT(reward, 0);
   if (c.bonusKills > 0) {
     // The money the HUD counted for the kills, a share of the level's price-table reward.
-    bonusmanager* bonus = world.FindObjectOfType<bonusmanager>(true);
-    ASSERT_TRUE(bonus && bonus->moneyTextShow);
-    EXPECT_EQ(bonus->moneyTextShow->text, std::to_string(reward));
-    EXPECT_EQ(reward, EconomyManager::BaseReward(economy->ListCountPrice, 1) * c.bonusKills / bonus->winCount);
+    BonusLevelManager* bonus = world.FindObjectOfType<BonusLevelManager>(true);
+    ASSERT_TRUE(bonus && bonus->moneyText);
+    EXPECT_EQ(bonus->moneyText->text, std::to_string(reward));
+    EXPECT_EQ(reward, EconomyManager::BaseReward(economy->priceTable, 1) * c.bonusKills / bonus->killTarget);
   }
-  ASSERT_TRUE(economy->rewardWinUIText);
-  EXPECT_EQ(economy->rewardWinUIText->text, "$" + std::to_string(reward));
-  EXPECT_TRUE(economy->rewardWinUIText->gameObject().activeInHierarchy()) << "the amount is on the card";
+  ASSERT_TRUE(economy->winRewardText);
+  EXPECT_EQ(economy->winRewardText->text, "$" + std::to_string(reward));
+  EXPECT_TRUE(economy->winRewardText->gameObject().activeInHierarchy()) << "the amount is on the card";
 
-  const int before = ui->cashPref;
+  const int before = ui->cash;
   ui->NextLevel();
-  EXPECT_EQ(ui->cashPref, before + reward);
+  EXPECT_EQ(ui->cash, before + reward);
   EXPECT_EQ(world.prefs().GetInt("cashPref", 0), before + reward);
 }
 
@@ -105,14 +105,14 @@ TEST(LevelRewardPlaneOffer, TakingThePlaneAlsoPaysTheReward) {
   auto loaded = world.scenes().LoadNow("PlaneLevel");
   ASSERT_TRUE(loaded) << loaded.error();
   world.Step(1.0f / 60);
-  IngameUI* ui = IngameUI::Instance.get();
-  AIManager* waves = AIManager::Instance.get();
-  ASSERT_TRUE(ui && ui->eM && waves);
-  const int reward = ui->eM->GetComponent<EconomyManager>()->CurrentReward;
+  LevelInterface* ui = LevelInterface::Instance.get();
+  AirWaveManager* waves = AirWaveManager::Instance.get();
+  ASSERT_TRUE(ui && ui->economy && waves);
+  const int reward = ui->economy->GetComponent<EconomyManager>()->currentReward;
   ASSERT_GT(reward, 0);
   ui->Win(0);
   world.Step(1.0f / 60);
-  waves->BuyPlane(true);
+  waves->GrantPlane(true);
   for (int f = 0; f < 4 * 60; ++f) world.Step(1.0f / 60);
   EXPECT_EQ(world.prefs().GetInt("cashPref", 0), 50 + reward);
   sg::log::Logger()->set_level(spdlog::level::info);

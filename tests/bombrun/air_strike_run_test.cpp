@@ -6,18 +6,18 @@
 #include "app/options.h"
 #include "app/services.h"
 #include "bombrun/air_strike.h"
-#include "bombrun/bomb_controller.h"
-#include "bombrun/buildingbreak.h"
+#include "bombrun/bomb_carrier.h"
+#include "bombrun/breakable_building.h"
 #include "city_fixture.h"
 #include "common/test_world.h"
-#include "finale/end_part.h"
+#include "finale/end_sequence.h"
 #include "platform/ads_service.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "services/audio_manager.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -55,29 +55,29 @@ StrikeRun Play() {
     sg::app::BeforeFrame(world, o);
     world.Step(dt);
     if (world.scenes().loadPending() || world.scenes().loadsCompleted() != loads) break;
-    IngameUI* ui = IngameUI::Instance.get();
-    airStrike* strike = world.FindObjectOfType<airStrike>();
-    endPart* end = world.FindObjectOfType<endPart>();
+    LevelInterface* ui = LevelInterface::Instance.get();
+    AirStrike* strike = world.FindObjectOfType<AirStrike>();
+    EndSequence* end = world.FindObjectOfType<EndSequence>();
     if (!ui || !strike || !end) continue;
     if (end->entered() && !out.entered) {
       out.entered = true;
       out.dropAtFinale = Playing("bombdrop");
     }
-    if (gamemanager::Instance && gamemanager::Instance->pauseBombSound && !out.paused) {
+    if (LevelSession::Instance && LevelSession::Instance->pauseBombSound && !out.paused) {
       out.paused = true;
       out.dropAfterFirstBomb = Playing("bombdrop");
     }
     out.offered = strike->offered();
     out.sent = strike->sent();
     out.over = strike->over();
-    out.stars = ui->starVal;
+    out.stars = ui->stars;
     out.won = ui->winPanel && ui->winPanel->activeSelf();
     out.failed = ui->failPanel && ui->failPanel->activeSelf();
     out.towers = out.broken = out.breakable = 0;
-    for (buildingbreak* b : end->gameObject().GetComponentsInChildren<buildingbreak>(true)) {
+    for (BreakableBuilding* b : end->gameObject().GetComponentsInChildren<BreakableBuilding>(true)) {
       ++out.towers;
-      if (b->isBroke()) ++out.broken;
-      if (b->destroyNo <= out.stars) ++out.breakable;
+      if (b->IsBroken()) ++out.broken;
+      if (b->starsToBreak <= out.stars) ++out.breakable;
     }
     if ((out.won || out.failed) && out.over) break;
   }

@@ -4,7 +4,7 @@
 
 #include "city_fixture.h"
 #include "platform/ui_widgets.h"
-#include "session/gamemanager.h"
+#include "session/level_session.h"
 
 namespace game::test {
 namespace {
@@ -19,46 +19,46 @@ struct StrikeCity : CityFixture {
   }
 };
 
-class AirStrike : public ::testing::Test, public StrikeCity {};
+class AirStrikeTest : public ::testing::Test, public StrikeCity {};
 
-TEST_F(AirStrike, BreaksOnlyTheBuildingsItsBombsTouchOneBombEach) {
+TEST_F(AirStrikeTest, BreaksOnlyTheBuildingsItsBombsTouchOneBombEach) {
   // The path runs through buildings 0 and 1 (x 0 and 6) and stops short of building 2 (x 12).
   Load({.bombs = 4, .destroyNo = {1, 1, 1}, .strike = true, .strikeTo = 8});
   SetStars(2);
-  EXPECT_FALSE(carrier().gameObject().activeSelf()) << "the carrier waits for the strike";
-  strike().StartAirStrike();
-  EXPECT_TRUE(carrier().gameObject().activeSelf());
-  EXPECT_EQ(carrier().transform().position(), sg::Vector3(-4, 2, 0));
+  EXPECT_FALSE(Carrier().gameObject().activeSelf()) << "the carrier waits for the strike";
+  Strike().StartAirStrike();
+  EXPECT_TRUE(Carrier().gameObject().activeSelf());
+  EXPECT_EQ(Carrier().transform().position(), sg::Vector3(-4, 2, 0));
   tw.Seconds(0.1f);
-  EXPECT_LT(carrier().transform().position().x, -1) << "it flies at its own speed";
-  EXPECT_FLOAT_EQ(carrier().transform().position().y, 2) << "and neither falls nor steers by itself";
+  EXPECT_LT(Carrier().transform().position().x, -1) << "it flies at its own speed";
+  EXPECT_FLOAT_EQ(Carrier().transform().position().y, 2) << "and neither falls nor steers by itself";
   tw.Seconds(2.5f);
-  ASSERT_TRUE(strike().over());
-  EXPECT_TRUE(Building(0).isBroke());
-  EXPECT_TRUE(Building(1).isBroke());
-  EXPECT_FALSE(Building(2).isBroke());
+  ASSERT_TRUE(Strike().over());
+  EXPECT_TRUE(Building(0).IsBroken());
+  EXPECT_TRUE(Building(1).IsBroken());
+  EXPECT_FALSE(Building(2).IsBroken());
   EXPECT_TRUE(tw.Find("/City/B2/Whole")->activeSelf());
   EXPECT_EQ(Exploded(4), 2) << "the first bomb into a building breaks it; the others fly on";
-  EXPECT_FALSE(carrier().gameObject().activeSelf()) << "at the end of its path the carrier has flown off";
+  EXPECT_FALSE(Carrier().gameObject().activeSelf()) << "at the end of its path the carrier has flown off";
 }
 
-TEST_F(AirStrike, OnceFlownItEndsTheLevelByTheStars) {
+TEST_F(AirStrikeTest, OnceFlownItEndsTheLevelByTheStars) {
   for (int stars : {0, 2}) {
     SCOPED_TRACE(stars);
     StrikeCity f;
     f.Load({.destroyNo = {1}, .strike = true});
     f.SetStars(stars);
-    f.strike().Offer();
+    f.Strike().Offer();
     EXPECT_FALSE(f.Shown("Strike"));
     f.tw.Seconds(0.55f);
     EXPECT_TRUE(f.Shown("Strike")) << "the panel shows callDelay after the offer";
-    f.strike().StartAirStrike();
+    f.Strike().StartAirStrike();
     EXPECT_FALSE(f.Call().interactable) << "a strike is sent once";
     f.tw.Seconds(0.2f);
-    f.strike().StartAirStrike();
-    EXPECT_GT(f.carrier().transform().position().x, -4) << "a second press does not start it over";
+    f.Strike().StartAirStrike();
+    EXPECT_GT(f.Carrier().transform().position().x, -4) << "a second press does not start it over";
     f.tw.Seconds(3);
-    ASSERT_TRUE(f.strike().over());
+    ASSERT_TRUE(f.Strike().over());
     EXPECT_FALSE(f.Shown("Strike"));
     f.tw.Seconds(1.1f);
     EXPECT_EQ(f.Shown("Win"), stars > 0);
@@ -66,37 +66,37 @@ TEST_F(AirStrike, OnceFlownItEndsTheLevelByTheStars) {
   }
 }
 
-TEST_F(AirStrike, AfterTheFinalesWinItsLateEndIsIgnored) {
+TEST_F(AirStrikeTest, AfterTheFinalesWinItsLateEndIsIgnored) {
   Load({.destroyNo = {1}, .strike = true});
   SetStars(2);
-  strike().Offer();
+  Strike().Offer();
   tw.Seconds(0.55f);
-  strike().StartAirStrike();
-  ui().Win(0);
+  Strike().StartAirStrike();
+  Interface().Win(0);
   // Were the late end not ignored, no stars would turn it into a fail.
   SetStars(0);
   tw.Seconds(4);
-  ASSERT_TRUE(strike().over());
+  ASSERT_TRUE(Strike().over());
   EXPECT_TRUE(Shown("Win"));
   EXPECT_FALSE(Shown("Fail"));
   EXPECT_FALSE(Shown("Strike"));
 }
 
-TEST_F(AirStrike, AnOfferNotTakenIsWithdrawnOnceTheLevelIsDecided) {
+TEST_F(AirStrikeTest, AnOfferNotTakenIsWithdrawnOnceTheLevelIsDecided) {
   Load({.destroyNo = {1}, .strike = true});
   SetStars(1);
-  strike().Offer();
+  Strike().Offer();
   tw.Seconds(0.55f);
   ASSERT_TRUE(Shown("Strike"));
-  ui().Win(2);
+  Interface().Win(2);
   tw.Frames(1);
   EXPECT_FALSE(Shown("Strike"));
-  EXPECT_FALSE(strike().sent());
+  EXPECT_FALSE(Strike().sent());
   // Offered after the decision, it does not show at all.
   StrikeCity late;
   late.Load({.destroyNo = {1}, .strike = true});
-  late.ui().Fail(0);
-  late.strike().Offer();
+  late.Interface().Fail(0);
+  late.Strike().Offer();
   late.tw.Seconds(0.6f);
   EXPECT_FALSE(late.Shown("Strike"));
 }

@@ -4,14 +4,14 @@
 
 #include "bombrun/bomb_run_end.h"
 #include "city_fixture.h"
-#include "session/gamemanager.h"
+#include "session/level_session.h"
 
 namespace game::test {
 namespace {
 
-class BombRunEnd : public ::testing::Test, public CityFixture {
+class BombRunEndTest : public ::testing::Test, public CityFixture {
  protected:
-  bombRunEnd& end() { return *tw.Find("/End")->GetComponent<bombRunEnd>(); }
+  BombRunEnd& end() { return *tw.Find("/End")->GetComponent<BombRunEnd>(); }
   bool Shown(const char* panel) { return tw.Find(std::string("/UI/") + panel)->activeSelf(); }
 };
 
@@ -20,24 +20,24 @@ TEST(BombRunStars, AreTheShareOfTheClusterKept) {
     int kept, start, stars;
   } cases[] = {{10, 10, 3}, {12, 10, 3}, {7, 10, 2}, {6, 10, 1}, {3, 10, 1}, {2, 10, 0}, {1, 1, 3}, {0, 0, 0}};
   for (const Case& c : cases)
-    EXPECT_EQ(bombRunEnd::StarsFor(c.kept, c.start), c.stars) << c.kept << " of " << c.start;
+    EXPECT_EQ(BombRunEnd::StarsFor(c.kept, c.start), c.stars) << c.kept << " of " << c.start;
 }
 
-TEST_F(BombRunEnd, TheStarsFollowTheClusterThroughEveryContact) {
+TEST_F(BombRunEndTest, TheStarsFollowTheClusterThroughEveryContact) {
   Load({.bombs = 10, .endRule = true});
   EXPECT_EQ(end().startBombs(), 10);
-  EXPECT_EQ(ui().starVal, 3);
-  carrier().OnTriggerEnter(Volume("Missile", "Rocket"));
-  EXPECT_EQ(ui().starVal, 2) << "the interface's own count of a swarm's power is restated";
-  carrier().DetachBomb(3, {}, false);
-  EXPECT_EQ(ui().starVal, 1);
-  carrier().BlackHoleBomb(4);
-  EXPECT_EQ(ui().starVal, 0);
-  carrier().AddBomb(1, false, {});
-  EXPECT_EQ(ui().starVal, 1);
+  EXPECT_EQ(Interface().stars, 3);
+  Carrier().OnTriggerEnter(Volume("Missile", "Rocket"));
+  EXPECT_EQ(Interface().stars, 2) << "the interface's own count of a swarm's power is restated";
+  Carrier().LoseBombs(3, {}, false);
+  EXPECT_EQ(Interface().stars, 1);
+  Carrier().ShrinkAwayBombs(4);
+  EXPECT_EQ(Interface().stars, 0);
+  Carrier().GainBombs(1, false, {});
+  EXPECT_EQ(Interface().stars, 1);
 }
 
-TEST_F(BombRunEnd, TheOutcomeFollowsOnceEveryBuildingHasReacted) {
+TEST_F(BombRunEndTest, TheOutcomeFollowsOnceEveryBuildingHasReacted) {
   struct Case {
     int lost;
     bool win;
@@ -46,29 +46,29 @@ TEST_F(BombRunEnd, TheOutcomeFollowsOnceEveryBuildingHasReacted) {
     SCOPED_TRACE(c.lost);
     CityFixture f;
     f.Load({.bombs = 10, .endRule = true});
-    gamemanager::Instance->canStart = true;
-    f.carrier().DetachBomb(c.lost, {}, false);
+    LevelSession::Instance->canStart = true;
+    f.Carrier().LoseBombs(c.lost, {}, false);
     f.Bomb(0).OnTriggerEnter(f.Part(0));
     f.tw.Seconds(0.4f);
-    auto& end = *f.tw.Find("/End")->GetComponent<bombRunEnd>();
+    auto& end = *f.tw.Find("/End")->GetComponent<BombRunEnd>();
     EXPECT_FALSE(end.decided()) << "building 1 has not reacted yet";
     f.tw.Seconds(0.3f);
     EXPECT_TRUE(end.decided());
-    EXPECT_FALSE(gamemanager::Instance->canStart) << "the carrier stops";
+    EXPECT_FALSE(LevelSession::Instance->canStart) << "the carrier stops";
     f.tw.Seconds(1.1f);
     EXPECT_EQ(f.tw.Find("/UI/Win")->activeSelf(), c.win);
     EXPECT_EQ(f.tw.Find("/UI/Fail")->activeSelf(), !c.win);
   }
 }
 
-TEST_F(BombRunEnd, BombsOnTheGroundBeforeAnyPartMissedTheCity) {
+TEST_F(BombRunEndTest, BombsOnTheGroundBeforeAnyPartMissedTheCity) {
   Load({.bombs = 10, .endRule = true});
   Bomb(0).OnTriggerEnter(*tw.Find("/Ground")->GetComponent<sg::Collider>());
   tw.Frames(1);
   EXPECT_TRUE(end().decided());
   tw.Seconds(1.1f);
   EXPECT_TRUE(Shown("Fail"));
-  EXPECT_EQ(ui().starVal, 3) << "a miss fails whatever the stars";
+  EXPECT_EQ(Interface().stars, 3) << "a miss fails whatever the stars";
 }
 
 }  // namespace

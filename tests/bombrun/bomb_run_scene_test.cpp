@@ -5,14 +5,14 @@
 
 #include "app/options.h"
 #include "app/services.h"
-#include "bombrun/bomb.h"
-#include "bombrun/bomb_controller.h"
+#include "bombrun/projectile.h"
+#include "bombrun/bomb_carrier.h"
 #include "bombrun/bomb_run_end.h"
-#include "bombrun/buildingbreak.h"
+#include "bombrun/breakable_building.h"
 #include "city_fixture.h"
 #include "common/test_world.h"
 #include "economy/economy_manager.h"
-#include "finale/end_part.h"
+#include "finale/end_sequence.h"
 #include "platform/ads_service.h"
 #include "platform/event_system.h"
 #include "platform/log.h"
@@ -21,7 +21,7 @@
 #include "platform/camera_rig.h"
 #include "platform/scene.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 #include "session/prefs_keys.h"
 
 namespace game::test {
@@ -67,7 +67,7 @@ class BombRunScene : public ::testing::Test {
     for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
       sg::app::BeforeFrame(world, o);
       world.Step(dt);
-      bombController* carrier = world.FindObjectOfType<bombController>();
+      BombCarrier* carrier = world.FindObjectOfType<BombCarrier>();
       if (loads < 0) {
         if (!carrier) continue;
         out.reached = true;
@@ -77,17 +77,17 @@ class BombRunScene : public ::testing::Test {
         out.movedOn = true;
         break;
       }
-      if (auto* end = world.FindObjectOfType<bombRunEnd>()) out.start = end->startBombs();
+      if (auto* end = world.FindObjectOfType<BombRunEnd>()) out.start = end->startBombs();
       out.kept = carrier->clusterSize();
-      out.buildings = static_cast<int>(carrier->bBs.size());
+      out.buildings = static_cast<int>(carrier->cityBuildings.size());
       out.broken = 0;
-      for (auto& b : carrier->bBs)
-        if (b && b->isBroke()) ++out.broken;
-      if (out.broken > 0 && carrier->cityCam) {
+      for (auto& b : carrier->cityBuildings)
+        if (b && b->IsBroken()) ++out.broken;
+      if (out.broken > 0 && carrier->cityCamera) {
         sg::VirtualCamera* live = sg::CameraRig::Of(world).LiveCamera();
-        out.cityViewLive = out.cityViewLive || (live && &live->gameObject() == carrier->cityCam.get());
+        out.cityViewLive = out.cityViewLive || (live && &live->gameObject() == carrier->cityCamera.get());
       }
-      IngameUI* ui = IngameUI::Instance.get();
+      LevelInterface* ui = LevelInterface::Instance.get();
       if (ui && ui->failPanel && ui->failPanel->activeSelf()) {
         out.failed = true;
         break;
@@ -133,21 +133,21 @@ TEST(BombRunSceneData, EveryBombOfTheCarrierBelongsToItAndEveryTowerIsInTheCity)
   auto loaded = tw->scenes().LoadNow("BombRun");
   ASSERT_TRUE(loaded) << loaded.error();
   tw.Frames(1);
-  bombController* c = tw->FindObjectOfType<bombController>();
+  BombCarrier* c = tw->FindObjectOfType<BombCarrier>();
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->clusterSize(), c->spawnCount);
-  for (auto& b : c->AllBombsList) {
+  EXPECT_EQ(c->clusterSize(), c->bombCount);
+  for (auto& b : c->pool) {
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->GetComponent<bomb>()->bC.get(), c) << b->name();
-    EXPECT_TRUE(b->GetComponent<bomb>()->eP) << b->name();
-    EXPECT_GT(b->GetComponent<bomb>()->rocketRadius, 0) << b->name();
+    EXPECT_EQ(b->GetComponent<Projectile>()->carrier.get(), c) << b->name();
+    EXPECT_TRUE(b->GetComponent<Projectile>()->blastPool) << b->name();
+    EXPECT_GT(b->GetComponent<Projectile>()->blastRadius, 0) << b->name();
   }
-  EXPECT_EQ(c->bBs.size(), tw->FindObjectsOfType<buildingbreak>().size());
-  for (auto& b : c->bBs) {
+  EXPECT_EQ(c->cityBuildings.size(), tw->FindObjectsOfType<BreakableBuilding>().size());
+  for (auto& b : c->cityBuildings) {
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->enemy.empty());
   }
-  EXPECT_EQ(tw->FindObjectOfType<IngameUI>()->starVal, 3) << "a full cluster is three stars";
+  EXPECT_EQ(tw->FindObjectOfType<LevelInterface>()->stars, 3) << "a full cluster is three stars";
 }
 
 TEST(BombRunSceneReward, AWinPaysTheScenesLevelRewardOnceOnMovingOn) {
@@ -161,12 +161,12 @@ TEST(BombRunSceneReward, AWinPaysTheScenesLevelRewardOnceOnMovingOn) {
   auto loaded = world.scenes().LoadNow("BombRun");
   ASSERT_TRUE(loaded) << loaded.error();
   world.Step(1.0f / 60);
-  IngameUI& ui = *IngameUI::Instance;
+  LevelInterface& ui = *LevelInterface::Instance;
   EconomyManager* economy = EconomyManager::Instance.get();
   ASSERT_NE(economy, nullptr) << "the bomb run pays through the scene's economy";
-  const int reward = EconomyManager::BaseReward(economy->ListCountPrice, 4);
+  const int reward = EconomyManager::BaseReward(economy->priceTable, 4);
   ASSERT_GT(reward, 0);
-  EXPECT_EQ(economy->CurrentReward, reward);
+  EXPECT_EQ(economy->currentReward, reward);
 
   auto transactions = [&world] {
     std::vector<sg::AdsCall> out;
@@ -178,9 +178,9 @@ TEST(BombRunSceneReward, AWinPaysTheScenesLevelRewardOnceOnMovingOn) {
   ui.Win(0);
   world.Advance(1);
   ASSERT_TRUE(ui.winPanel->activeSelf());
-  EXPECT_EQ(ui.cashPref, 30) << "nothing is paid before moving on";
+  EXPECT_EQ(ui.cash, 30) << "nothing is paid before moving on";
   ui.NextLevel();
-  EXPECT_EQ(ui.cashPref, 30 + reward);
+  EXPECT_EQ(ui.cash, 30 + reward);
   EXPECT_EQ(world.prefs().GetInt(keys::cashPref.name, 0), 30 + reward);
   auto paid = transactions();
   ASSERT_EQ(paid.size(), 1u);
@@ -195,12 +195,12 @@ TEST(RocketRunCity, TheTowersBesideTheEndRowShowTheEndSequencesEmojis) {
   auto loaded = tw.Load(R"({"objects": [{"prefab": "EndZone"}]})");
   ASSERT_TRUE(loaded) << loaded.error();
   tw.Frames(1);
-  auto* end = tw.Find("/EndZone")->GetComponent<endPart>();
-  auto towers = tw.Find("/EndZone/City")->GetComponentsInChildren<buildingbreak>();
+  auto* end = tw.Find("/EndZone")->GetComponent<EndSequence>();
+  auto towers = tw.Find("/EndZone/City")->GetComponentsInChildren<BreakableBuilding>();
   ASSERT_FALSE(towers.empty());
-  for (buildingbreak* b : towers) {
-    EXPECT_EQ(b->eP.get(), end) << b->gameObject().path();
-    EXPECT_FALSE(b->isBroke());
+  for (BreakableBuilding* b : towers) {
+    EXPECT_EQ(b->endSequence.get(), end) << b->gameObject().path();
+    EXPECT_FALSE(b->IsBroken());
   }
 }
 

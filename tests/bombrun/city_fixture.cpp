@@ -13,7 +13,7 @@ namespace {
 
 Json BombObject(const std::string& name, bool active) {
   Json b = Json::parse(R"({"components": [
-      {"type": "bomb", "bC": "/Carrier", "rocketParent": "Models", "eP": "/Blasts"},
+      {"type": "Projectile", "carrier": "/Carrier", "rocketModels": "Models", "blastPool": "/Blasts"},
       {"type": "SphereCollider", "isTrigger": true, "radius": 0.3}],
     "children": [{"name": "Models", "children": [{"name": "M0", "active": false}, {"name": "M1", "active": false}]}]})");
   b["name"] = name;
@@ -23,7 +23,7 @@ Json BombObject(const std::string& name, bool active) {
 
 Json Person(const std::string& name, float x) {
   Json p = Json::parse(R"({"rotation": [0, 90, 0], "components": [
-      {"type": "enemyscript", "isRocketLevel": true, "rb": ["Body"]}],
+      {"type": "GroundPerson", "inRocketLevel": true, "ragdollBodies": ["Body"]}],
     "children": [{"name": "Body", "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]}]})");
   p["name"] = name;
   p["position"] = {x, 0, 2};
@@ -45,11 +45,11 @@ Json BuildingObject(int i, int destroyNo) {
     pieces.push_back(group);
   }
   Json b{{"name", "B" + std::to_string(i)}, {"position", {x, 0, 0}}};
-  b["components"] = Json::array({Json{{"type", "buildingbreak"},
-                                      {"DeactiveObj", "Whole"},
+  b["components"] = Json::array({Json{{"type", "BreakableBuilding"},
+                                      {"intact", "Whole"},
                                       {"pieces", "Pieces"},
                                       {"enemy", {"/People" + std::to_string(i) + "/A", "/People" + std::to_string(i) + "/B"}},
-                                      {"destroyNo", destroyNo}}});
+                                      {"starsToBreak", destroyNo}}});
   b["children"] = Json::array(
       {Json{{"name", "Whole"},
             {"tag", "part"},
@@ -66,9 +66,9 @@ void CityFixture::Load(const CitySpec& spec) {
   objects.push_back(Json::parse(R"({"name": "Haptics", "components": [{"type": "VibrationManager"}]})"));
   objects.push_back(Json::parse(R"({"prefab": "BlastPool", "name": "Blasts"})"));
   objects.push_back(Json::parse(R"({"name": "Impulse", "components": [{"type": "ImpulseSource"}]})"));
-  objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "gamemanager", "UI": "/UI", "cI": "/Impulse", "WinPowerNo": 10}]})"));
-  objects.push_back(Json::parse(R"({"name": "UI", "components": [{"type": "IngameUI", "gM": "/GameManager",
-      "winPanel": "Win", "failPanel": "Fail", "RocketPanel": "Warning", "airStrikePanel": "Strike", "airSTrikeAnim": "Strike"}],
+  objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "LevelSession", "interface": "/UI", "shakeSource": "/Impulse", "winPower": 10}]})"));
+  objects.push_back(Json::parse(R"({"name": "UI", "components": [{"type": "LevelInterface", "session": "/GameManager",
+      "winPanel": "Win", "failPanel": "Fail", "missileWarning": "Warning", "airStrikePanel": "Strike", "airStrikeAnimator": "Strike"}],
     "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false}, {"name": "Warning"},
                  {"name": "Strike", "active": false, "components": [{"type": "Animator", "controller": "AirStrike"}],
                   "children": [{"name": "Call", "components": [{"type": "Button"}]}]}]})"));
@@ -80,7 +80,7 @@ void CityFixture::Load(const CitySpec& spec) {
       {"type": "SphereCollider", "isTrigger": true, "radius": 1}],
     "children": [{"name": "RocketFx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "looping": false}]},
                  {"name": "Template", "active": false, "components": [
-                    {"type": "bomb", "bC": "/Carrier", "rocketParent": "Models", "eP": "/Blasts"},
+                    {"type": "Projectile", "carrier": "/Carrier", "rocketModels": "Models", "blastPool": "/Blasts"},
                     {"type": "SphereCollider", "isTrigger": true, "radius": 0.3}],
                   "children": [{"name": "Models", "children": [{"name": "M0", "active": false}, {"name": "M1", "active": false}]}]}]})");
   Json active = Json::array(), all = Json::array();
@@ -94,31 +94,31 @@ void CityFixture::Load(const CitySpec& spec) {
   if (!spec.strike)
     for (std::size_t i = 0; i < spec.destroyNo.size(); ++i) buildings.push_back("/City/B" + std::to_string(i));
   if (spec.strike) carrier["active"] = false;
-  carrier["components"].push_back(Json{{"type", "bombController"},
-                                       {"yVal", 30},
+  carrier["components"].push_back(Json{{"type", "BombCarrier"},
+                                       {"height", 30},
                                        {"moveSpeed", 5},
                                        {"xMin", -5},
                                        {"xMax", 5},
-                                       {"MultiplyBombCount", 4},
+                                       {"bombsPerRing", 4},
                                        {"radiusX", 1},
                                        {"radiusZ", 1},
-                                       {"radiusClamp", 4},
-                                       {"activeBombsList", active},
-                                       {"TotalBombsList", active},
-                                       {"AllBombsList", all},
-                                       {"spawnCount", spec.bombs},
+                                       {"squeezeFrom", 4},
+                                       {"cluster", active},
+                                       {"bombsInPlay", active},
+                                       {"pool", all},
+                                       {"bombCount", spec.bombs},
                                        {"bombPrefab", "Template"},
-                                       {"rocketPower", {2, 3}},
-                                       {"rocketRange", {3, 4}},
-                                       {"rocketRadius", {2, 5}},
-                                       {"bBs", buildings},
-                                       {"isAirstrike", spec.airstrike || spec.strike},
-                                       {"rocketBlastPart", "RocketFx"},
-                                       {"obsBlastEffect", "/ObsFx"},
-                                       {"cI", "/Impulse"},
-                                       {"eP", "/Blasts"},
-                                       {"gM", "/GameManager"},
-                                       {"UI", "/UI"}});
+                                       {"blastPowerByModel", {2, 3}},
+                                       {"blastRangeByModel", {3, 4}},
+                                       {"blastRadiusByModel", {2, 5}},
+                                       {"cityBuildings", buildings},
+                                       {"airStrikeMode", spec.airstrike || spec.strike},
+                                       {"rocketHitEffect", "RocketFx"},
+                                       {"obstacleHitEffect", "/ObsFx"},
+                                       {"shakeSource", "/Impulse"},
+                                       {"blastPool", "/Blasts"},
+                                       {"session", "/GameManager"},
+                                       {"interface", "/UI"}});
   objects.push_back(carrier);
   objects.push_back(Json::parse(R"({"name": "ObsFx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "looping": false}]})"));
 
@@ -131,29 +131,29 @@ void CityFixture::Load(const CitySpec& spec) {
   }
   objects.push_back(city);
   if (spec.strike) {
-    Json strike = Json::parse(R"({"name": "AirStrike", "components": [{"type": "airStrike", "bC": "/Carrier",
-        "flightPath": ["/AirStrike/P0", "/AirStrike/P1"], "flySpeed": 20, "callDelay": 0.5, "gM": "/GameManager", "UI": "/UI"}],
+    Json strike = Json::parse(R"({"name": "AirStrike", "components": [{"type": "AirStrike", "carrier": "/Carrier",
+        "flightPath": ["/AirStrike/P0", "/AirStrike/P1"], "flySpeed": 20, "offerDelay": 0.5, "session": "/GameManager", "interface": "/UI"}],
       "children": [{"name": "P0", "position": [-4, 2, 0]}, {"name": "P1"}]})");
     strike["children"][1]["position"] = {spec.strikeTo, 2, 0};
     objects.push_back(strike);
   }
   if (spec.endRule)
-    objects.push_back(Json::parse(R"({"name": "End", "components": [{"type": "bombRunEnd", "bC": "/Carrier", "UI": "/UI",
-        "gM": "/GameManager", "endDelay": 1}]})"));
+    objects.push_back(Json::parse(R"({"name": "End", "components": [{"type": "BombRunEnd", "carrier": "/Carrier", "interface": "/UI",
+        "session": "/GameManager", "endDelay": 1}]})"));
 
   auto loaded = tw.Load(Json{{"objects", objects}}.dump(), "city.json");
   ASSERT_TRUE(loaded) << loaded.error();
   tw.Frames(1);
 }
 
-bombController& CityFixture::carrier() { return *tw.Find("/Carrier")->GetComponent<bombController>(); }
-airStrike& CityFixture::strike() { return *tw.Find("/AirStrike")->GetComponent<airStrike>(); }
-bomb& CityFixture::Bomb(int i) { return *tw.Find("/Carrier/Bomb" + std::to_string(i))->GetComponent<bomb>(); }
-buildingbreak& CityFixture::Building(int i) {
-  return *tw.Find("/City/B" + std::to_string(i))->GetComponent<buildingbreak>();
+BombCarrier& CityFixture::Carrier() { return *tw.Find("/Carrier")->GetComponent<BombCarrier>(); }
+AirStrike& CityFixture::Strike() { return *tw.Find("/AirStrike")->GetComponent<AirStrike>(); }
+Projectile& CityFixture::Bomb(int i) { return *tw.Find("/Carrier/Bomb" + std::to_string(i))->GetComponent<Projectile>(); }
+BreakableBuilding& CityFixture::Building(int i) {
+  return *tw.Find("/City/B" + std::to_string(i))->GetComponent<BreakableBuilding>();
 }
-IngameUI& CityFixture::ui() { return *tw.Find("/UI")->GetComponent<IngameUI>(); }
-void CityFixture::SetStars(int stars) { ui().starVal = stars; }
+LevelInterface& CityFixture::Interface() { return *tw.Find("/UI")->GetComponent<LevelInterface>(); }
+void CityFixture::SetStars(int stars) { Interface().stars = stars; }
 
 sg::Collider& CityFixture::Volume(const std::string& name, const std::string& tag, sg::Vector3 p) {
   sg::GameObject* go = tw.Find("/" + name);

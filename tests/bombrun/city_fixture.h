@@ -10,12 +10,12 @@
 
 #include "app/options.h"
 #include "bombrun/air_strike.h"
-#include "bombrun/bomb.h"
-#include "bombrun/bomb_controller.h"
-#include "bombrun/buildingbreak.h"
+#include "bombrun/projectile.h"
+#include "bombrun/bomb_carrier.h"
+#include "bombrun/breakable_building.h"
 #include "common/test_world.h"
 #include "platform/collider.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 
@@ -26,7 +26,7 @@ struct CitySpec {
   int extraPool = 0;         // pooled bombs beyond the cluster, inactive
   std::vector<int> destroyNo{1, 1};  // one building each, 6 apart along x
   bool airstrike = false;
-  bool endRule = false;      // a bombRunEnd watching the carrier
+  bool endRule = false;      // a BombRunEnd watching the carrier
   // An air strike (/AirStrike) that flies the carrier, inactive until sent and in air-strike
   // mode without a break sequence of its own, from x -4 to strikeTo through the parts.
   bool strike = false;
@@ -38,11 +38,11 @@ class CityFixture {
   // Loads the scene and runs its first frame. Fails the test on a load error.
   void Load(const CitySpec& spec);
 
-  bombController& carrier();
-  airStrike& strike();
-  bomb& Bomb(int i);
-  buildingbreak& Building(int i);
-  IngameUI& ui();
+  BombCarrier& Carrier();
+  AirStrike& Strike();
+  Projectile& Bomb(int i);
+  BreakableBuilding& Building(int i);
+  LevelInterface& Interface();
   // The interface's star value, as the stars of a run would set it.
   void SetStars(int stars);
   // A volume with the given tag at p (its object is made on first use per name).

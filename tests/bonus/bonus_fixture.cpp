@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "bombrun/bomb.h"
-#include "bonus/bonus_enemytrigger.h"
-#include "bonus/bonus_fight.h"
+#include "bombrun/projectile.h"
+#include "bonus/bonus_aim_trigger.h"
+#include "bonus/bonus_plane.h"
 #include "bonus/bonus_score_meter.h"
-#include "bonus/bonusmanager.h"
-#include "bonus/vehicles_move.h"
+#include "bonus/bonus_level_manager.h"
+#include "bonus/bonus_vehicle.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "platform/world.h"
@@ -32,7 +32,7 @@ Json Vehicle(const std::string& name, bool truck) {
           {"active", false},
           {"position", {0, -4.5, 0}},
           {"components",
-           {{{"type", "VehiclesMove"}, {"vehicleparent", "Models"}, {"isTruck", truck}, {"bM", "/Bonus"}},
+           {{{"type", "BonusVehicle"}, {"models", "Models"}, {"isTruck", truck}, {"bonusLevel", "/Bonus"}},
             Kinematic(),
             Box({2, 2, 4})}},
           {"children", {{{"name", "Models"}, {"children", models}}}}};
@@ -41,8 +41,8 @@ Json Vehicle(const std::string& name, bool truck) {
 Json Rocket(int i) {
   Json models = Json::array();
   for (int m = 0; m < 3; ++m) models.push_back({{"name", "Rocket" + std::to_string(m)}, {"active", false}});
-  Json bombFields = {{"type", "bomb"}, {"isBonusLevel", true}, {"isFirst", true}, {"rocketParent", "Models"},
-                     {"bM", "/Bonus"}};
+  Json bombFields = {{"type", "Projectile"}, {"isBonusRocket", true}, {"usesPlayerModel", true}, {"rocketModels", "Models"},
+                     {"bonusLevel", "/Bonus"}};
   Json sphere = {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}};
   Json o = {{"name", "R" + std::to_string(i)}, {"active", false}, {"layer", 2}};
   o["components"] = Json::array({bombFields, Kinematic(), sphere});
@@ -78,19 +78,19 @@ Json BonusScene(int winCount) {
     animLinks.push_back("/Hud/Meter/Mark" + std::to_string(i));
   }
   Json meter = {{"type", "BonusScoreMeter"},
-                {"bsM", "/Bonus"},
+                {"bonusLevel", "/Bonus"},
                 {"scoreFiller", "Fill"},
-                {"rewardImg", markerLinks},
-                {"anims", animLinks},
-                {"completedSprites", {"next", "done"}},
-                {"rocketSprite", {"rocket0", "rocket1", "rocket2", "rocket3"}},
-                {"GunSprite", {"gun0", "gun1", "gun2"}},
-                {"bombImg", "Bomb"},
-                {"gunImg", "GunHolder/Gun"},
-                {"popUpText", "PopUp"},
-                {"rewardObj", "Reward"},
-                {"RewardBombUIObj", "RewardBomb"},
-                {"RewardGunUIObj", "RewardGun"}};
+                {"markerImages", markerLinks},
+                {"markerAnimators", animLinks},
+                {"markerSprites", {"next", "done"}},
+                {"rocketSprites", {"rocket0", "rocket1", "rocket2", "rocket3"}},
+                {"gunSprites", {"gun0", "gun1", "gun2"}},
+                {"rocketImage", "Bomb"},
+                {"gunImage", "GunHolder/Gun"},
+                {"popupText", "PopUp"},
+                {"rewardPopup", "Reward"},
+                {"rocketRewardPanel", "RewardBomb"},
+                {"gunRewardPanel", "RewardGun"}};
   Json meterChildren = Json::array({Img("Fill")});
   for (auto& m : markers) meterChildren.push_back(m);
   meterChildren.push_back(Img("Bomb"));
@@ -114,64 +114,64 @@ Json BonusScene(int winCount) {
   Json hud = {{"name", "Hud"}, {"children", hudChildren}};
 
   Json objects = Json::array();
-  objects.push_back({{"name", "Services"}, {"components", {{{"type", "admanager"}}}}});
+  objects.push_back({{"name", "Services"}, {"components", {{{"type", "AdManager"}}}}});
   objects.push_back(
-      {{"name", "GameManager"}, {"components", {{{"type", "gamemanager"}, {"UI", "/UI"}}}}});
+      {{"name", "GameManager"}, {"components", {{{"type", "LevelSession"}, {"interface", "/UI"}}}}});
   objects.push_back({{"name", "UI"},
                      {"components",
-                      {{{"type", "IngameUI"},
-                        {"gM", "/GameManager"},
+                      {{{"type", "LevelInterface"},
+                        {"session", "/GameManager"},
                         {"winPanel", "/UI/Win"},
                         {"failPanel", "/UI/Fail"},
-                        {"rocketName", {"Spark", "Comet", "Nova"}}}}},
+                        {"rocketModelNames", {"Spark", "Comet", "Nova"}}}}},
                      {"children", {{{"name", "Win"}, {"active", false}}, {{"name", "Fail"}, {"active", false}}}}});
   objects.push_back({{"name", "Bonus"},
                      {"components",
-                      {{{"type", "bonusmanager"},
-                        {"winCount", winCount},
-                        {"halfColor", {1, 0.5, 0, 1}},
-                        {"timerText", "/Hud/Clock/Text"},
-                        {"timerFiller", "/Hud/Clock/Fill"},
-                        {"timerAnim", "/Hud/Clock"},
-                        {"killTextShow", "/Hud/Play/Left"},
-                        {"moneyTextShow", "/Hud/Play/Money"},
-                        {"killTextUI", "/Hud/EndKills"},
-                        {"bonusColors", {{1, 1, 1, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}}},
-                        {"CombocountText", "/Hud/Combo/Text"},
-                        {"CombocountAnim", "/Hud/Combo/Text"},
-                        {"ComboTextParent", "/Hud/Combo"},
-                        {"Boats", boatLinks},
-                        {"Trucks", truckLinks},
-                        {"planeObj", "/Plane"},
+                      {{{"type", "BonusLevelManager"},
+                        {"killTarget", winCount},
+                        {"clockWarningColor", {1, 0.5, 0, 1}},
+                        {"clockLabel", "/Hud/Clock/Text"},
+                        {"clockFiller", "/Hud/Clock/Fill"},
+                        {"clockAnimator", "/Hud/Clock"},
+                        {"killText", "/Hud/Play/Left"},
+                        {"moneyText", "/Hud/Play/Money"},
+                        {"hudKillText", "/Hud/EndKills"},
+                        {"comboColors", {{1, 1, 1, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}}},
+                        {"comboText", "/Hud/Combo/Text"},
+                        {"comboAnimator", "/Hud/Combo/Text"},
+                        {"comboLabel", "/Hud/Combo"},
+                        {"boats", boatLinks},
+                        {"trucks", truckLinks},
+                        {"planeTransform", "/Plane"},
                         {"planeFollower", "/Follower"},
-                        {"bF", "/Plane"},
-                        {"mountain", "/Mountain"},
-                        {"TimeUpPanel", "/Hud/TimeUp"},
+                        {"plane", "/Plane"},
+                        {"scenery", "/Mountain"},
+                        {"timeUpPanel", "/Hud/TimeUp"},
                         {"timeUpHeartFiller", "/Hud/TimeUp/Heart"},
-                        {"TurnOffPanels", {"/Hud/Play"}},
-                        {"ChestObj", "/Chest"},
-                        {"UI", "/UI"},
-                        {"gM", "/GameManager"},
-                        {"bonusMeter", "/Hud/Meter"},
+                        {"hiddenPanels", {"/Hud/Play"}},
+                        {"chest", "/Chest"},
+                        {"interface", "/UI"},
+                        {"session", "/GameManager"},
+                        {"scoreMeter", "/Hud/Meter"},
                         {"gunNames", {"Pistol", "Minigun", "Laser"}},
-                        {"UIRocketNameText", "/Hud/RocketName"},
-                        {"UIGunNameText", "/Hud/GunName"}}}}});
+                        {"hudRocketNameText", "/Hud/RocketName"},
+                        {"hudGunNameText", "/Hud/GunName"}}}}});
   hud["children"].push_back(Text("RocketName"));
   hud["children"].push_back(Text("GunName"));
   objects.push_back(hud);
   objects.push_back({{"name", "Plane"},
                      {"components",
-                      {{{"type", "BonusFIght"},
-                        {"bM", "/Bonus"},
-                        {"rotObj", "Rot"},
+                      {{{"type", "BonusPlane"},
+                        {"bonusLevel", "/Bonus"},
+                        {"aimPivot", "Rot"},
                         {"rayPoint", "Rot/Ray"},
-                        {"cursorPos", "/Aim"},
-                        {"cursor", "/Hud/Cross"},
-                        {"rotationSpeed", 100},
-                        {"yClamp", {-20, 20}},
-                        {"zClamp", {-30, 30}},
-                        {"planeminXClamp", -4},
-                        {"planemaxXClamp", 4}},
+                        {"crosshairPoint", "/Aim"},
+                        {"crosshair", "/Hud/Cross"},
+                        {"aimSpeed", 100},
+                        {"yawLimits", {-20, 20}},
+                        {"rollLimits", {-30, 30}},
+                        {"minPlaneX", -4},
+                        {"maxPlaneX", 4}},
                        Kinematic()}},
                      {"children",
                       {{{"name", "Model"}},
@@ -185,7 +185,7 @@ Json BonusScene(int winCount) {
                      {"layer", 2},
                      {"position", {0, -4.279031, 20}},
                      {"components",
-                      {{{"type", "BonusEnemytrigger"}, {"bsM", "/Bonus"}, {"rocketParent", rocketLinks}},
+                      {{{"type", "BonusAimTrigger"}, {"bonusLevel", "/Bonus"}, {"rockets", rocketLinks}},
                        Kinematic(),
                        Box({3, 8, 6})}}});
   objects.push_back({{"name", "Boats"}, {"children", boats}});
@@ -233,36 +233,36 @@ BonusWorld::BonusWorld(const Json& scene, int bonusLevelprefNo, std::uint64_t se
   w.Frames(1);
 }
 
-bonusmanager& BonusWorld::manager() { return *w->FindObjectOfType<bonusmanager>(true); }
-BonusScoreMeter& BonusWorld::meter() { return *w->FindObjectOfType<BonusScoreMeter>(true); }
-BonusFIght& BonusWorld::plane() { return *w->FindObjectOfType<BonusFIght>(true); }
-BonusEnemytrigger& BonusWorld::aim() { return *w->FindObjectOfType<BonusEnemytrigger>(true); }
-VehiclesMove& BonusWorld::vehicle(const std::string& path) { return *w.Find(path)->GetComponent<VehiclesMove>(); }
-bomb& BonusWorld::rocket(int i) {
-  return *w.Find("/Plane/Rot/Muzzle/R" + std::to_string(i))->GetComponent<bomb>();
+BonusLevelManager& BonusWorld::Manager() { return *w->FindObjectOfType<BonusLevelManager>(true); }
+BonusScoreMeter& BonusWorld::Meter() { return *w->FindObjectOfType<BonusScoreMeter>(true); }
+BonusPlane& BonusWorld::Plane() { return *w->FindObjectOfType<BonusPlane>(true); }
+BonusAimTrigger& BonusWorld::Aim() { return *w->FindObjectOfType<BonusAimTrigger>(true); }
+BonusVehicle& BonusWorld::Vehicle(const std::string& path) { return *w.Find(path)->GetComponent<BonusVehicle>(); }
+Projectile& BonusWorld::Rocket(int i) {
+  return *w.Find("/Plane/Rot/Muzzle/R" + std::to_string(i))->GetComponent<Projectile>();
 }
 
 void BonusWorld::Begin() {
-  manager().BeginLevel();
+  Manager().BeginLevel();
   w.Frames(1);
 }
 
 void BonusWorld::BeginAndRunClock() {
   Begin();
   w.Seconds(1.05f);
-  EXPECT_TRUE(manager().startTimer);
+  EXPECT_TRUE(Manager().isClockRunning);
 }
 
 void BonusWorld::Kills(int n, float gap) {
   for (int i = 0; i < n; ++i) {
-    manager().AddKillCount({0, 0, 10});
+    Manager().AddKill({0, 0, 10});
     if (gap > 0) w.Seconds(gap);
   }
 }
 
-int BonusWorld::activeRockets() {
+int BonusWorld::ActiveRockets() {
   int n = 0;
-  for (int i = 0; i < 4; ++i) n += rocket(i).gameObject().activeSelf() ? 1 : 0;
+  for (int i = 0; i < 4; ++i) n += Rocket(i).gameObject().activeSelf() ? 1 : 0;
   return n;
 }
 

@@ -13,19 +13,19 @@
 #include "platform/collider.h"
 
 namespace game {
-class bonusmanager;
+class BonusLevelManager;
 class BonusScoreMeter;
-class BonusFIght;
-class BonusEnemytrigger;
-class VehiclesMove;
-class bomb;
+class BonusPlane;
+class BonusAimTrigger;
+class BonusVehicle;
+class Projectile;
 }  // namespace game
 
 namespace game::test {
 
 using Json = nlohmann::json;
 
-// The scene document; winCount is the scene's kill target.
+// The scene document; killTarget is the scene's kill target.
 Json BonusScene(int winCount = 20);
 // The object of the document at a path of names ("Plane/Rot/Ray"); fails the test if missing.
 Json& At(Json& scene, const std::string& path);
@@ -41,19 +41,19 @@ class BonusWorld {
   void Seconds(float s) { w.Seconds(s); }
   sg::GameObject* Find(const std::string& path) { return w.Find(path); }
 
-  bonusmanager& manager();
-  BonusScoreMeter& meter();
-  BonusFIght& plane();
-  BonusEnemytrigger& aim();
-  VehiclesMove& vehicle(const std::string& path);
-  bomb& rocket(int i);
+  BonusLevelManager& Manager();
+  BonusScoreMeter& Meter();
+  BonusPlane& Plane();
+  BonusAimTrigger& Aim();
+  BonusVehicle& Vehicle(const std::string& path);
+  Projectile& Rocket(int i);
   // Presses start: the manager's object is switched on and the level begins.
   void Begin();
   // Begins and runs until the clock is running.
   void BeginAndRunClock();
   // n kills reported to the manager, spaced by gap seconds.
   void Kills(int n, float gap = 0.05f);
-  int activeRockets();
+  int ActiveRockets();
 
   sg::test::TestWorld w;
   sg::LocalAdsService* ads = nullptr;

@@ -5,16 +5,16 @@
 
 #include "app/options.h"
 #include "app/services.h"
-#include "bombrun/bomb.h"
-#include "bonus/bonus_enemytrigger.h"
-#include "bonus/bonusmanager.h"
-#include "bonus/vehicles_move.h"
+#include "bombrun/projectile.h"
+#include "bonus/bonus_aim_trigger.h"
+#include "bonus/bonus_level_manager.h"
+#include "bonus/bonus_vehicle.h"
 #include "common/test_world.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -41,43 +41,43 @@ class ShippedBonusLevel : public ::testing::Test {
 TEST_F(ShippedBonusLevel, ListsCoverBothVehicleKindsAndEveryRocketModel) {
   sg::World world(sg::WorldOptions{3, sg::test::DataDir()});
   Start(world, false);
-  bonusmanager* m = world.FindObjectOfType<bonusmanager>(true);
+  BonusLevelManager* m = world.FindObjectOfType<BonusLevelManager>(true);
   ASSERT_NE(m, nullptr);
-  EXPECT_GE(m->Boats.size(), 4u);
-  EXPECT_GE(m->Trucks.size(), 4u);
-  for (auto& v : m->Boats) ASSERT_TRUE(v && !v->isTruck);
-  for (auto& v : m->Trucks) ASSERT_TRUE(v && v->isTruck && v->vehicleparent->GetChild(0)->childCount() >= 3);
+  EXPECT_GE(m->boats.size(), 4u);
+  EXPECT_GE(m->trucks.size(), 4u);
+  for (auto& v : m->boats) ASSERT_TRUE(v && !v->isTruck);
+  for (auto& v : m->trucks) ASSERT_TRUE(v && v->isTruck && v->models->GetChild(0)->childCount() >= 3);
   EXPECT_EQ(m->skies.size(), 3u);
-  EXPECT_EQ(m->water.size(), 3u);
-  EXPECT_EQ(m->fogColor.size(), 3u);
-  EXPECT_EQ(m->bonusColors.size(), 4u);
-  BonusEnemytrigger* aim = world.FindObjectOfType<BonusEnemytrigger>(true);
+  EXPECT_EQ(m->waterMaterials.size(), 3u);
+  EXPECT_EQ(m->fogColors.size(), 3u);
+  EXPECT_EQ(m->comboColors.size(), 4u);
+  BonusAimTrigger* aim = world.FindObjectOfType<BonusAimTrigger>(true);
   ASSERT_NE(aim, nullptr);
-  ASSERT_FALSE(aim->rocketParent.empty());
-  for (auto& r : aim->rocketParent) {
-    ASSERT_TRUE(r && r->isBonusLevel && r->bM && r->eP);
-    EXPECT_GE(r->rocketParent->childCount(), 6);
+  ASSERT_FALSE(aim->rockets.empty());
+  for (auto& r : aim->rockets) {
+    ASSERT_TRUE(r && r->isBonusRocket && r->bonusLevel && r->blastPool);
+    EXPECT_GE(r->rocketModels->childCount(), 6);
   }
 }
 
 TEST_F(ShippedBonusLevel, TheBotPlaysTheFirstBonusLevelToTheChestAndTheWinPanel) {
   sg::World world(sg::WorldOptions{5, sg::test::DataDir()});
   Start(world, false);
-  bonusmanager* m = world.FindObjectOfType<bonusmanager>(true);
+  BonusLevelManager* m = world.FindObjectOfType<BonusLevelManager>(true);
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->winCount, 20);
+  EXPECT_EQ(m->killTarget, 20);
   const float dt = 1.0f / 60;
   bool won = false;
   for (int f = 0; f < static_cast<int>(90 / dt) && !world.failed() && !won; ++f) {
     sg::app::BeforeFrame(world, o);
     world.Step(dt);
-    IngameUI* ui = IngameUI::Instance.get();
+    LevelInterface* ui = LevelInterface::Instance.get();
     won = ui && ui->winPanel && ui->winPanel->activeSelf();
   }
   ASSERT_FALSE(world.failed()) << world.failure();
-  ASSERT_TRUE(won) << m->killedNo() << " kills";
-  EXPECT_TRUE(m->gamewin);
-  EXPECT_GE(m->killedNo(), 10);
+  ASSERT_TRUE(won) << m->Kills() << " kills";
+  EXPECT_TRUE(m->isWon);
+  EXPECT_GE(m->Kills(), 10);
   for (int f = 0; f < 30; ++f) world.Step(dt);
   EXPECT_EQ(world.prefs().GetInt("bonusLevelprefNo", -1), 1);
 }

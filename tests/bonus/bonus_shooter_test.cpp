@@ -5,60 +5,60 @@
 
 #include <set>
 
-#include "bombrun/bomb.h"
-#include "bonus/bonus_enemytrigger.h"
-#include "bonus/bonus_fight.h"
+#include "bombrun/projectile.h"
+#include "bonus/bonus_aim_trigger.h"
+#include "bonus/bonus_plane.h"
 #include "bonus/bonus_fixture.h"
-#include "bonus/bonusmanager.h"
-#include "bonus/side_obj_bonus_move.h"
-#include "bonus/vehicles_move.h"
+#include "bonus/bonus_level_manager.h"
+#include "bonus/scenery_recycler.h"
+#include "bonus/bonus_vehicle.h"
 #include "platform/collider.h"
 #include "platform/input.h"
 #include "platform/scripted_input.h"
 #include "platform/world.h"
-#include "session/gamemanager.h"
+#include "session/level_session.h"
 
 namespace game::test {
 namespace {
 
 sg::Collider& VolumeOf(sg::GameObject* go) { return *go->GetComponent<sg::Collider>(); }
 
-int ShownModels(VehiclesMove& v) {
+int ShownModels(BonusVehicle& v) {
   int n = 0;
-  for (int i = 0; i < v.vehicleparent->childCount(); ++i) n += v.vehicleparent->GetChild(i)->gameObject().activeSelf();
+  for (int i = 0; i < v.models->childCount(); ++i) n += v.models->GetChild(i)->gameObject().activeSelf();
   return n;
 }
 
 TEST(BonusVehicles, TruckSurvivesOneHitAndComesBackFreshAfterTwo) {
   BonusWorld b(BonusScene(), 1);  // the road: trucks
-  ASSERT_FALSE(b.manager().isBoat);
+  ASSERT_FALSE(b.Manager().isBoat);
   b.BeginAndRunClock();
-  VehiclesMove& truck = b.vehicle("/Trucks/T0");
+  BonusVehicle& truck = b.Vehicle("/Trucks/T0");
   ASSERT_TRUE(truck.gameObject().activeSelf());
   EXPECT_EQ(ShownModels(truck), 1);
-  ASSERT_TRUE(truck.wheelR);
-  EXPECT_EQ(truck.wheelR->gameObject().name(), "WheelR");
-  EXPECT_EQ(truck.wheelL->gameObject().name(), "WheelL");
+  ASSERT_TRUE(truck.rightWheel);
+  EXPECT_EQ(truck.rightWheel->gameObject().name(), "WheelR");
+  EXPECT_EQ(truck.leftWheel->gameObject().name(), "WheelL");
 
-  bomb& first = b.rocket(0);
-  first.SpawnBonusRocket(truck.transform().position());
+  Projectile& first = b.Rocket(0);
+  first.FireBonusRocket(truck.transform().position());
   first.OnTriggerEnter(VolumeOf(&truck.gameObject()));
   EXPECT_FALSE(first.gameObject().activeSelf());
   EXPECT_TRUE(truck.gameObject().activeSelf());
   EXPECT_FLOAT_EQ(truck.health, 1);
-  EXPECT_EQ(b.manager().killedNo(), 0);
+  EXPECT_EQ(b.Manager().Kills(), 0);
 
-  const float frontBefore = b.manager().spawnPos.z;
-  bomb& second = b.rocket(1);
-  second.SpawnBonusRocket(truck.transform().position());
+  const float frontBefore = b.Manager().vehicleSpawnPoint.z;
+  Projectile& second = b.Rocket(1);
+  second.FireBonusRocket(truck.transform().position());
   second.OnTriggerEnter(VolumeOf(&truck.gameObject()));
   EXPECT_FALSE(second.gameObject().activeSelf());
-  EXPECT_EQ(b.manager().killedNo(), 1);
+  EXPECT_EQ(b.Manager().Kills(), 1);
   // Back at the front of the chain with a model chosen again and full health.
   EXPECT_TRUE(truck.gameObject().activeSelf());
   EXPECT_FLOAT_EQ(truck.health, 2);
   EXPECT_EQ(ShownModels(truck), 1);
-  EXPECT_TRUE(truck.vehicleparent->GetChild(truck.rn())->gameObject().activeSelf());
+  EXPECT_TRUE(truck.models->GetChild(truck.Model())->gameObject().activeSelf());
   EXPECT_GE(truck.transform().position().z, frontBefore + 10);
   EXPECT_LT(truck.transform().position().z, frontBefore + 20);
   EXPECT_FLOAT_EQ(truck.transform().position().y, -4.5f);
@@ -70,7 +70,7 @@ TEST(BonusVehicles, ChainLaysOutTheChosenListAheadOfThePlane) {
   b.Seconds(1.6f);
   float z = 40;
   for (const char* path : {"/Boats/B0", "/Boats/B1", "/Boats/B2"}) {
-    VehiclesMove& v = b.vehicle(path);
+    BonusVehicle& v = b.Vehicle(path);
     ASSERT_TRUE(v.gameObject().activeSelf()) << path;
     EXPECT_TRUE(v.isFirstSpawn);
     const sg::Vector3 p = v.transform().position();
@@ -81,19 +81,19 @@ TEST(BonusVehicles, ChainLaysOutTheChosenListAheadOfThePlane) {
   }
   for (const char* path : {"/Trucks/T0", "/Trucks/T1", "/Trucks/T2"}) EXPECT_FALSE(b.Find(path)->activeSelf());
   // The plane flying into a vehicle sends it to the front.
-  VehiclesMove& v = b.vehicle("/Boats/B0");
+  BonusVehicle& v = b.Vehicle("/Boats/B0");
   v.OnTriggerEnter(VolumeOf(b.Find("/Plane/Body")));
   EXPECT_GT(v.transform().position().z, z);
-  EXPECT_EQ(b.manager().killedNo(), 0);
+  EXPECT_EQ(b.Manager().Kills(), 0);
 }
 
 TEST(BonusRocket, FliesToItsPointInSixTenthsAndTakesTheSessionModel) {
   BonusWorld b;
-  gamemanager::Instance->rocketNoPref = 2;
-  bomb& r = b.rocket(0);
-  r.SpawnBonusRocket({30, -4, 40});
+  LevelSession::Instance->rocketModel = 2;
+  Projectile& r = b.Rocket(0);
+  r.FireBonusRocket({30, -4, 40});
   EXPECT_TRUE(r.gameObject().activeSelf());
-  EXPECT_EQ(r.rocketNo, 2);
+  EXPECT_EQ(r.model, 2);
   EXPECT_TRUE(b.Find("/Plane/Rot/Muzzle/R0/Models/Rocket2")->activeSelf());
   b.Seconds(0.5f);
   EXPECT_TRUE(r.gameObject().activeSelf());
@@ -117,23 +117,23 @@ Json SceneWithDecoy() {
 
 TEST(BonusAim, FiresOnlyWhileTheClockRunsOnEntryAndEveryHalfSecond) {
   BonusWorld b(SceneWithDecoy());
-  BonusEnemytrigger& aim = b.aim();
+  BonusAimTrigger& aim = b.Aim();
   b.Begin();
   b.Seconds(0.9f);
-  ASSERT_FALSE(b.manager().startTimer);
-  EXPECT_EQ(aim.rocketNo(), 0);
-  EXPECT_EQ(b.activeRockets(), 0);
+  ASSERT_FALSE(b.Manager().isClockRunning);
+  EXPECT_EQ(aim.NextRocket(), 0);
+  EXPECT_EQ(b.ActiveRockets(), 0);
   b.Seconds(0.12f);
-  ASSERT_TRUE(b.manager().startTimer);
+  ASSERT_TRUE(b.Manager().isClockRunning);
   b.Seconds(0.05f);
-  EXPECT_EQ(aim.rocketNo(), 1);  // at once
+  EXPECT_EQ(aim.NextRocket(), 1);  // at once
   b.Seconds(1.15f);
-  EXPECT_EQ(aim.rocketNo(), 3);  // and about every half second
-  b.manager().TotalTimer = 0.01f;
+  EXPECT_EQ(aim.NextRocket(), 3);  // and about every half second
+  b.Manager().levelSeconds = 0.01f;
   b.Frames(1);
-  ASSERT_TRUE(b.manager().gameOver);
+  ASSERT_TRUE(b.Manager().isOver);
   b.Seconds(1.5f);
-  EXPECT_EQ(aim.rocketNo(), 3);
+  EXPECT_EQ(aim.NextRocket(), 3);
 }
 
 TEST(BonusAim, CrosshairIsRedOnlyOverAVehicle) {
@@ -144,7 +144,7 @@ TEST(BonusAim, CrosshairIsRedOnlyOverAVehicle) {
   auto* cross = b.Find("/Hud/Cross")->GetComponent<sg::Image>();
   EXPECT_EQ(cross->color, sg::Color::white());
   sg::Vector3 aim = b.Find("/Aim")->transform().position();
-  EXPECT_FLOAT_EQ(aim.y, BonusFIght::kCursorHeight);
+  EXPECT_FLOAT_EQ(aim.y, BonusPlane::kCursorHeight);
   EXPECT_FLOAT_EQ(aim.z, 20);
 
   sg::GameObject* boat = b.Find("/Boats/B2");
@@ -165,45 +165,45 @@ TEST(BonusPlane, MouseSlidesThePlaneButTouchOnADeviceOnlyTurnsTheAim) {
     BonusWorld b(scene);
     auto& input = sg::Input::Of(b.world()).Add<sg::ManualInput>();
     b.BeginAndRunClock();
-    BonusFIght& plane = b.plane();
+    BonusPlane& plane = b.Plane();
     plane.EnableMovement();
-    const float z0 = plane.planeZpos;
+    const float z0 = plane.planeZ;
     input.Down({300, 500});
     b.Frames(1);
     for (int i = 1; i <= 10; ++i) {
       input.Move({300.0f + 20 * i, 500});
       b.Frames(1);
     }
-    EXPECT_GT(plane.planeZpos, z0);
-    const float yaw = plane.rotObj->localEulerAngles().y;
+    EXPECT_GT(plane.planeZ, z0);
+    const float yaw = plane.aimPivot->localEulerAngles().y;
     if (device) {
-      EXPECT_FLOAT_EQ(plane.planeXPos, 0);
+      EXPECT_FLOAT_EQ(plane.planeX, 0);
       EXPECT_GT(yaw, 0.5f);
       EXPECT_LE(yaw, 30.01f);
     } else {
-      EXPECT_GT(plane.planeXPos, 0);
-      EXPECT_LE(plane.planeXPos, plane.planemaxXClamp);
+      EXPECT_GT(plane.planeX, 0);
+      EXPECT_LE(plane.planeX, plane.maxPlaneX);
       EXPECT_NEAR(yaw, 0, 1e-3);
     }
-    EXPECT_FLOAT_EQ(plane.transform().position().x, plane.planeXPos);
+    EXPECT_FLOAT_EQ(plane.transform().position().x, plane.planeX);
     input.Up({500, 500});
     b.Frames(1);
-    EXPECT_FLOAT_EQ(plane.moveZ, 0);
-    EXPECT_FLOAT_EQ(plane.zValue, 0);
+    EXPECT_FLOAT_EQ(plane.turn, 0);
+    EXPECT_FLOAT_EQ(plane.roll, 0);
   }
 }
 
 TEST(BonusPlane, LevelsOutWhenTheLevelIsOverAndFliesOnAtTheEndSpeed) {
   BonusWorld b;
   b.BeginAndRunClock();
-  BonusFIght& plane = b.plane();
-  b.manager().CallWin(false);
-  b.manager().gameOver = true;
+  BonusPlane& plane = b.Plane();
+  b.Manager().EndLevel(false);
+  b.Manager().isOver = true;
   b.Frames(1);
   EXPECT_TRUE(plane.stopMovement);
-  const float z = plane.planeZpos;
+  const float z = plane.planeZ;
   b.Seconds(0.5f);
-  EXPECT_GT(plane.planeZpos, z);
+  EXPECT_GT(plane.planeZ, z);
 }
 
 TEST(BonusScenery, SideObjectJumpsToThePlaceOfItsIndex) {
@@ -216,7 +216,7 @@ TEST(BonusScenery, SideObjectJumpsToThePlaceOfItsIndex) {
     scene["objects"].push_back({{"name", "Side"},
                                 {"position", {100, 100, 100}},
                                 {"components",
-                                 {{{"type", "SideObjBonusMove"}, {"boatPos", "Boat"}, {"truckPos", "Truck"}, {"bM", "/Bonus"}},
+                                 {{{"type", "SceneryRecycler"}, {"waterSlots", "Boat"}, {"roadSlots", "Truck"}, {"bonusLevel", "/Bonus"}},
                                   {{"type", "Rigidbody"}, {"isKinematic", true}},
                                   {{"type", "BoxCollider"}, {"isTrigger", true}}}},
                                 {"children", {{{"name", "Boat"}, {"children", water}}, {{"name", "Truck"}, {"children", road}}}}});
@@ -227,8 +227,8 @@ TEST(BonusScenery, SideObjectJumpsToThePlaceOfItsIndex) {
     scene["objects"].push_back({{"name", "Scenery"}, {"children", {a, c, other}}});
     BonusWorld b(scene, saved);
     b.Begin();
-    auto* side = b.Find("/Side")->GetComponent<SideObjBonusMove>();
-    EXPECT_EQ(side->isBoat(), saved == 0);
+    auto* side = b.Find("/Side")->GetComponent<SceneryRecycler>();
+    EXPECT_EQ(side->IsBoat(), saved == 0);
     side->OnTriggerEnter(VolumeOf(b.Find("/Scenery/C")));
     side->OnTriggerEnter(VolumeOf(b.Find("/Scenery/Plain")));
     const sg::Vector3 place = b.Find(saved == 0 ? "/Side/Boat/P1" : "/Side/Truck/P1")->transform().position();

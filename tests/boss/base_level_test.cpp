@@ -8,20 +8,20 @@
 
 #include "app/autoplay.h"
 #include "app/bot_boss.h"
-#include "boss/basemanager.h"
+#include "boss/base_level_manager.h"
 #include "boss/boss.h"
-#include "boss/map_update.h"
-#include "boss/throwobjects.h"
+#include "boss/level_map_panel.h"
+#include "boss/throwable.h"
 #include "common/test_world.h"
-#include "plane/shooter_cntrl.h"
+#include "plane/gun_turret.h"
 #include "platform/ads_service.h"
 #include "platform/animator.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "platform/scene.h"
 #include "platform/world.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -50,23 +50,23 @@ int Reports(sg::LocalAdsService& ads, const std::string& name) {
 TEST(BaseLevel, SceneDataHoldsFourBasesWithTheirBossesAndThrowables) {
   sg::test::TestWorld w;
   LoadBaseLevel(w, 4);
-  basemanager* bm = w->FindObjectOfType<basemanager>(true);
+  BaseLevelManager* bm = w->FindObjectOfType<BaseLevelManager>(true);
   ASSERT_TRUE(bm);
-  ASSERT_GE(bm->bg.size(), 4u);
-  for (const basespawner& b : bm->baseLevels) {
-    EXPECT_LT(b.bgNo, static_cast<int>(bm->bossList.size()));
-    EXPECT_LT(b.bgNo, static_cast<int>(bm->throwObjects.size()));
-    EXPECT_LT(b.skyNo, static_cast<int>(bm->skies.size()));
-    EXPECT_LT(b.animNo, static_cast<int>(bm->rotAnim.size()));
+  ASSERT_GE(bm->backgrounds.size(), 4u);
+  for (const BaseDesign& b : bm->baseDesigns) {
+    EXPECT_LT(b.boss, static_cast<int>(bm->bosses.size()));
+    EXPECT_LT(b.boss, static_cast<int>(bm->throwableGroups.size()));
+    EXPECT_LT(b.sky, static_cast<int>(bm->skies.size()));
+    EXPECT_LT(b.circling, static_cast<int>(bm->circlings.size()));
   }
-  EXPECT_EQ(bm->baseLevels.size(), bm->bg.size());
-  for (const auto& boss : bm->bossList) {
+  EXPECT_EQ(bm->baseDesigns.size(), bm->backgrounds.size());
+  for (const auto& boss : bm->bosses) {
     ASSERT_TRUE(boss);
-    EXPECT_NE(boss->isKong, boss->isGodzilla) << boss->gameObject().name();
-    EXPECT_TRUE(boss->anim && boss->bossCam && boss->handPos && boss->rotParent && boss->BossSkin);
-    if (boss->isGodzilla) {
-      EXPECT_TRUE(boss->movePos && boss->reachPos);
-      EXPECT_GE(boss->tO.size(), 2u);
+    EXPECT_NE(boss->showsUpInPlace, boss->walksIn) << boss->gameObject().name();
+    EXPECT_TRUE(boss->animator && boss->bossCamera && boss->hand && boss->flightRoot && boss->bossSkin);
+    if (boss->walksIn) {
+      EXPECT_TRUE(boss->walkPoint && boss->reachPoint);
+      EXPECT_GE(boss->carriedThrowables.size(), 2u);
     }
   }
   // The clips call every operation that drives the fight.
@@ -98,9 +98,9 @@ void PlayToTheEnd(int levelNoPref, sg::app::BossChoice choice) {
       EXPECT_STREQ(bot.strategyName(), "boss");
     }
     if (!boss) boss = w->FindObjectOfType<Boss>();
-    IngameUI* ui = IngameUI::Instance.get();
-    won = ui && ui->isLevelWin;
-    failed = ui && ui->isLevelFail;
+    LevelInterface* ui = LevelInterface::Instance.get();
+    won = ui && ui->isLevelWon;
+    failed = ui && ui->isLevelFailed;
   }
   EXPECT_TRUE(won);
   EXPECT_FALSE(failed);
@@ -108,16 +108,16 @@ void PlayToTheEnd(int levelNoPref, sg::app::BossChoice choice) {
   // The win raises the map level at once, before the map's animation shows it.
   EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 2);
   bool fought = choice == sg::app::BossChoice::Fight;
-  EXPECT_EQ(boss->bossFIghting, fought);
+  EXPECT_EQ(boss->isFighting, fought);
   EXPECT_EQ(boss->isDead(), fought);
   EXPECT_EQ(Reports(*ads, "optionalLevelStarted"), fought ? 1 : 0);
   EXPECT_EQ(Reports(*ads, "optionalLevelCompleted"), fought ? 1 : 0);
   // The map on the win panel shows the new level and rank, and saves it once.
   w.Seconds(2.5f);
   EXPECT_EQ(w->prefs().GetInt("maplevelPref", 1), 2);
-  if (mapUpdate* map = w->FindObjectOfType<mapUpdate>()) {
-    ASSERT_TRUE(map->RankText && map->RanksNames.size() > 2);
-    EXPECT_EQ(map->RankText->text, map->RanksNames[1]);
+  if (LevelMapPanel* map = w->FindObjectOfType<LevelMapPanel>()) {
+    ASSERT_TRUE(map->rankText && map->rankNames.size() > 2);
+    EXPECT_EQ(map->rankText->text, map->rankNames[1]);
   }
   if (fought) {
     // The fight's skin is collected without an ad; the boss fell facing its camera and its
@@ -138,14 +138,14 @@ TEST(BaseLevel, TheMapNamesTheNextBaseWhileLooping) {
   sg::test::TestWorld w;
   w->prefs().SetInt("bossRandomLevelNoPref", 1);
   LoadBaseLevel(w, 24);
-  basemanager* bm = w->FindObjectOfType<basemanager>(true);
-  mapUpdate* map = w->FindObjectOfType<mapUpdate>(true);
-  ASSERT_TRUE(bm && map && map->nextBossName && bm->baseLevels.size() > 2);
-  EXPECT_EQ(bm->baseLevelNo, 1);
-  map->SetText(bm->currentLevelNo);
-  const int next = bm->baseLevels[2].bgNo;
-  ASSERT_LT(next, static_cast<int>(map->BossNames.size()));
-  EXPECT_EQ(map->nextBossName->text, map->BossNames[static_cast<std::size_t>(next)]);
+  BaseLevelManager* bm = w->FindObjectOfType<BaseLevelManager>(true);
+  LevelMapPanel* map = w->FindObjectOfType<LevelMapPanel>(true);
+  ASSERT_TRUE(bm && map && map->nextBossName && bm->baseDesigns.size() > 2);
+  EXPECT_EQ(bm->baseNumber, 1);
+  map->SetText(bm->bossNumber);
+  const int next = bm->baseDesigns[2].boss;
+  ASSERT_LT(next, static_cast<int>(map->bossNames.size()));
+  EXPECT_EQ(map->nextBossName->text, map->bossNames[static_cast<std::size_t>(next)]);
 }
 
 TEST(BaseLevel, AutoplaySkipsTheFirstBossToAWin) { PlayToTheEnd(4, sg::app::BossChoice::Skip); }

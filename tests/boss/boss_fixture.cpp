@@ -18,7 +18,7 @@ Json ThrowObject(const std::string& name, Json position, bool active) {
           {"active", active},
           {"position", position},
           {"components",
-           {{{"type", "throwobjects"}, {"enabled", false}, {"playerPos", "/Gun/Body"}, {"sC", "/Gun"}},
+           {{{"type", "Throwable"}, {"enabled", false}, {"player", "/Gun/Body"}, {"turret", "/Gun"}},
             Kinematic(),
             Trigger(1)}}};
 }
@@ -28,7 +28,7 @@ Json Panel(const std::string& name, bool active = false) { return {{"name", name
 }  // namespace
 
 BossFight::BossFight(BossOptions o) {
-  w->prefs().SetInt("levelNoPref", o.levelNoPref);
+  w->prefs().SetInt("levelNoPref", o.levelNumber);
   sg::LocalAdsOptions ads;
   ads.adSeconds = 0.1;
   ads_ = sg::InstallLocalAds(*w, ads).value();
@@ -45,56 +45,56 @@ BossFight::BossFight(BossOptions o) {
 
   Json objects = {
       {{"name", "Services"},
-       {"components", {{{"type", "admanager"}}, {{"type", "pluginScript"}}}}},
+       {"components", {{{"type", "AdManager"}}, {{"type", "AnalyticsReporter"}}}}},
       {{"name", "GameManager"},
        {"components",
-        {{{"type", "gamemanager"},
+        {{{"type", "LevelSession"},
           {"isBaseLevel", true},
-          {"UI", "/UI"},
-          {"sC", "/Gun"},
-          {"gunObj", "/Gun/Model"},
-          {"ChestObj", "/Chest"},
-          {"cB", "/Brain"}}}}},
+          {"interface", "/UI"},
+          {"turret", "/Gun"},
+          {"gun", "/Gun/Model"},
+          {"chest", "/Chest"},
+          {"cameraBrain", "/Brain"}}}}},
       {{"name", "Brain"}, {"components", {{{"type", "Camera"}}, {{"type", "CameraBrain"}}}}},
       Panel("Chest"),
       {{"name", "UI"},
        {"components",
-        {{{"type", "IngameUI"},
-          {"gM", "/GameManager"},
+        {{{"type", "LevelInterface"},
+          {"session", "/GameManager"},
           {"winPanel", "/UI/Win"},
           {"failPanel", "/UI/Fail"},
           {"commonPanel", "/UI/Common"},
           {"baseDefendPanel", "/UI/BaseDefend"},
-          {"BossFightPanel", "/UI/BossFight"}}}},
+          {"bossFightPanel", "/UI/BossFight"}}}},
        {"children",
         {Panel("Win"), Panel("Fail"), Panel("Common", true), Panel("BaseDefend"), Panel("BossFight"), Panel("Play", true),
          Panel("BossBar")}}},
       {{"name", "Gun"},
-       {"components", {{{"type", "ShooterCntrl"}, {"mainCam", "Cam"}, {"gM", "/GameManager"}, {"planeHealth", 1}}}},
+       {"components", {{{"type", "GunTurret"}, {"mainCamera", "Cam"}, {"session", "/GameManager"}, {"health", 1}}}},
        {"children",
         {{{"name", "Cam"}, {"components", {{{"type", "Camera"}}}}},
          {{"name", "Model"}},
          {{"name", "Body"}, {"tag", "Player"}, {"components", {Kinematic(), {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 2}}}}}}}},
-      {{"name", "Waves"}, {"components", {{{"type", "AIManager"}, {"isBaseLevel", true}, {"sC", "/Gun"}}}}},
+      {{"name", "Waves"}, {"components", {{{"type", "AirWaveManager"}, {"isBaseLevel", true}, {"turret", "/Gun"}}}}},
       {{"name", "Boss"},
        {"position", {0, 0, 30}},
        {"components",
         {{{"type", "Boss"},
           {"health", o.health},
-          {"isKong", o.kong},
-          {"isGodzilla", o.godzilla},
-          {"bossCam", "Cam"},
-          {"BossSkin", "Skin"},
-          {"aM", "/Waves"},
-          {"gameplaypanel", "/UI/Play"},
-          {"bosspanel", "/UI/BossBar"},
-          {"firstSlider", "/Bars/First"},
-          {"secoundSlider", "/Bars/Second"},
-          {"movePos", "/Walk/Move"},
-          {"reachPos", "/Walk/Reach"},
-          {"handPos", "Hand"},
-          {"tO", tO},
-          {"rotParent", "/Flight"}},
+          {"showsUpInPlace", o.showsUpInPlace},
+          {"walksIn", o.walksIn},
+          {"bossCamera", "Cam"},
+          {"bossSkin", "Skin"},
+          {"airWaves", "/Waves"},
+          {"gameplayPanel", "/UI/Play"},
+          {"bossPanel", "/UI/BossBar"},
+          {"healthFill", "/Bars/First"},
+          {"trailingHealthFill", "/Bars/Second"},
+          {"walkPoint", "/Walk/Move"},
+          {"reachPoint", "/Walk/Reach"},
+          {"hand", "Hand"},
+          {"carriedThrowables", tO},
+          {"flightRoot", "/Flight"}},
          Kinematic(),
          Trigger(4)}},
        {"children", {Panel("Cam"), Panel("Skin"), {{"name", "Hand"}, {"position", {1, 0, 0}}, {"children", carried}}}}},
@@ -110,9 +110,9 @@ BossFight::BossFight(BossOptions o) {
   };
   if (o.epicSkin) {
     objects.push_back({{"name", "Shop"},
-                       {"components", {{{"type", "shopmanager"}, {"shopPanel", "Panel"}, {"baseRewardShop", {"/Skin0"}}}}},
+                       {"components", {{{"type", "PlaneShop"}, {"shopPanel", "Panel"}, {"epicSkinOffers", {"/Skin0"}}}}},
                        {"children", {Panel("Panel")}}});
-    objects.push_back({{"name", "Skin0"}, {"components", {{{"type", "shopItems"}, {"skinSelectNo", 1}, {"sM", "/Shop"}}}}});
+    objects.push_back({{"name", "Skin0"}, {"components", {{{"type", "ShopEntry"}, {"skinKind", 1}, {"planeShop", "/Shop"}}}}});
     objects.push_back(Panel("SkinOffer"));
     objects[1]["components"][0]["EpicSkinUnlockPanel"] = "/SkinOffer";
   }
@@ -121,13 +121,13 @@ BossFight::BossFight(BossOptions o) {
   EXPECT_TRUE(r) << r.error();
   w.Frames(1);
   boss_ = w.Find("Boss")->GetComponent<Boss>();
-  gun_ = w.Find("Gun")->GetComponent<ShooterCntrl>();
+  turret_ = w.Find("Gun")->GetComponent<GunTurret>();
 }
 
-throwobjects& BossFight::Carried(int i) {
-  return *w.Find("Boss/Hand/C" + std::to_string(i))->GetComponent<throwobjects>();
+Throwable& BossFight::Carried(int i) {
+  return *w.Find("Boss/Hand/C" + std::to_string(i))->GetComponent<Throwable>();
 }
-throwobjects& BossFight::Pile(int i) { return *w.Find("Pile/P" + std::to_string(i))->GetComponent<throwobjects>(); }
+Throwable& BossFight::Pile(int i) { return *w.Find("Pile/P" + std::to_string(i))->GetComponent<Throwable>(); }
 
 sg::Collider& BossFight::Volume(const std::string& tag) {
   std::string n = "Volume_" + tag;
@@ -144,17 +144,17 @@ sg::Collider& BossFight::Volume(const std::string& tag) {
 void BossFight::StartRewardedFight() {
   boss().StartFight();
   w.Seconds(5);
-  boss().PlayBossFIghtButton();
+  boss().BeginRewardedFight();
   w.Seconds(1.05f);
 }
 
 void BossFight::Bullet(sg::Component& target) { target.OnTriggerEnter(Volume("bullet")); }
 
-void BossFight::ReachPlayer(throwobjects& t) { t.OnTriggerEnter(*w.Find("Gun/Body")->GetComponent<sg::Collider>()); }
+void BossFight::ReachPlayer(Throwable& t) { t.OnTriggerEnter(*w.Find("Gun/Body")->GetComponent<sg::Collider>()); }
 
-throwobjects& BossFight::ThrowCarried(int i) {
-  throwobjects& t = Carried(i);
-  boss().throwObj = &t.gameObject();
+Throwable& BossFight::ThrowCarried(int i) {
+  Throwable& t = Carried(i);
+  boss().heldThrowable = &t.gameObject();
   boss().Throw();
   return t;
 }

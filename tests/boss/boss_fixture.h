@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "boss/boss.h"
-#include "boss/throwobjects.h"
+#include "boss/throwable.h"
 #include "common/test_world.h"
-#include "plane/shooter_cntrl.h"
+#include "plane/gun_turret.h"
 #include "platform/ads_service.h"
 #include "platform/collider.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 
@@ -24,10 +24,10 @@ using Json = nlohmann::json;
 
 struct BossOptions {
   float health = 50;
-  bool kong = true;
-  bool godzilla = false;
-  int levelNoPref = 9;  // level 10: a base level after the first
-  int carried = 3;      // objects the boss carries in its hand (CollectRocket)
+  bool showsUpInPlace = true;
+  bool walksIn = false;
+  int levelNumber = 9;  // level 10: a base level after the first
+  int carried = 3;      // objects the boss carries in its hand (TakeCarried)
   int pile = 2;         // objects lying within reach of the hand (Collect)
   bool epicSkin = false;  // a shop with one epic skin not yet owned
 };
@@ -38,11 +38,11 @@ class BossFight {
 
   sg::test::TestWorld w;
   Boss& boss() { return *boss_; }
-  ShooterCntrl& gun() { return *gun_; }
-  IngameUI& ui() { return *IngameUI::Instance; }
-  gamemanager& gm() { return *gamemanager::Instance; }
-  throwobjects& Carried(int i);
-  throwobjects& Pile(int i);
+  GunTurret& Turret() { return *turret_; }
+  LevelInterface& Interface() { return *LevelInterface::Instance; }
+  LevelSession& Session() { return *LevelSession::Instance; }
+  Throwable& Carried(int i);
+  Throwable& Pile(int i);
   bool Active(const std::string& path) { return w.Find(path) && w.Find(path)->activeInHierarchy(); }
 
   // Runs the entrance and the rewarded fight up to the moment the boss can be hit.
@@ -50,9 +50,9 @@ class BossFight {
   // A bullet entering the volume of the boss or of a thrown object.
   void Bullet(sg::Component& target);
   // The thrown object reaching the player's volume.
-  void ReachPlayer(throwobjects& t);
+  void ReachPlayer(Throwable& t);
   // Holds and throws object i of those the boss carries, as its clip does.
-  throwobjects& ThrowCarried(int i);
+  Throwable& ThrowCarried(int i);
   // Reports of this name sent so far.
   int Reports(const std::string& name) const;
 
@@ -60,7 +60,7 @@ class BossFight {
   sg::Collider& Volume(const std::string& tag);
 
   Boss* boss_ = nullptr;
-  ShooterCntrl* gun_ = nullptr;
+  GunTurret* turret_ = nullptr;
   sg::LocalAdsService* ads_ = nullptr;
 };
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "boss/throwobjects.h"
+#include "boss/throwable.h"
 #include "boss_fixture.h"
 #include "platform/camera_rig.h"
 #include "platform/ui_widgets.h"
@@ -19,8 +19,8 @@ TEST(BossFightTest, TheShowingUpEntranceOffersTheChoiceAfterFourAndAHalfSeconds)
   BossFight f;
   f.boss().StartFight();
   EXPECT_TRUE(f.Active("Boss/Cam"));
-  EXPECT_TRUE(f.gun().bossFight);
-  EXPECT_FALSE(f.gun().canshoot);
+  EXPECT_TRUE(f.Turret().inBossFight);
+  EXPECT_FALSE(f.Turret().canShoot);
   EXPECT_FALSE(f.Active("UI/Play"));
   EXPECT_FALSE(f.Active("UI/Common"));
   EXPECT_FALSE(f.Active("Gun/Model"));
@@ -35,7 +35,7 @@ TEST(BossFightTest, TheShowingUpEntranceOffersTheChoiceAfterFourAndAHalfSeconds)
 }
 
 TEST(BossFightTest, TheWalkingEntranceReachesItsPointsBeforeTheChoice) {
-  BossFight f({.kong = false, .godzilla = true});
+  BossFight f({.showsUpInPlace = false, .walksIn = true});
   f.boss().StartFight();
   EXPECT_TRUE(f.Active("Boss/Skin"));
   EXPECT_TRUE(f.Active("Boss/Cam"));
@@ -54,15 +54,15 @@ TEST(BossFightTest, TheRewardedFightArmsTheGunASecondAfterItsBanner) {
   f.w.Seconds(5);
   f.Bullet(f.boss());  // before the fight bullets do nothing
   EXPECT_FLOAT_EQ(f.boss().health, 50);
-  f.boss().PlayBossFIghtButton();
+  f.boss().BeginRewardedFight();
   EXPECT_FALSE(f.Active("Boss/Cam"));
   EXPECT_TRUE(f.Active("UI/BossFight"));
   EXPECT_FALSE(f.boss().canHit);
   f.w.Seconds(1.05f);
   EXPECT_TRUE(f.boss().canHit);
-  EXPECT_TRUE(f.boss().bossFIghting);
+  EXPECT_TRUE(f.boss().isFighting);
   EXPECT_TRUE(f.boss().canFight());
-  EXPECT_TRUE(f.gun().canshoot);
+  EXPECT_TRUE(f.Turret().canShoot);
   EXPECT_TRUE(f.Active("Gun/Model"));
   EXPECT_TRUE(f.Active("UI/BossBar"));
 }
@@ -76,7 +76,7 @@ TEST(BossFightTest, DiesWhenBulletsAndShotDownObjectsTakeItsHealth) {
     BossFight f;
     f.StartRewardedFight();
     for (int i = 0; i < c.thrownShotDown; ++i) {
-      throwobjects& t = f.ThrowCarried(i);
+      Throwable& t = f.ThrowCarried(i);
       for (int k = 0; k < 6; ++k) f.Bullet(t);
     }
     for (int i = 0; i < c.bullets - 1; ++i) f.Bullet(f.boss());
@@ -114,7 +114,7 @@ TEST(BossFightTest, DeathSlowsTimeThenWinsPlainlyWithoutASkinToGive) {
   f.w.Frames(1);
   ASSERT_TRUE(f.boss().isDead());
   EXPECT_FALSE(f.Active("UI/BossBar"));
-  EXPECT_FALSE(f.gun().canshoot);
+  EXPECT_FALSE(f.Turret().canShoot);
   EXPECT_FALSE(f.Active("Gun/Model"));
   EXPECT_FALSE(f.Active("Flight"));
   EXPECT_TRUE(f.Active("Boss/Cam"));
@@ -124,14 +124,14 @@ TEST(BossFightTest, DeathSlowsTimeThenWinsPlainlyWithoutASkinToGive) {
   EXPECT_FLOAT_EQ(f.w->time().timeScale, Boss::kDeathScale);
   f.w.Seconds(0.15f);
   EXPECT_FLOAT_EQ(f.w->time().timeScale, 1);
-  EXPECT_FALSE(f.ui().isEnd());
-  f.w.Seconds(2.05f);  // bossKillTime
-  EXPECT_TRUE(f.ui().isEnd());
+  EXPECT_FALSE(f.Interface().isEnd());
+  f.w.Seconds(2.05f);  // deathSeconds
+  EXPECT_TRUE(f.Interface().isEnd());
   EXPECT_FALSE(f.Active("Boss/Cam"));
   EXPECT_FALSE(f.Active("Chest"));
   EXPECT_EQ(f.Reports("optionalLevelCompleted"), 1);
   f.w.Seconds(1.05f);
-  EXPECT_TRUE(f.ui().isLevelWin);
+  EXPECT_TRUE(f.Interface().isLevelWon);
   EXPECT_TRUE(f.Active("UI/Win"));
 }
 
@@ -140,8 +140,8 @@ TEST(BossFightTest, TheSkipWinsPlainlyWithoutASkinToGive) {
   f.boss().StartFight();
   f.w.Seconds(5);
   ASSERT_TRUE(f.Active("UI/BaseDefend"));
-  f.boss().StopBossFight();
-  EXPECT_TRUE(f.ui().isEnd());
+  f.boss().SkipFight();
+  EXPECT_TRUE(f.Interface().isEnd());
   EXPECT_FALSE(f.Active("UI/BaseDefend"));
   EXPECT_FALSE(f.Active("Boss/Cam"));
   EXPECT_FALSE(f.Active("Chest"));
@@ -155,14 +155,14 @@ TEST(BossFightTest, AKilledBossGivesTheEpicSkinFromTheChest) {
   ASSERT_TRUE(f.boss().HasEpicSkinLeft());
   f.StartRewardedFight();
   for (int i = 0; i < 50; ++i) f.Bullet(f.boss());
-  f.w.Seconds(1 + 1.7f + 2.05f);  // the fall, its slow motion and bossKillTime
+  f.w.Seconds(1 + 1.7f + 2.05f);  // the fall, its slow motion and deathSeconds
   EXPECT_TRUE(f.Active("Chest"));
-  EXPECT_FALSE(f.ui().isEnd());
+  EXPECT_FALSE(f.Interface().isEnd());
   f.w.Seconds(Boss::kChestWait + 0.05f);
   EXPECT_TRUE(f.Active("SkinOffer"));
   EXPECT_EQ(f.w->prefs().GetInt("Skin0", 0), 1);  // granted without an ad
-  EXPECT_TRUE(f.ui().isEnd());
-  EXPECT_EQ(f.gm().bossCam.get(), f.w.Find("Boss/Cam"));
+  EXPECT_TRUE(f.Interface().isEnd());
+  EXPECT_EQ(f.Session().bossCamera.get(), f.w.Find("Boss/Cam"));
   EXPECT_EQ(f.Reports("optionalLevelCompleted"), 1);
 }
 
@@ -170,13 +170,13 @@ TEST(BossFightTest, TheSkipOffersTheEpicSkinAndLeavesTheEndToTheOffer) {
   BossFight f({.epicSkin = true});
   f.boss().StartFight();
   f.w.Seconds(5);
-  f.boss().StopBossFight();
+  f.boss().SkipFight();
   EXPECT_TRUE(f.Active("Chest"));
   f.w.Seconds(Boss::kChestWait + 0.05f);
   EXPECT_TRUE(f.Active("SkinOffer"));
   EXPECT_EQ(f.w->prefs().GetInt("Skin0", 0), 0);  // the offer's own buttons grant it
-  EXPECT_FALSE(f.ui().isEnd());
-  EXPECT_EQ(f.gm().bossCam.get(), f.w.Find("Boss/Cam"));
+  EXPECT_FALSE(f.Interface().isEnd());
+  EXPECT_EQ(f.Session().bossCamera.get(), f.w.Find("Boss/Cam"));
 }
 
 TEST(BossFightTest, FirstThrowComesOneToThreeSecondsInAndLaterOnesSevenToEightApart) {
@@ -189,7 +189,7 @@ TEST(BossFightTest, FirstThrowComesOneToThreeSecondsInAndLaterOnesSevenToEightAp
     EXPECT_GE(first, Boss::kFirstThrowMin);
     EXPECT_LE(first, Boss::kFirstThrowMax);
     f.w.Seconds(5);
-    f.boss().PlayBossFIghtButton();
+    f.boss().BeginRewardedFight();
     f.w.Seconds(1);
     while (!f.boss().canFight()) f.w.Frames(1);
     EXPECT_FLOAT_EQ(f.boss().throwTimer, first);  // the clock runs only in the fight
@@ -206,25 +206,25 @@ TEST(BossFightTest, FirstThrowComesOneToThreeSecondsInAndLaterOnesSevenToEightAp
 
 TEST(BossFightTest, GrabbingTakesTheFirstObjectWithinReachOfTheHand) {
   BossFight f;
-  throwobjects& p0 = f.Pile(0);
+  Throwable& p0 = f.Pile(0);
   f.boss().Collect();
-  ASSERT_TRUE(f.boss().throwObj);
-  EXPECT_EQ(f.boss().throwObj->name(), "P0");
-  EXPECT_EQ(f.boss().throwObj->transform().parent(), f.boss().handPos.get());
-  EXPECT_LT((f.boss().throwObj->transform().position() - f.boss().handPos->position()).magnitude(), 1e-4f);
+  ASSERT_TRUE(f.boss().heldThrowable);
+  EXPECT_EQ(f.boss().heldThrowable->name(), "P0");
+  EXPECT_EQ(f.boss().heldThrowable->transform().parent(), f.boss().hand.get());
+  EXPECT_LT((f.boss().heldThrowable->transform().position() - f.boss().hand->position()).magnitude(), 1e-4f);
   f.boss().Throw();
-  EXPECT_FALSE(f.boss().throwObj);
+  EXPECT_FALSE(f.boss().heldThrowable);
   EXPECT_EQ(p0.transform().parent(), &f.w.Find("Flight")->transform());
   EXPECT_TRUE(p0.enabled());
-  EXPECT_EQ(p0.bS.get(), &f.boss());
-  EXPECT_TRUE(p0.aM);
+  EXPECT_EQ(p0.boss.get(), &f.boss());
+  EXPECT_TRUE(p0.airWaves);
 
   // Nothing within reach: nothing held, and a throw does nothing.
   f.w.Find("Pile")->SetActive(false);
   f.w.Find("Flight")->SetActive(false);
   f.w.Frames(1);
   f.boss().Collect();
-  EXPECT_FALSE(f.boss().throwObj);
+  EXPECT_FALSE(f.boss().heldThrowable);
   f.boss().Throw();
 }
 
@@ -232,8 +232,8 @@ TEST(BossFightTest, TakingFromWhatItCarriesStartsAtTheSecondEntryAndWraps) {
   BossFight f({.carried = 3});
   std::vector<std::string> held;
   for (int i = 0; i < 4; ++i) {
-    f.boss().CollectRocket();
-    held.push_back(f.boss().throwObj ? f.boss().throwObj->name() : "");
+    f.boss().TakeCarried();
+    held.push_back(f.boss().heldThrowable ? f.boss().heldThrowable->name() : "");
   }
   EXPECT_EQ(held, (std::vector<std::string>{"C1", "C2", "C0", "C1"}));
 }
@@ -243,26 +243,26 @@ TEST(ThrownObjectTest, FliesFastForASecondThenAtItsReducedSpeed) {
     int levelNoPref;
     float slowed;
   };
-  for (Case c : {Case{9, 7}, Case{4, throwobjects::kGentleSpeed}}) {
+  for (Case c : {Case{9, 7}, Case{4, Throwable::kGentleSpeed}}) {
     SCOPED_TRACE(c.levelNoPref);
-    BossFight f({.levelNoPref = c.levelNoPref});
-    throwobjects& t = f.ThrowCarried(0);
+    BossFight f({.levelNumber = c.levelNoPref});
+    Throwable& t = f.ThrowCarried(0);
     EXPECT_TRUE(t.canHit);
-    EXPECT_FLOAT_EQ(t.speed(), throwobjects::kFirstSpeed);
+    EXPECT_FLOAT_EQ(t.speed(), Throwable::kFirstSpeed);
     sg::Vector3 player = f.w.Find("Gun/Body")->transform().position();
     float d0 = (t.transform().position() - player).magnitude();
     f.w.Seconds(0.5f);
     EXPECT_NEAR(d0 - (t.transform().position() - player).magnitude(), 7.5f, 0.3f);
     f.w.Seconds(0.55f);
     EXPECT_FLOAT_EQ(t.speed(), c.slowed);
-    EXPECT_FLOAT_EQ(t.redSPeed, c.slowed);
+    EXPECT_FLOAT_EQ(t.reducedSpeed, c.slowed);
   }
 }
 
 TEST(ThrownObjectTest, SurvivesFiveHitsAndTheSixthShootsItDown) {
   BossFight f;
   f.StartRewardedFight();
-  throwobjects& t = f.ThrowCarried(1);
+  Throwable& t = f.ThrowCarried(1);
   for (int i = 0; i < 5; ++i) {
     f.Bullet(t);
     EXPECT_TRUE(t.gameObject().activeSelf()) << i;
@@ -276,27 +276,27 @@ TEST(ThrownObjectTest, SurvivesFiveHitsAndTheSixthShootsItDown) {
 TEST(ThrownObjectTest, ANotYetThrownObjectTakesNoHits) {
   BossFight f;
   f.StartRewardedFight();
-  throwobjects& t = f.Pile(0);
+  Throwable& t = f.Pile(0);
   for (int i = 0; i < 6; ++i) f.Bullet(t);
   EXPECT_TRUE(t.gameObject().activeSelf());
-  EXPECT_FLOAT_EQ(t.health(), throwobjects::kHealth);
+  EXPECT_FLOAT_EQ(t.health(), Throwable::kHealth);
 }
 
 TEST(ThrownObjectTest, TheThirdToReachThePlayerFailsTheLevelWithOneReport) {
   BossFight f({.carried = 4});
   f.StartRewardedFight();
   for (int i = 0; i < 2; ++i) {
-    throwobjects& t = f.ThrowCarried(i);
+    Throwable& t = f.ThrowCarried(i);
     f.ReachPlayer(t);
     f.ReachPlayer(t);  // one contact counts once
     EXPECT_FALSE(t.gameObject().activeSelf());
-    EXPECT_EQ(f.gun().bossPlaneHealth, 100 - ShooterCntrl::kBossHit * (i + 1));
-    EXPECT_FALSE(f.gun().isDead());
+    EXPECT_EQ(f.Turret().bossFightHealth, 100 - GunTurret::kBossHit * (i + 1));
+    EXPECT_FALSE(f.Turret().isDead());
   }
   EXPECT_EQ(f.Reports("optionalLevelFailed"), 0);
   f.ReachPlayer(f.ThrowCarried(2));
-  EXPECT_TRUE(f.gun().isDead());
-  EXPECT_TRUE(f.ui().isEnd());
+  EXPECT_TRUE(f.Turret().isDead());
+  EXPECT_TRUE(f.Interface().isEnd());
   EXPECT_EQ(f.Reports("optionalLevelFailed"), 1);
   f.ReachPlayer(f.ThrowCarried(3));
   EXPECT_EQ(f.Reports("optionalLevelFailed"), 1);
@@ -308,21 +308,21 @@ TEST(ThrownObjectTest, TheThirdToReachThePlayerFailsTheLevelWithOneReport) {
 // The first base level's throws are gentle, yet a player who never shoots must meet an end:
 // the boss's first gentleHarmlessThrows vanish harmlessly, the later ones hurt as elsewhere.
 TEST(ThrownObjectTest, OnTheFirstBaseLevelTheFirstThrowsDoNoHarmAndLaterOnesEndTheFight) {
-  BossFight f({.levelNoPref = throwobjects::kGentleLevel, .carried = 6});
+  BossFight f({.levelNumber = Throwable::kGentleLevel, .carried = 6});
   f.StartRewardedFight();
   const int harmless = f.boss().gentleHarmlessThrows;
   ASSERT_GE(harmless, 1);
   ASSERT_LE(harmless + 3, 6);
   for (int i = 0; i < harmless; ++i) {
-    throwobjects& t = f.ThrowCarried(i);
+    Throwable& t = f.ThrowCarried(i);
     f.ReachPlayer(t);
     EXPECT_FALSE(t.gameObject().activeSelf());
   }
-  EXPECT_EQ(f.gun().bossPlaneHealth, 100);
-  EXPECT_FALSE(f.ui().isEnd());
+  EXPECT_EQ(f.Turret().bossFightHealth, 100);
+  EXPECT_FALSE(f.Interface().isEnd());
   for (int i = harmless; i < harmless + 3; ++i) f.ReachPlayer(f.ThrowCarried(i));
-  EXPECT_TRUE(f.gun().isDead());
-  EXPECT_TRUE(f.ui().isEnd());
+  EXPECT_TRUE(f.Turret().isDead());
+  EXPECT_TRUE(f.Interface().isEnd());
   EXPECT_EQ(f.Reports("optionalLevelFailed"), 1);
 }
 

@@ -12,15 +12,15 @@ std::string DefendScene(const DefendLevel& level) {
     std::string name = "Enemy" + std::to_string(i);
     if (level.bareEnemies) {
       pool += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "active": false, "components": [
-        {"type": "enemyscript", "isDefend": true, "isOff": true, "reachpos": "Reach", "dF": "/DefendManager",
-         "health": [1], "damages": [1]}], "children": [{"name": "Reach"}]})";
+        {"type": "GroundPerson", "isDefendEnemy": true, "wasDeactivated": true, "reachPoint": "Reach", "defendLevel": "/DefendManager",
+         "variantHealths": [1], "punchDamages": [1]}], "children": [{"name": "Reach"}]})";
       poolLinks += std::string(i ? "," : "") + "\"/Pool/" + name + "\"";
       continue;
     }
     pool += std::string(i ? "," : "") + R"({"name": ")" + name + R"(", "active": false, "position": [)" +
             std::to_string(i * 3) + R"(, 0, 40], "components": [
-        {"type": "enemyscript", "isDefend": true, "isOff": true, "reachpos": "Reach", "dF": "/DefendManager",
-         "mesh": "Body", "rb": ["Body"], "health": )" + level.enemyHealth + R"(, "damages": )" + level.enemyDamages + R"(},
+        {"type": "GroundPerson", "isDefendEnemy": true, "wasDeactivated": true, "reachPoint": "Reach", "defendLevel": "/DefendManager",
+         "mesh": "Body", "ragdollBodies": ["Body"], "variantHealths": )" + level.enemyHealth + R"(, "punchDamages": )" + level.enemyDamages + R"(},
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
         {"type": "CapsuleCollider", "isTrigger": true, "center": [0, 1, 0]}],
       "children": [{"name": "Reach"},
@@ -30,13 +30,13 @@ std::string DefendScene(const DefendLevel& level) {
   }
   return R"({"assets": {"materials": {"SkyDay": {"shader": "sky"}, "SkyDusk": {"shader": "sky", "color": "#5b4a9e"}}},
  "objects": [
-  {"name": "Services", "components": [{"type": "admanager"}, {"type": "AudioManager", "sounds": [{"name": "cash"}]}]},
+  {"name": "Services", "components": [{"type": "AdManager"}, {"type": "AudioManager", "sounds": [{"name": "cash"}]}]},
   {"name": "Haptics", "components": [{"type": "VibrationManager"}]},
-  {"name": "GameManager", "components": [{"type": "gamemanager", "isDefendgame": true, "UI": "/UI",
-     "gameplayPanel": "/UI/Play", "gunObj": "/Gun"}]},
+  {"name": "GameManager", "components": [{"type": "LevelSession", "isDefendLevel": true, "interface": "/UI",
+     "gameplayPanel": "/UI/Play", "gun": "/Gun"}]},
   {"name": "Gun"},
-  {"name": "UI", "components": [{"type": "IngameUI", "gM": "/GameManager", "winPanel": "/UI/Win", "failPanel": "/UI/Fail",
-     "loadingPanel": "/UI/Loading", "commonPanel": "/UI/Common", "dM": "/DefendManager"}],
+  {"name": "UI", "components": [{"type": "LevelInterface", "session": "/GameManager", "winPanel": "/UI/Win", "failPanel": "/UI/Fail",
+     "loadingPanel": "/UI/Loading", "commonPanel": "/UI/Common", "defendLevel": "/DefendManager"}],
    "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false}, {"name": "Loading", "active": false},
                 {"name": "Common"}, {"name": "Play"}]},
   {"name": "Menus", "children": [{"name": "Normal"}, {"name": "Rv", "active": false, "children": [
@@ -55,20 +55,20 @@ std::string DefendScene(const DefendLevel& level) {
   {"name": "Hud", "children": [{"name": "Kills", "components": [{"type": "Text"}]}, {"name": "KillsToo", "components": [{"type": "Text"}]},
                                {"name": "ComboParent", "children": [{"name": "Combo", "components": [{"type": "Text"}]}]}]},
   {"name": "Pool", "children": [)" + pool + R"(]},
-  {"name": "DefendManager", "components": [{"type": "defendmanager",
-     "eS": [)" + poolLinks + R"(], "startPos": ["/Start/S0", "/Start/S1"],
-     "minPeople": )" + std::to_string(level.minPeople) + R"(, "maxPeople": )" + std::to_string(level.maxPeople) + R"(,
-     "minSpawnTimer": 1, "maxSpawnTimer": 2,
-     "killcountText": "/Hud/Kills", "killcountCanvasText": "/Hud/KillsToo", "CombocountText": "/Hud/ComboParent/Combo",
-     "ComboTextParent": "/Hud/ComboParent", "bonusColors": [[1, 1, 1, 1], [1, 1, 0, 1], [1, 0.5, 0, 1], [1, 0, 0, 1]],
-     "healthFiller": "/Bar/Fill", "bgFiller": "/Bar/Back", "dangerColr": [1, 0, 0, 1], "dangerColr1": [0.4, 0, 0, 1],
-     "spawns": )" + level.spawns + R"(, "enemyVar": )" + level.enemyVar + R"(, "health": )" + level.health + R"(,
-     "skies": ["SkyDay", "SkyDusk"], "fogColor": [[1, 1, 1, 1], [1, 0.5, 0.5, 1]],
-     "Bgs": ["/BgLib/Bg0", "/BgLib/Bg1"], "BgParent": "/Backdrop",
-     "gate": "/Gate", "gatePieces": "/GatePieces", "gM": "/GameManager",
+  {"name": "DefendManager", "components": [{"type": "DefendLevelManager",
+     "enemies": [)" + poolLinks + R"(], "startPos": ["/Start/S0", "/Start/S1"],
+     "minBatchSize": )" + std::to_string(level.minPeople) + R"(, "maxBatchSize": )" + std::to_string(level.maxPeople) + R"(,
+     "minBatchDelay": 1, "maxBatchDelay": 2,
+     "killCountText": "/Hud/Kills", "killCountCanvasText": "/Hud/KillsToo", "comboText": "/Hud/ComboParent/Combo",
+     "comboLabel": "/Hud/ComboParent", "comboColors": [[1, 1, 1, 1], [1, 1, 0, 1], [1, 0.5, 0, 1], [1, 0, 0, 1]],
+     "healthFill": "/Bar/Fill", "healthFillBackground": "/Bar/Back", "dangerColor": [1, 0, 0, 1], "dangerBackgroundColor": [0.4, 0, 0, 1],
+     "enemyCounts": )" + level.spawns + R"(, "enemyVariants": )" + level.enemyVar + R"(, "health": )" + level.health + R"(,
+     "skies": ["SkyDay", "SkyDusk"], "fogColors": [[1, 1, 1, 1], [1, 0.5, 0.5, 1]],
+     "backgrounds": ["/BgLib/Bg0", "/BgLib/Bg1"], "BgParent": "/Backdrop",
+     "gate": "/Gate", "gatePieces": "/GatePieces", "session": "/GameManager",
      "gunNames": ["ONE", "TWO"], "guns": ["gem", "star"],
-     "NormalMenuPanel": "/Menus/Normal", "RvMenuPanel": "/Menus/Rv", "UnlockPanel": "/Menus/Rv/Unlock",
-     "GunNameText": "/Banner", "StartGunNameText": "/Menus/Rv/Unlock/Name", "gunUnlockImage": "/Menus/Rv/Unlock/Gun")" + level.managerExtra + R"(}]}
+     "normalMenuPanel": "/Menus/Normal", "adMenuPanel": "/Menus/Rv", "UnlockPanel": "/Menus/Rv/Unlock",
+     "gunNameText": "/Banner", "startGunNameText": "/Menus/Rv/Unlock/Name", "gunUnlockImage": "/Menus/Rv/Unlock/Gun")" + level.managerExtra + R"(}]}
 ]})";
 }
 
@@ -82,11 +82,11 @@ void DefendWorld::Load(const DefendLevel& level, int levelNo) {
   tw.Frames(1);
 }
 
-defendmanager& DefendWorld::manager() { return *tw->FindObjectOfType<defendmanager>(true); }
-enemyscript& DefendWorld::enemy(int i) {
-  return *tw.Find("/Pool/Enemy" + std::to_string(i))->GetComponent<enemyscript>();
+DefendLevelManager& DefendWorld::Manager() { return *tw->FindObjectOfType<DefendLevelManager>(true); }
+GroundPerson& DefendWorld::Enemy(int i) {
+  return *tw.Find("/Pool/Enemy" + std::to_string(i))->GetComponent<GroundPerson>();
 }
-IngameUI& DefendWorld::ui() { return *tw->FindObjectOfType<IngameUI>(true); }
-gamemanager& DefendWorld::session() { return *tw->FindObjectOfType<gamemanager>(true); }
+LevelInterface& DefendWorld::Interface() { return *tw->FindObjectOfType<LevelInterface>(true); }
+LevelSession& DefendWorld::Session() { return *tw->FindObjectOfType<LevelSession>(true); }
 
 }  // namespace game::test

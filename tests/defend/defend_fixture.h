@@ -8,12 +8,12 @@
 #include <string>
 
 #include "common/test_world.h"
-#include "defend/defendmanager.h"
-#include "defend/enemyscript.h"
+#include "defend/defend_level_manager.h"
+#include "defend/ground_person.h"
 #include "platform/input.h"
 #include "platform/scripted_input.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 
@@ -39,18 +39,18 @@ class DefendWorld {
  public:
   explicit DefendWorld(std::uint64_t seed = 3) : tw(seed) {}
 
-  // Loads the level with "defendLevelNoPref" stored as levelNo (none when negative) and runs
+  // Loads the level with "defendLevelNoPref" stored as LevelNumber (none when negative) and runs
   // its first frame (the manager settles its panels and switches itself off).
   void Load(const DefendLevel& level = {}, int levelNo = -1);
   // Switches the manager on, as the level start does.
-  void Play() { manager().gameObject().SetActive(true); }
+  void Play() { Manager().gameObject().SetActive(true); }
   void Frames(int n) { tw.Frames(n); }
   void Seconds(float s) { tw.Seconds(s); }
 
-  defendmanager& manager();
-  enemyscript& enemy(int i);
-  IngameUI& ui();
-  gamemanager& session();
+  DefendLevelManager& Manager();
+  GroundPerson& Enemy(int i);
+  LevelInterface& Interface();
+  LevelSession& Session();
   sg::GameObject* Find(std::string_view path) { return tw.Find(path); }
 
   sg::test::TestWorld tw;

@@ -7,11 +7,11 @@
 
 #include "app/options.h"
 #include "app/services.h"
-#include "bombrun/bomb.h"
+#include "bombrun/projectile.h"
 #include "common/test_world.h"
-#include "defend/defendmanager.h"
-#include "defend/enemyscript.h"
-#include "defend/trajectory_script.h"
+#include "defend/defend_level_manager.h"
+#include "defend/ground_person.h"
+#include "defend/missile_launcher.h"
 #include "platform/camera.h"
 #include "platform/camera_rig.h"
 #include "platform/log.h"
@@ -19,7 +19,7 @@
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -73,13 +73,13 @@ class ShippedDefendLevel : public ::testing::Test {
     for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
       sg::app::BeforeFrame(world, o);
       world.Step(dt);
-      IngameUI* ui = IngameUI::Instance.get();
+      LevelInterface* ui = LevelInterface::Instance.get();
       if (ui && ui->winPanel && ui->winPanel->activeSelf()) out.ending = Ending::Won;
       if (ui && ui->failPanel && ui->failPanel->activeSelf()) out.ending = Ending::Lost;
       if (out.ending != Ending::None) break;
     }
     EXPECT_FALSE(world.failed()) << world.failure();
-    if (auto* m = world.FindObjectOfType<defendmanager>(true)) out.kills = m->killCount;
+    if (auto* m = world.FindObjectOfType<DefendLevelManager>(true)) out.kills = m->killCount;
     out.stored = world.prefs().GetInt("defendLevelNoPref", -1);
     out.rewardGunOwned = world.prefs().GetInt("Gun1", 0);
     if (sg::GameObject* name = world.Find("/DefendMenu/RvMenu/Card/Unlock/Name"))
@@ -98,34 +98,34 @@ class ShippedDefendLevel : public ::testing::Test {
 TEST_F(ShippedDefendLevel, HasATableEntryForEveryDesignedLevelAndRocketModel) {
   sg::World world(sg::WorldOptions{1, sg::test::DataDir()});
   ASSERT_NO_FATAL_FAILURE(LoadShipped(world));
-  defendmanager* m = world.FindObjectOfType<defendmanager>(true);
+  DefendLevelManager* m = world.FindObjectOfType<DefendLevelManager>(true);
   ASSERT_NE(m, nullptr);
-  EXPECT_GE(m->Bgs.size(), 5u);
-  EXPECT_EQ(m->spawns.size(), m->Bgs.size());
-  EXPECT_EQ(m->health.size(), m->Bgs.size());
-  EXPECT_EQ(m->enemyVar.size(), m->Bgs.size());
-  EXPECT_GE(m->skies.size(), m->Bgs.size());
-  EXPECT_GE(m->gunNames.size(), m->guns.size());
-  ASSERT_FALSE(m->eS.empty());
-  for (auto& e : m->eS) {
+  EXPECT_GE(m->backgrounds.size(), 5u);
+  EXPECT_EQ(m->enemyCounts.size(), m->backgrounds.size());
+  EXPECT_EQ(m->gateHealths.size(), m->backgrounds.size());
+  EXPECT_EQ(m->enemyVariants.size(), m->backgrounds.size());
+  EXPECT_GE(m->skies.size(), m->backgrounds.size());
+  EXPECT_GE(m->gunNames.size(), m->gunSprites.size());
+  ASSERT_FALSE(m->enemies.empty());
+  for (auto& e : m->enemies) {
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->health.size(), 3u);
-    EXPECT_EQ(e->damages.size(), 3u);
-    EXPECT_EQ(e->varMat.size(), 2u);
-    EXPECT_EQ(e->controller.size(), 2u);
-    EXPECT_EQ(e->helmet.size(), 3u);
+    EXPECT_EQ(e->variantHealths.size(), 3u);
+    EXPECT_EQ(e->punchDamages.size(), 3u);
+    EXPECT_EQ(e->variantMaterials.size(), 2u);
+    EXPECT_EQ(e->variantControllers.size(), 2u);
+    EXPECT_EQ(e->helmets.size(), 3u);
   }
-  TrajectoryScript* t = world.FindObjectOfType<TrajectoryScript>(true);
+  MissileLauncher* t = world.FindObjectOfType<MissileLauncher>(true);
   ASSERT_NE(t, nullptr);
-  ASSERT_FALSE(t->bombList.empty());
-  const int models = t->bombList[0]->rocketParent ? t->bombList[0]->rocketParent->childCount() : 0;
+  ASSERT_FALSE(t->missiles.empty());
+  const int models = t->missiles[0]->rocketModels ? t->missiles[0]->rocketModels->childCount() : 0;
   EXPECT_GE(models, 6);
-  EXPECT_GE(static_cast<int>(t->radius.size()), models);
-  for (auto& b : t->bombList) {
+  EXPECT_GE(static_cast<int>(t->markerSizes.size()), models);
+  for (auto& b : t->missiles) {
     ASSERT_TRUE(b);
-    EXPECT_TRUE(b->isDefendLevel);
-    EXPECT_GE(static_cast<int>(b->BombRadius.size()), models);
-    EXPECT_GE(static_cast<int>(b->BombPower.size()), models);
+    EXPECT_TRUE(b->isDefendMissile);
+    EXPECT_GE(static_cast<int>(b->blastRadiusByModel.size()), models);
+    EXPECT_GE(static_cast<int>(b->forceByModel.size()), models);
   }
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "economy/economy_manager.h"
-#include "economy/moneymeter.h"
-#include "economy/particle_control_script.h"
+#include "economy/reward_multiplier_meter.h"
+#include "economy/coin_flight.h"
 #include "platform/ui_widgets.h"
 #include "session/level_fixture.h"
 #include "session/prefs_keys.h"
@@ -19,14 +19,14 @@ namespace game::test {
 
 // The economy's objects, added to the level scene; prices (50, 100, 150) as in the examples.
 inline const char* kEconomyObjects = R"(
-  {"name": "Economy", "components": [{"type": "EconomyManager", "ListCountPrice": [50, 100, 150],
-     "UI": "/UI", "gM": "/GameManager", "upgradeParent": "/Panel",
-     "rocketlevelText": "/Panel/Level/Number", "levelLockObj": "/Panel/Level/Lock", "levelUnLockObj": "/Panel/Level/UnLock",
-     "LevelButtonObj": "/Panel/Level", "levelButton": "/Panel/Level", "DisplayLevelPrice": "/Panel/Level/Price",
-     "rocketCountText": "/Panel/Count/Number", "CountLockObj": "/Panel/Count/Lock", "CountUnLockObj": "/Panel/Count/UnLock",
-     "CountButtonObj": "/Panel/Count", "DisplayCountPrice": "/Panel/Count/Price",
-     "rewardWinUIText": "/WinReward", "moneyrewardText": ["/PerRocket"],
-     "moneyObj": ["/Coins/C0", "/Coins/C1", "/Coins/C2"]}]},
+  {"name": "Economy", "components": [{"type": "EconomyManager", "priceTable": [50, 100, 150],
+     "interface": "/UI", "session": "/GameManager", "upgradePanel": "/Panel",
+     "levelUpgradeNumberText": "/Panel/Level/Number", "levelLockedLook": "/Panel/Level/Lock", "levelUnlockedLook": "/Panel/Level/UnLock",
+     "levelButtonTransform": "/Panel/Level", "levelButton": "/Panel/Level", "levelPriceText": "/Panel/Level/Price",
+     "countUpgradeNumberText": "/Panel/Count/Number", "countLockedLook": "/Panel/Count/Lock", "countUnlockedLook": "/Panel/Count/UnLock",
+     "countButtonTransform": "/Panel/Count", "countPriceText": "/Panel/Count/Price",
+     "winRewardText": "/WinReward", "perRocketRewardTexts": ["/PerRocket"],
+     "coinBursts": ["/Coins/C0", "/Coins/C1", "/Coins/C2"]}]},
   {"name": "Panel", "children": [
      {"name": "Level", "components": [{"type": "Button"}], "children": [
         {"name": "Number", "components": [{"type": "Text"}]}, {"name": "Price", "components": [{"type": "Text"}]},
@@ -38,17 +38,17 @@ inline const char* kEconomyObjects = R"(
   {"name": "PerRocket", "components": [{"type": "Text"}]},
   {"name": "Coins", "children": [{"name": "C0", "active": false}, {"name": "C1", "active": false}, {"name": "C2", "active": false}]},
   {"name": "Counter", "position": [900, 1800, 0]},
-  {"name": "Payouts", "components": [{"type": "ShopPayouts", "shopPS": "/Payouts/Flight", "cashPos": "/Counter",
-                                      "menuNoAds": "/Payouts/NoAds"}],
+  {"name": "Payouts", "components": [{"type": "ShopPayouts", "payoutFlight": "/Payouts/Flight", "cashCounter": "/Counter",
+                                      "noAdsNotice": "/Payouts/NoAds"}],
    "children": [
      {"name": "Flight", "components": [
         {"type": "ParticleSystem", "playOnAwake": false, "looping": false, "duration": 1, "startLifetime": 4,
          "startSpeed": 120, "startSize": 40, "maxParticles": 10, "simulationSpace": "World",
          "emission": {"rateOverTime": 0, "bursts": []}, "shape": {"shapeType": "Sphere", "radius": 30}},
-        {"type": "ParticleControlScript", "ps": "/Payouts/Flight", "coinsCount": 20, "pTime": 0.5}]},
+        {"type": "CoinFlight", "particles": "/Payouts/Flight", "coinCount": 20, "flightSeconds": 0.5}]},
      {"name": "NoAds", "active": false, "components": [{"type": "Animator"}]}]},
-  {"name": "Meter", "active": false, "components": [{"type": "Animator"}, {"type": "moneymeter", "eM": "/Economy",
-     "sM": "/Payouts", "multiplier": [1, 2, 3], "multiplayRewardtext": "/Meter/Text", "Anim": "/Meter"}],
+  {"name": "Meter", "active": false, "components": [{"type": "Animator"}, {"type": "RewardMultiplierMeter", "economy": "/Economy",
+     "payouts": "/Payouts", "multipliers": [1, 2, 3], "rewardText": "/Meter/Text", "needleAnimator": "/Meter"}],
    "children": [{"name": "Text", "components": [{"type": "Text"}]}]}
 )";
 
@@ -70,9 +70,9 @@ inline std::string Params(const sg::AdsCall& c) {
 class EconomyFixture : public LevelFixture {
  protected:
   EconomyFixture() {
-    std::string level = Level("\"isRocketGame\": true", kEconomyObjects);
-    const std::string ui = "\"gM\": \"/GameManager\", \"winPanel\"";
-    level.replace(level.find(ui), ui.size(), "\"gM\": \"/GameManager\", \"eM\": \"/Economy\", \"winPanel\"");
+    std::string level = Level("\"isRocketRun\": true", kEconomyObjects);
+    const std::string ui = "\"session\": \"/GameManager\", \"winPanel\"";
+    level.replace(level.find(ui), ui.size(), "\"session\": \"/GameManager\", \"eM\": \"/Economy\", \"winPanel\"");
     Write("scenes/level.json", level);
   }
 

@@ -10,8 +10,8 @@
 #include "economy/economy_fixture.h"
 #include "economy/economy_manager.h"
 #include "platform/game_object.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -58,7 +58,7 @@ TEST(EconomyPrices, ShippedTableIsGentle) {
   ASSERT_TRUE(w.Load(R"({"objects": [{"prefab": "Economy"}]})"));
   auto* eco = w.Find("/Economy")->GetComponent<EconomyManager>();
   ASSERT_NE(eco, nullptr);
-  const std::vector<int>& t = eco->ListCountPrice;
+  const std::vector<int>& t = eco->priceTable;
   const int firstTwoWins = EconomyManager::BaseReward(t, 0) / 2 + EconomyManager::BaseReward(t, 1) / 2;
   EXPECT_LE(EconomyManager::BasePrice(t, 0), firstTwoWins);
   for (int n = 1; n < 40; ++n) EXPECT_GE(EconomyManager::BasePrice(t, n), EconomyManager::BasePrice(t, n - 1)) << n;
@@ -72,10 +72,10 @@ TEST_F(EconomyTest, ReadsSavedUpgradesOnCreationAndShowsThePanel) {
   prefs->SetInt(keys::currentCountPref.name, 3);
   prefs->SetInt(keys::currentLevelPref.name, 30);
   Start(1, 500);
-  EXPECT_EQ(eco().currentCountPref, 3);
-  EXPECT_EQ(eco().currentLevelPref, 30);
-  EXPECT_EQ(eco().UpgradeCost, 300);
-  EXPECT_EQ(eco().CountCost, 300);
+  EXPECT_EQ(eco().startCount, 3);
+  EXPECT_EQ(eco().startLevel, 30);
+  EXPECT_EQ(eco().levelCost, 300);
+  EXPECT_EQ(eco().countCost, 300);
   EXPECT_EQ(eco().maxReward, 100);
   EXPECT_EQ(eco().minReward, 50);
   EXPECT_EQ(TextOf("/Panel/Level/Number"), "4");
@@ -100,14 +100,14 @@ TEST_F(EconomyTest, LevelsOfOtherKindsPayTheFullReward) {
   Write("scenes/base.json", Level("\"isBaseLevel\": true", kEconomyObjects));
   prefs->SetInt(keys::levelNoPref.name, 3);
   Load("BaseLevel");
-  EXPECT_EQ(eco().CurrentReward, 150);
+  EXPECT_EQ(eco().currentReward, 150);
   EXPECT_EQ(TextOf("/WinReward"), "$150");
 }
 
 TEST_F(EconomyTest, RewardFollowsThePowerBetweenThePassAndWinMarks) {
   Start(1, 0);  // reward range 50 to 100
-  gm().passPowerNo = 30;
-  gm().WinPowerNo = 130;
+  Session().passPower = 30;
+  Session().winPower = 130;
   struct Case {
     float power;
     int reward;
@@ -115,30 +115,30 @@ TEST_F(EconomyTest, RewardFollowsThePowerBetweenThePassAndWinMarks) {
   const Case cases[] = {{0, 50}, {30, 50}, {55, 62}, {80, 75}, {129, 99}, {130, 100}, {1000, 100}};
   for (const Case& c : cases) {
     eco().SetReward(c.power, false);
-    EXPECT_EQ(eco().CurrentReward, c.reward) << c.power;
+    EXPECT_EQ(eco().currentReward, c.reward) << c.power;
   }
   EXPECT_EQ(TextOf("/WinReward"), "$100");
   EXPECT_EQ(TextOf("/PerRocket"), "+1");  // no swarm here: the share counts as 0
   eco().SetReward(0, true);
-  EXPECT_EQ(eco().CurrentReward, 100);
+  EXPECT_EQ(eco().currentReward, 100);
 }
 
 TEST_F(EconomyTest, LevelUpgradesWithCoinsMoveTheLevelPointsOneTenTwenty) {
   Start(2, 200);
-  eco().BuyUpgradeLevel(false);
-  EXPECT_EQ(eco().currentLevelPref, 10);
+  eco().BuyLevelUpgrade(false);
+  EXPECT_EQ(eco().startLevel, 10);
   EXPECT_EQ(prefs->GetInt(keys::currentLevelPref.name, 0), 10);
   // The button rests a moment after a purchase.
   EXPECT_FALSE(Find("/Panel/Level")->GetComponent<sg::Button>()->interactable);
   Seconds(0.4);
   EXPECT_TRUE(Find("/Panel/Level")->GetComponent<sg::Button>()->interactable);
-  eco().BuyUpgradeLevel(false);
-  EXPECT_EQ(eco().currentLevelPref, 20);
-  EXPECT_EQ(eco().rocketUpgradeLevelPref, 2);
+  eco().BuyLevelUpgrade(false);
+  EXPECT_EQ(eco().startLevel, 20);
+  EXPECT_EQ(eco().levelUpgrades, 2);
   EXPECT_EQ(prefs->GetInt(keys::rocketUpgradeLevelPref.name, 0), 2);
-  EXPECT_EQ(ui().cashPref, 50);
+  EXPECT_EQ(Interface().cash, 50);
   EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 50);
-  EXPECT_EQ(eco().UpgradeCost, 150);
+  EXPECT_EQ(eco().levelCost, 150);
   EXPECT_EQ(TextOf("/Panel/Level/Price"), "150");
   EXPECT_TRUE(Shown("/Panel/Level/Lock"));  // 50 coins left
   EXPECT_THAT(Logged("money transaction"),
@@ -151,12 +151,12 @@ TEST_F(EconomyTest, LevelUpgradesWithCoinsMoveTheLevelPointsOneTenTwenty) {
 
 TEST_F(EconomyTest, FirstCountUpgradeInTheThirdLevel) {
   Start(2, 150);
-  eco().BuyUpgradeCount(false);
-  EXPECT_EQ(eco().currentCountPref, 2);
+  eco().BuyCountUpgrade(false);
+  EXPECT_EQ(eco().startCount, 2);
   EXPECT_EQ(prefs->GetInt(keys::currentCountPref.name, 0), 2);
   EXPECT_EQ(prefs->GetInt(keys::rocketCountLevelPref.name, 0), 1);
-  EXPECT_EQ(eco().CountCost, 200);
-  EXPECT_EQ(ui().cashPref, 50);
+  EXPECT_EQ(eco().countCost, 200);
+  EXPECT_EQ(Interface().cash, 50);
   EXPECT_THAT(Logged("upgradePurchased"),
               ElementsAre("Name='count' lastMissionID=3 upgradePurchaseType='Cash' levelUpgrade=2"));
   EXPECT_THAT(Logged("money transaction"),
@@ -165,19 +165,19 @@ TEST_F(EconomyTest, FirstCountUpgradeInTheThirdLevel) {
 
 TEST_F(EconomyTest, ShortOfCoinsTheUpgradeIsOfferedForAnAdAndReportedAsRV) {
   Start(1, 40);
-  eco().BuyUpgradeCount(false);
+  eco().BuyCountUpgrade(false);
   EXPECT_THAT(AdRequests(), ElementsAre("rewarded:RVExtraCount"));
-  EXPECT_EQ(ui().cashPref, 40);
-  EXPECT_EQ(eco().currentCountPref, 1);  // nothing until the ad is watched
+  EXPECT_EQ(Interface().cash, 40);
+  EXPECT_EQ(eco().startCount, 1);  // nothing until the ad is watched
   Seconds(0.6);
-  EXPECT_EQ(ui().cashPref, 40);
-  EXPECT_EQ(eco().currentCountPref, 2);
-  EXPECT_EQ(eco().rocketCountLevelPref, 1);
-  EXPECT_EQ(eco().CountCost, 200);
-  eco().BuyUpgradeLevel(false);
+  EXPECT_EQ(Interface().cash, 40);
+  EXPECT_EQ(eco().startCount, 2);
+  EXPECT_EQ(eco().countUpgrades, 1);
+  EXPECT_EQ(eco().countCost, 200);
+  eco().BuyLevelUpgrade(false);
   Seconds(0.6);
-  EXPECT_EQ(eco().currentLevelPref, 10);
-  EXPECT_EQ(eco().UpgradeCost, 100);
+  EXPECT_EQ(eco().startLevel, 10);
+  EXPECT_EQ(eco().levelCost, 100);
   EXPECT_THAT(AdRequests(), ElementsAre("rewarded:RVExtraCount", "rewarded:RVExtraLevel"));
   EXPECT_THAT(Logged("money transaction"), IsEmpty());
   EXPECT_THAT(Logged("upgradePurchased"),
@@ -190,15 +190,15 @@ TEST_F(EconomyTest, ShortOfCoinsTheUpgradeIsOfferedForAnAdAndReportedAsRV) {
 TEST_F(EconomyTest, AnUnwatchedOrMissingAdGrantsNothingAndShowsTheNotice) {
   Start(1, 0);
   ads->SetMode(sg::AdsMode::Decline);
-  eco().RvLevel();
+  eco().OfferLevelAd();
   Seconds(0.6);
-  EXPECT_EQ(eco().currentLevelPref, 1);
+  EXPECT_EQ(eco().startLevel, 1);
   EXPECT_FALSE(Shown("/Payouts/NoAds"));
   ads->SetMode(sg::AdsMode::None);
-  eco().BuyUpgradeCount(false);
+  eco().BuyCountUpgrade(false);
   Seconds(0.6);
-  EXPECT_EQ(eco().currentCountPref, 1);
-  EXPECT_EQ(eco().rocketCountLevelPref, 0);
+  EXPECT_EQ(eco().startCount, 1);
+  EXPECT_EQ(eco().countUpgrades, 0);
   EXPECT_TRUE(Shown("/Payouts/NoAds"));
   EXPECT_EQ(world->time().timeScale, 1);
   EXPECT_THAT(Logged("upgradePurchased"), IsEmpty());
@@ -206,11 +206,11 @@ TEST_F(EconomyTest, AnUnwatchedOrMissingAdGrantsNothingAndShowsTheNotice) {
 
 TEST_F(EconomyTest, TheLevelRewardIsPaidOnTheNextLevelAction) {
   Start(1, 30);
-  gm().passPowerNo = 10;
-  gm().WinPowerNo = 20;
+  Session().passPower = 10;
+  Session().winPower = 20;
   eco().SetReward(20, false);
-  ui().NextLevel();
-  EXPECT_EQ(ui().cashPref, 130);
+  Interface().NextLevel();
+  EXPECT_EQ(Interface().cash, 130);
   EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 130);
   EXPECT_THAT(Logged("money transaction"),
               ElementsAre("amount=100 balance=130 source='levelEnd rewards' shopItem='NO SHOP'"));
@@ -221,12 +221,12 @@ TEST_F(EconomyTest, CoinBurstsOfBreakingTargetsAreUsedInTurn) {
   const char* paths[] = {"/Coins/C0", "/Coins/C1", "/Coins/C2", "/Coins/C0"};
   for (int i = 0; i < 4; ++i) {
     sg::Vector3 at(static_cast<float>(i), 2, 50);
-    eco().PlayMoneyParticle(at);
+    eco().PlayCoinBurst(at);
     sg::GameObject* fx = Find(paths[i]);
     EXPECT_TRUE(fx->activeSelf()) << i;
     EXPECT_EQ(fx->transform().position(), at) << i;
   }
-  EXPECT_EQ(eco().moneyObjNo, 1);
+  EXPECT_EQ(eco().nextCoinBurst, 1);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "common/test_world.h"
 #include "economy/economy_fixture.h"
 #include "economy/economy_manager.h"
-#include "economy/moneymeter.h"
+#include "economy/reward_multiplier_meter.h"
 #include "economy/shop_payouts.h"
 #include "platform/ads_service.h"
 #include "platform/log.h"
@@ -20,10 +20,10 @@
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 #include "session/prefs_keys.h"
 #include "session/scene_calls.h"
-#include "shop/shopmanager.h"
+#include "shop/plane_shop.h"
 
 namespace game::test {
 namespace {
@@ -50,7 +50,7 @@ class ShippedEconomy : public ::testing::Test {
     world.prefs().SetInt(keys::cashPref.name, cash);
     // Level number 2 opens the daily calendar by itself, once per run; these runs are about
     // the upgrade panel, so the calendar counts as already shown.
-    game::shopmanager::flags(world).isDailyOpen = true;
+    game::PlaneShop::flags(world).dailyOpened = true;
     auto loaded = world.scenes().LoadNow("RocketRun");
     ASSERT_TRUE(loaded) << loaded.error();
   }
@@ -106,17 +106,17 @@ TEST_F(ShippedEconomy, WithNoAdsNothingIsGrantedAndTheNoticeShows) {
   Load(2, 0, "none");
   EconomyManager* eco = EconomyManager::Instance.get();
   ASSERT_NE(eco, nullptr);
-  EXPECT_TRUE(eco->upgradeParent && eco->upgradeParent->activeInHierarchy());
-  for (const sg::Ref<sg::GameObject>& fx : eco->moneyObj) EXPECT_TRUE(fx && !fx->activeSelf());
-  EXPECT_FALSE(eco->moneyObj.empty());
-  auto* meter = world.FindObjectOfType<moneymeter>(true);
+  EXPECT_TRUE(eco->upgradePanel && eco->upgradePanel->activeInHierarchy());
+  for (const sg::Ref<sg::GameObject>& fx : eco->coinBursts) EXPECT_TRUE(fx && !fx->activeSelf());
+  EXPECT_FALSE(eco->coinBursts.empty());
+  auto* meter = world.FindObjectOfType<RewardMultiplierMeter>(true);
   ASSERT_NE(meter, nullptr);
-  EXPECT_EQ(meter->eM.get(), eco);
-  PayoutFlight payout = PayoutFlightOf(meter->sM.get());
+  EXPECT_EQ(meter->economy.get(), eco);
+  PayoutFlight payout = PayoutFlightOf(meter->payouts.get());
   EXPECT_TRUE(payout);
-  IngameUI* ui = IngameUI::Instance.get();
+  LevelInterface* ui = LevelInterface::Instance.get();
   ASSERT_NE(ui, nullptr);
-  EXPECT_EQ(ui->eM.get(), &eco->gameObject());
+  EXPECT_EQ(ui->economy.get(), &eco->gameObject());
 
   PlayMenu(1.5f);
   EXPECT_THAT(Events("upgradePurchased"), IsEmpty());
@@ -125,7 +125,7 @@ TEST_F(ShippedEconomy, WithNoAdsNothingIsGrantedAndTheNoticeShows) {
   // The shop's notice, or the payouts' in a scene whose shop has none.
   bool shown = false;
   for (sg::Component* c : world.FindObjectsOfType<sg::Component>(true))
-    if (sg::GameObject* notice = ReadLink(c, "menuNoAds"); notice && notice->activeInHierarchy()) shown = true;
+    if (sg::GameObject* notice = ReadLink(c, "noAdsNotice"); notice && notice->activeInHierarchy()) shown = true;
   EXPECT_TRUE(shown);
 }
 

@@ -14,14 +14,14 @@
 #include "app/options.h"
 #include "app/services.h"
 #include "common/test_world.h"
-#include "fight/fightmanager.h"
-#include "fight/fightspawner.h"
+#include "fight/troop_fight_manager.h"
+#include "fight/troop_base.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 #include "session/prefs_keys.h"
 
 namespace game::test {
@@ -66,25 +66,25 @@ class AutoplayFight : public ::testing::Test {
         out.movedOn = true;
         break;
       }
-      IngameUI* ui = IngameUI::Instance.get();
+      LevelInterface* ui = LevelInterface::Instance.get();
       if (ui && ui->failPanel && ui->failPanel->activeSelf()) {
         out.failed = true;
         break;
       }
       if (ui && ui->winPanel && ui->winPanel->activeSelf()) out.won = true;
       if (auto* enemy = FindEnemyBase(world)) {
-        out.enemyTroops = enemy->spawnedCount();
+        out.enemyTroops = enemy->SpawnedCount();
         out.enemyHealth = enemy->health;
       }
-      if (auto* m = world.FindObjectOfType<fightmanager>(); m && m->BattleText) out.battle = m->BattleText->text;
+      if (auto* m = world.FindObjectOfType<TroopFightManager>(); m && m->battleText) out.battle = m->battleText->text;
     }
     EXPECT_FALSE(world.failed()) << world.failure();
     out.seconds = world.time().time;
     return out;
   }
 
-  static fightspawner* FindEnemyBase(sg::World& world) {
-    for (fightspawner* s : world.FindObjectsOfType<fightspawner>())
+  static TroopBase* FindEnemyBase(sg::World& world) {
+    for (TroopBase* s : world.FindObjectsOfType<TroopBase>())
       if (s->isEnemy) return s;
     return nullptr;
   }
@@ -153,21 +153,21 @@ TEST_F(AutoplayFight, TheShippedFightHasFourDesignedBattles) {
   ASSERT_TRUE(build) << build.error();
   auto loaded = world.scenes().LoadNow("TroopFight");
   ASSERT_TRUE(loaded) << loaded.error();
-  fightmanager* m = world.FindObjectOfType<fightmanager>();
+  TroopFightManager* m = world.FindObjectOfType<TroopFightManager>();
   ASSERT_TRUE(m);
-  const int n = m->BgParent->childCount();
+  const int n = m->backgroundParent->childCount();
   EXPECT_GE(n, 4);
-  EXPECT_EQ(static_cast<int>(m->names.size()), n);
-  EXPECT_EQ(static_cast<int>(m->rankSprite.size()), n);
-  EXPECT_GE(static_cast<int>(m->TroopsName.size()), n - 1);
-  EXPECT_GE(m->showCaseTroops->childCount(), n - 1);
-  fightspawner* enemy = FindEnemyBase(world);
+  EXPECT_EQ(static_cast<int>(m->opponentNames.size()), n);
+  EXPECT_EQ(static_cast<int>(m->rankSprites.size()), n);
+  EXPECT_GE(static_cast<int>(m->troopNames.size()), n - 1);
+  EXPECT_GE(m->showcaseTroops->childCount(), n - 1);
+  TroopBase* enemy = FindEnemyBase(world);
   ASSERT_TRUE(enemy);
   EXPECT_EQ(enemy->baseParent->childCount(), n) << "one enemy base per battle";
   EXPECT_EQ(enemy->pieceParent->childCount(), n) << "and its debris";
   for (int i = 0; i < n; ++i) EXPECT_GT(enemy->pieceParent->GetChild(i)->childCount(), 0) << "battle " << i;
-  EXPECT_EQ(m->TroopsButton.size(), static_cast<std::size_t>(fightmanager::kVariants));
-  ASSERT_TRUE(m->troopsPrefab);
+  EXPECT_EQ(m->deployButtons.size(), static_cast<std::size_t>(TroopFightManager::kVariants));
+  ASSERT_TRUE(m->troopTemplate);
 }
 
 }  // namespace

@@ -15,17 +15,17 @@ namespace {
 // Punchers swing twice a second and land at the middle of the swing; the thrower throws once
 // a loop. The still ones never call anything (for tests that land every hit by hand).
 Json Controller(const std::string& body, bool events, bool thrower) {
-  Json clip = {{"length", 0.5}, {"loop", true}};
+  Json clip = {{"guardCount_", 0.5}, {"loop", true}};
   if (events)
     clip["events"] = thrower ? Json::array({Json{{"time", 0.25}, {"function", "ThrowBomb"}}})
                              : Json::array({Json{{"time", 0.25}, {"function", "Punch"}},
                                             Json{{"time", 0.48}, {"function", "SetAnim"}}});
   return Json{{"parameters", {{"walk", "trigger"}, {"punch", "trigger"}, {"win", "trigger"}, {"animno", "int"}}},
-              {"clips", {{"Walk", {{"length", 0.6}, {"loop", true},
+              {"clips", {{"Walk", {{"guardCount_", 0.6}, {"loop", true},
                                    {"curves", Json::array({Json{{"path", body}, {"property", "localRotation.z"},
                                                                 {"keys", Json::array({{0, -5}, {0.3, 5}, {0.6, -5}})}}})}}},
                          {"Swing", clip},
-                         {"Win", {{"length", 0.5}, {"loop", true}}}}},
+                         {"Win", {{"guardCount_", 0.5}, {"loop", true}}}}},
               {"states", {{"Walk", {{"clip", "Walk"}}}, {"Swing", {{"clip", "Swing"}}}, {"Win", {{"clip", "Win"}}}}},
               {"default", "Walk"},
               {"transitions", Json::array({Json{{"from", "any"}, {"to", "Win"}, {"conditions", Json::array({Json{{"trigger", "win"}}})}},
@@ -44,14 +44,14 @@ Json Body(int v) {
             {"tag", "troopColls"},
             {"position", {0, 0.9, 0}},
             {"components", Json::array({Json{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", v == 2 ? 5 : 1.2}},
-                                        Json{{"type", "FightCollider"}, {"Ctroops", "/"}}})}}});
+                                        Json{{"type", "MeleeSensor"}, {"troop", "/"}}})}}});
   if (v == 2)
     children.push_back(Json{
         {"name", "Hand"},
         {"position", {0.4, 1.4, 0}},
         {"children", Json::array({Json{{"name", "Bomb"},
-                                       {"components", Json::array({Json{{"type", "FightBomb"}, {"holder", "/"},
-                                                                        {"MoveSpeed", 12}, {"trajectoryMaxHeight", 2}},
+                                       {"components", Json::array({Json{{"type", "ArcBomb"}, {"thrower", "/"},
+                                                                        {"speed", 12}, {"arcHeight", 2}},
                                                                    Json{{"type", "Rigidbody"}, {"isKinematic", true},
                                                                         {"useGravity", false}},
                                                                    Json{{"type", "SphereCollider"}, {"isTrigger", true},
@@ -59,22 +59,22 @@ Json Body(int v) {
   return Json{{"name", "B" + std::to_string(v)}, {"active", false}, {"children", children}};
 }
 
-Json Troop(const FightOptions& o) {
-  Json t{{"type", "troops"},
-         {"AI", "."},
-         {"anim", "."},
+Json TroopPrefab(const FightOptions& o) {
+  Json t{{"type", "Troop"},
+         {"agent", "."},
+         {"animator", "."},
          {"skin", "B0/Piece"},
          {"speed", 4},
-         {"hitParticlepos", "Hit"},
-         {"enemyBodies", {"B0", "B1", "B2"}},
-         {"Enemyskin", {"B0/Piece", "B1/Piece", "B2/Piece"}},
-         {"animCntrl", {"T0", "T1", "T2"}},
-         {"animAvatar", {"a0", "a1", "a2"}},
-         {"enemyhealth", o.enemyhealth},
-         {"obstacleRadius", {0.4, 0.5, 0.4}},
-         {"EnemyHitDistance", {1, 1, 7}},
-         {"fBomb", "B2/Hand/Bomb"},
-         {"bombPos", "B2/Hand"},
+         {"hitEffectPoint", "Hit"},
+         {"variantBodies", {"B0", "B1", "B2"}},
+         {"variantSkins", {"B0/Piece", "B1/Piece", "B2/Piece"}},
+         {"variantControllers", {"T0", "T1", "T2"}},
+         {"variantAvatars", {"a0", "a1", "a2"}},
+         {"variantHealths", o.enemyhealth},
+         {"variantAvoidance", {0.4, 0.5, 0.4}},
+         {"variantReach", {1, 1, 7}},
+         {"bomb", "B2/Hand/Bomb"},
+         {"bombHand", "B2/Hand"},
          {"rateOfFire", 1}};
   return Json{{"name", "Troop"},
               {"active", false},
@@ -135,32 +135,32 @@ Json FightScene(const FightOptions& o) {
   auto fx = [](const std::string& name) {
     return Named(name, false, Json::array({Json{{"type", "ParticleSystem"}, {"looping", false}, {"duration", 0.2}}}));
   };
-  Json manager{{"type", "fightmanager"},
-               {"enemyMat", {"Blue", "Red"}},
-               {"explodeEffects", {"Fx/E0", "Fx/E1"}},
-               {"BgParent", "Bgs"},
-               {"FinalExplodeEffect", "Fx/Final"},
-               {"troopsCount", counts},
-               {"troopsParent", "Deploy"},
-               {"TroopsButton", buttons},
-               {"BattleText", "Battle"},
-               {"hitParticles", {"Fx/H0", "Fx/H1"}},
-               {"SpawnParticles", {"Fx/S0", "Fx/S1"}},
-               {"showCaseTroops", "Unlock/Showcase"},
-               {"TroopsUnlockPanel", "Unlock"},
+  Json manager{{"type", "TroopFightManager"},
+               {"sideMaterials", {"Blue", "Red"}},
+               {"blastEffects", {"Fx/E0", "Fx/E1"}},
+               {"backgroundParent", "Bgs"},
+               {"finalBlastEffect", "Fx/Final"},
+               {"stockTexts", counts},
+               {"stockTroops", "Deploy"},
+               {"deployButtons", buttons},
+               {"battleText", "Battle"},
+               {"hitEffects", {"Fx/H0", "Fx/H1"}},
+               {"spawnEffects", {"Fx/S0", "Fx/S1"}},
+               {"showcaseTroops", "Unlock/Showcase"},
+               {"troopUnlockPanel", "Unlock"},
                {"rankImage", "Rank"},
-               {"startRank", "StartRank"},
-               {"rankSprite", ranks},
-               {"TroopsName", unlocks},
-               {"TroopsUnlockText", "Unlock/Name"},
-               {"OppName", "Opp"},
-               {"names", names},
+               {"startRankImage", "StartRank"},
+               {"rankSprites", ranks},
+               {"troopNames", unlocks},
+               {"troopUnlockText", "Unlock/Name"},
+               {"opponentNameText", "Opp"},
+               {"opponentNames", names},
                {"playerPower", 10},
                {"enemyPower", 10},
                {"baseHitPower", 0.1},
-               {"counterFiller", "Filler"},
+               {"powerBar", "Filler"},
                {"tutorialPanel", "Tutorial"},
-               {"troopsPrefab", "prefab:Troop"}};
+               {"troopTemplate", "prefab:Troop"}};
   Json fight{{"name", "Fight"},
              {"components", Json::array({manager})},
              {"children",
@@ -182,9 +182,9 @@ Json FightScene(const FightOptions& o) {
   Json player{{"name", "PlayerBase"},
               {"tag", "base"},
               {"components",
-               Json::array({Json{{"type", "fightspawner"}, {"fM", "/Fight"}, {"spawnPos", "Spawn"},
+               Json::array({Json{{"type", "TroopBase"}, {"troopFight", "/Fight"}, {"spawnPoint", "Spawn"},
                                  {"enemyBase", "/EnemyBase"}, {"baseParent", "Model"}, {"pieces", {"Debris/P0"}},
-                                 {"WinCam", "Cam"}, {"gM", "/GM"}, {"DisabledButton", greys}},
+                                 {"winCamera", "Cam"}, {"session", "/GM"}, {"hiddenButtons", greys}},
                             BaseVolume()})},
               {"children", Json::array({Json{{"name", "Spawn"}, {"position", {0, 0, -1}}}, Named("Model"),
                                         Json{{"name", "Debris"}, {"children", Json::array({Piece("P0")})}},
@@ -193,10 +193,10 @@ Json FightScene(const FightOptions& o) {
              {"tag", "base"},
              {"position", {0, 0, 36}},
              {"components",
-              Json::array({Json{{"type", "fightspawner"}, {"isEnemy", true}, {"fM", "/Fight"}, {"spawnPos", "Spawn"},
+              Json::array({Json{{"type", "TroopBase"}, {"isEnemy", true}, {"troopFight", "/Fight"}, {"spawnPoint", "Spawn"},
                                 {"enemyBase", "/PlayerBase"}, {"baseParent", "Models"}, {"pieceParent", "Pieces"},
-                                {"WinCam", "Cam"}, {"WarningObj", "/Warning"}, {"planeParent", "/Airstrike"},
-                                {"gM", "/GM"}, {"minCount", o.minCount}, {"maxCount", o.maxCount}},
+                                {"winCamera", "Cam"}, {"warning", "/Warning"}, {"plane", "/Airstrike"},
+                                {"session", "/GM"}, {"minBatchSize", o.minCount}, {"maxBatchSize", o.maxCount}},
                            BaseVolume()})},
              {"children", Json::array({Json{{"name", "Spawn"}, {"position", {0, 0, 1}}},
                                        Json{{"name", "Core"}, {"position", {0, 0.5, 0}}},
@@ -209,11 +209,11 @@ Json FightScene(const FightOptions& o) {
        Json::array({Json{{"name", "Start"}, {"position", {0, 8, 28}}},
                     Json{{"name", "FinalBomb"},
                          {"position", {0, 8, 28}},
-                         {"components", Json::array({Json{{"type", "FightBomb"}, {"isFinalBomb", true},
-                                                          {"startBombPos", "/Airstrike/Start"},
-                                                          {"EndBasePos", "/EnemyBase/Core"}, {"bombParent", "Looks"},
-                                                          {"enemySpawn", "/EnemyBase"}, {"MoveSpeed", 40},
-                                                          {"trajectoryMaxHeight", 2}},
+                         {"components", Json::array({Json{{"type", "ArcBomb"}, {"isFinalBomb", true},
+                                                          {"finalStart", "/Airstrike/Start"},
+                                                          {"finalEnd", "/EnemyBase/Core"}, {"models", "Looks"},
+                                                          {"enemyBase", "/EnemyBase"}, {"speed", 40},
+                                                          {"arcHeight", 2}},
                                                      Json{{"type", "Rigidbody"}, {"isKinematic", true},
                                                           {"useGravity", false}},
                                                      Json{{"type", "SphereCollider"}, {"isTrigger", true},
@@ -229,9 +229,9 @@ Json FightScene(const FightOptions& o) {
        {{"materials", {{"Blue", {{"color", "#3f7fe0"}}}, {"Red", {{"color", "#d83a3a"}}}}},
         {"animators",
          {{"T0", Controller("B0", events, false)}, {"T1", Controller("B1", events, false)}, {"T2", Controller("B2", events, true)}}}}},
-      {"prefabs", {{"Troop", Troop(o)}}},
+      {"prefabs", {{"Troop", TroopPrefab(o)}}},
       {"objects",
-       Json::array({Named("GM", true, Json::array({Json{{"type", "gamemanager"}, {"canStart", o.canStart}}})),
+       Json::array({Named("GM", true, Json::array({Json{{"type", "LevelSession"}, {"canStart", o.canStart}}})),
                     Json{{"name", "Ground"},
                          {"position", {0, 0, 18}},
                          {"scale", {30, 1, 50}},
@@ -251,33 +251,33 @@ void LoadFight(sg::test::TestWorld& w, const FightOptions& o) {
   w.Frames(1);
 }
 
-fightmanager& Manager(sg::test::TestWorld& w) { return *w.Find("/Fight")->GetComponent<fightmanager>(); }
-fightspawner& PlayerBase(sg::test::TestWorld& w) { return *w.Find("/PlayerBase")->GetComponent<fightspawner>(); }
-fightspawner& EnemyBase(sg::test::TestWorld& w) { return *w.Find("/EnemyBase")->GetComponent<fightspawner>(); }
-gamemanager& Session(sg::test::TestWorld& w) { return *w.Find("/GM")->GetComponent<gamemanager>(); }
-FightBomb* FinalBomb(sg::test::TestWorld& w) {
-  for (FightBomb* b : w->FindObjectsOfType<FightBomb>(true))
+TroopFightManager& Manager(sg::test::TestWorld& w) { return *w.Find("/Fight")->GetComponent<TroopFightManager>(); }
+TroopBase& PlayerBase(sg::test::TestWorld& w) { return *w.Find("/PlayerBase")->GetComponent<TroopBase>(); }
+TroopBase& EnemyBase(sg::test::TestWorld& w) { return *w.Find("/EnemyBase")->GetComponent<TroopBase>(); }
+LevelSession& Session(sg::test::TestWorld& w) { return *w.Find("/GM")->GetComponent<LevelSession>(); }
+ArcBomb* FinalBomb(sg::test::TestWorld& w) {
+  for (ArcBomb* b : w->FindObjectsOfType<ArcBomb>(true))
     if (b->isFinalBomb) return b;
   return nullptr;
 }
 
-troops& SendPlayer(sg::test::TestWorld& w, sg::Vector3 at, int variant) {
-  troops* t = Manager(w).SpawnTroops(at, false, &EnemyBase(w), &PlayerBase(w), variant);
+Troop& SendPlayer(sg::test::TestWorld& w, sg::Vector3 at, int variant) {
+  Troop* t = Manager(w).SendTroop(at, false, &EnemyBase(w), &PlayerBase(w), variant);
   EXPECT_TRUE(t);
   t->transform().SetPosition(at);
   return *t;
 }
 
-troops& SendEnemy(sg::test::TestWorld& w, sg::Vector3 at) {
-  troops* t = Manager(w).SpawnTroops(at, true, &PlayerBase(w), &EnemyBase(w), 0);
+Troop& SendEnemy(sg::test::TestWorld& w, sg::Vector3 at) {
+  Troop* t = Manager(w).SendTroop(at, true, &PlayerBase(w), &EnemyBase(w), 0);
   EXPECT_TRUE(t);
   t->transform().SetPosition(at);
   return *t;
 }
 
-std::vector<troops*> OnField(sg::test::TestWorld& w, bool enemy) {
-  std::vector<troops*> out;
-  for (troops* t : w->FindObjectsOfType<troops>())
+std::vector<Troop*> OnField(sg::test::TestWorld& w, bool enemy) {
+  std::vector<Troop*> out;
+  for (Troop* t : w->FindObjectsOfType<Troop>())
     if (t->isEnemy == enemy) out.push_back(t);
   return out;
 }

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "common/test_world.h"
-#include "fight/fight_bomb.h"
-#include "fight/fightmanager.h"
-#include "fight/fightspawner.h"
-#include "fight/troops.h"
-#include "session/gamemanager.h"
+#include "fight/arc_bomb.h"
+#include "fight/troop_fight_manager.h"
+#include "fight/troop_base.h"
+#include "fight/troop.h"
+#include "session/level_session.h"
 
 namespace game::test {
 
@@ -35,17 +35,17 @@ Json FightScene(const FightOptions& o);
 // Stores the saved values, loads the scene and runs its first frame. Fails the test on a load error.
 void LoadFight(sg::test::TestWorld& w, const FightOptions& o);
 
-fightmanager& Manager(sg::test::TestWorld& w);
-fightspawner& PlayerBase(sg::test::TestWorld& w);
-fightspawner& EnemyBase(sg::test::TestWorld& w);
-gamemanager& Session(sg::test::TestWorld& w);
-FightBomb* FinalBomb(sg::test::TestWorld& w);
+TroopFightManager& Manager(sg::test::TestWorld& w);
+TroopBase& PlayerBase(sg::test::TestWorld& w);
+TroopBase& EnemyBase(sg::test::TestWorld& w);
+LevelSession& Session(sg::test::TestWorld& w);
+ArcBomb* FinalBomb(sg::test::TestWorld& w);
 
 // Sends out a troop at a point of the field (player troops march on the enemy base, enemy
 // troops on the player's base).
-troops& SendPlayer(sg::test::TestWorld& w, sg::Vector3 at, int variant = 0);
-troops& SendEnemy(sg::test::TestWorld& w, sg::Vector3 at);
+Troop& SendPlayer(sg::test::TestWorld& w, sg::Vector3 at, int variant = 0);
+Troop& SendEnemy(sg::test::TestWorld& w, sg::Vector3 at);
 // Troops of the fight that are out on the field (active).
-std::vector<troops*> OnField(sg::test::TestWorld& w, bool enemy);
+std::vector<Troop*> OnField(sg::test::TestWorld& w, bool enemy);
 
 }  // namespace game::test

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "common/test_world.h"
-#include "finale/end_part.h"
-#include "finale/parts_destroyer.h"
+#include "finale/end_sequence.h"
+#include "finale/target_building.h"
 #include "platform/prefs.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "session/gamemanager.h"
+#include "rocketrun/swarm_controller.h"
+#include "session/level_session.h"
 
 namespace game::test {
 namespace {
@@ -18,9 +18,9 @@ namespace {
 using sg::test::TestWorld;
 
 const char* kScene = R"({"objects": [
-  {"prefab": "GameManager", "set": {".": {"gamemanager.isRocketGame": true}}},
-  {"prefab": "Swarm", "set": {".": {"newrocketContrlr.gM": "/GameManager"}}},
-  {"prefab": "EndZone", "set": {".": {"endPart.rC": "/Swarm", "endPart.gM": "/GameManager"}}}
+  {"prefab": "GameManager", "set": {".": {"LevelSession.isRocketRun": true}}},
+  {"prefab": "Swarm", "set": {".": {"SwarmController.session": "/GameManager"}}},
+  {"prefab": "EndZone", "set": {".": {"EndSequence.swarm": "/Swarm", "EndSequence.session": "/GameManager"}}}
 ]})";
 
 void Load(TestWorld& w) {
@@ -29,37 +29,37 @@ void Load(TestWorld& w) {
   w.Frames(1);
 }
 
-endPart& End(TestWorld& w) { return *w.Find("/EndZone")->GetComponent<endPart>(); }
-newrocketContrlr& Swarm(TestWorld& w) { return *w.Find("/Swarm")->GetComponent<newrocketContrlr>(); }
+EndSequence& End(TestWorld& w) { return *w.Find("/EndZone")->GetComponent<EndSequence>(); }
+SwarmController& Swarm(TestWorld& w) { return *w.Find("/Swarm")->GetComponent<SwarmController>(); }
 
 TEST(EndZone, TheRowReachesEveryCameraStage) {
   TestWorld w;
   Load(w);
-  endPart& e = End(w);
-  const int row = e.PartsParent->childCount();
+  EndSequence& e = End(w);
+  const int row = e.targetRow->childCount();
   ASSERT_GE(row, 14);
-  ASSERT_EQ(static_cast<int>(e.endBuildings.size()), row);
+  ASSERT_EQ(static_cast<int>(e.targets.size()), row);
   int standing = 0;
   for (int i = 0; i < row; ++i) {
-    partsDestroyer& b = *e.endBuildings[i];
+    TargetBuilding& b = *e.targets[i];
     EXPECT_EQ(b.transform().GetSiblingIndex(), i) << "the target order is the row order";
     EXPECT_EQ(b.isBoss, i == row - 1) << "only the last building is the jackpot boss";
-    EXPECT_FALSE(b.multiplier.empty());
+    EXPECT_FALSE(b.healthMultipliers.empty());
     if (!b.isBoss) {
       ++standing;
-      EXPECT_GE(b.rbs.size(), 8u) << b.gameObject().path();
+      EXPECT_GE(b.pieceBodies.size(), 8u) << b.gameObject().path();
     } else {
-      EXPECT_GE(b.Anims.size(), 2u);
-      EXPECT_EQ(b.BossAudio.size(), b.Anims.size());
+      EXPECT_GE(b.bossAnimators.size(), 2u);
+      EXPECT_EQ(b.bossSounds.size(), b.bossAnimators.size());
     }
     if (i > 0 && !b.isBoss) {
-      EXPECT_GT(b.totalHealth, e.endBuildings[i - 1]->totalHealth) << "the row grows tougher";
+      EXPECT_GT(b.health, e.targets[i - 1]->health) << "the row grows tougher";
     }
   }
-  EXPECT_GE(standing, endPart::kBossStage) << "the boss camera needs thirteen broken buildings";
+  EXPECT_GE(standing, EndSequence::kBossStage) << "the boss camera needs thirteen broken buildings";
   EXPECT_FALSE(e.bossNames.empty());
-  EXPECT_TRUE(e.endBigCam);
-  EXPECT_TRUE(e.bossCam);
+  EXPECT_TRUE(e.wideCamera);
+  EXPECT_TRUE(e.bossCamera);
 }
 
 struct Arrival {
@@ -76,23 +76,23 @@ TEST_P(EndZoneRun, AStrongSwarmReachesTheBossAndEndsTheRun) {
   const Arrival& a = GetParam();
   TestWorld w;
   Load(w);
-  newrocketContrlr& s = Swarm(w);
+  SwarmController& s = Swarm(w);
   s.transform().SetPosition(a.start);
   s.transform().SetEulerAngles(a.rotation);
   s.isForward = a.isForward;
-  s.StartRocket();
-  s.AddRocket(59, s.transform().position(), true);
-  s.powerLevel = 40000;
+  s.StartRun();
+  s.AddRockets(59, s.transform().position(), true);
+  s.power = 40000;
   s.moveSpeed = 30;
-  endPart& e = End(w);
-  gamemanager& gm = *w.Find("/GameManager")->GetComponent<gamemanager>();
+  EndSequence& e = End(w);
+  LevelSession& gm = *w.Find("/GameManager")->GetComponent<LevelSession>();
   for (int f = 0; f < 60 * 40 && !gm.checkedWin; ++f) w.Frames(1, 1.0f / 30);
   EXPECT_TRUE(e.entered()) << a.name;
-  EXPECT_GE(s.partDestroyed, endPart::kBossStage) << a.name;
+  EXPECT_GE(s.targetsDestroyed, EndSequence::kBossStage) << a.name;
   EXPECT_TRUE(gm.checkedWin) << a.name << ": the run ends";
-  EXPECT_GE(w->prefs().GetInt("HighscoreBoardNoPref", -1), endPart::kBossStage - 1);
+  EXPECT_GE(w->prefs().GetInt("HighscoreBoardNoPref", -1), EndSequence::kBossStage - 1);
   w.Seconds(1);
-  EXPECT_TRUE(e.bossCam->activeSelf()) << a.name;
+  EXPECT_TRUE(e.bossCamera->activeSelf()) << a.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, EndZoneRun,

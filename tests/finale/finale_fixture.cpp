@@ -13,7 +13,7 @@ const char* kAssets = R"({
   "sounds": {"pop": {"wave": "noise", "duration": 0.1}, "roar": {"wave": "saw", "freq": 90, "duration": 0.3}},
   "animators": {"TestBoss": {
     "parameters": {"hurt": "trigger", "jackpot": "trigger"},
-    "clips": {"Idle": {"length": 1, "loop": true}, "Hurt": {"length": 0.3}, "Jackpot": {"length": 1}},
+    "clips": {"Idle": {"guardCount_": 1, "loop": true}, "Hurt": {"guardCount_": 0.3}, "Jackpot": {"guardCount_": 1}},
     "states": {"Idle": {"clip": "Idle"}, "Hurt": {"clip": "Hurt"}, "Jackpot": {"clip": "Jackpot"}},
     "default": "Idle",
     "transitions": [
@@ -45,21 +45,21 @@ Json BossModel(int k) {
 
 Json BuildingObject(const FinaleOptions& o, int i) {
   const bool boss = o.lastIsBoss && i == static_cast<int>(o.healths.size()) - 1;
-  Json pd{{"type", "partsDestroyer"},
-          {"totalHealth", o.healths[i]},
-          {"multiplier", o.multiplier},
-          {"eP", "/End"},
-          {"mainBuilding", "Body"},
-          {"PartParent", "Pieces"},
-          {"rbs", {"Pieces/P0", "Pieces/P1"}},
-          {"Base", {"Body"}},
-          {"healthBarUI", "Bar"},
-          {"HealthFiller", "Bar/Fill"},
+  Json pd{{"type", "TargetBuilding"},
+          {"health", o.healths[i]},
+          {"healthMultipliers", o.multiplier},
+          {"endSequence", "/End"},
+          {"intact", "Body"},
+          {"pieces", "Pieces"},
+          {"pieceBodies", {"Pieces/P0", "Pieces/P1"}},
+          {"tintedRenderers", {"Body"}},
+          {"healthBar", "Bar"},
+          {"healthFill", "Bar/Fill"},
           {"healthText", "Bar/Text"},
-          {"CountText", "Count"},
-          {"ringPart", "Ring"},
-          {"boxColls", "."},
-          {"HighScoreBoardPos", "BoardPos"}};
+          {"numberText", "Count"},
+          {"ringEffect", "Ring"},
+          {"trigger", "."},
+          {"highScoreBoardPoint", "BoardPos"}};
   Json children = Json::array(
       {Json{{"name", "Body"}, {"components", Json::array({Json{{"type", "MeshRenderer"}, {"mesh", "Cube"}}})}},
        Json{{"name", "Pieces"}, {"active", false}, {"children", Json::array({Piece(0), Piece(1)})}},
@@ -107,8 +107,8 @@ Json FinaleScene(const FinaleOptions& o) {
       clips.push_back("pop");
     }
     entries.push_back(Json{{"name", en},
-                           {"components", Json::array({Json{{"type", "explosion"}, {"fx", fxLinks}, {"myaudio", "."},
-                                                            {"myclips", clips}},
+                           {"components", Json::array({Json{{"type", "BlastEntry"}, {"effects", fxLinks}, {"audioSource", "."},
+                                                            {"clips", clips}},
                                                        Json{{"type", "AudioSource"}, {"playOnAwake", false}}})},
                            {"children", fx}});
     entryNames.push_back("/Blasts/" + en);
@@ -123,7 +123,7 @@ Json FinaleScene(const FinaleOptions& o) {
   entries.push_back(Effect("Bonus"));
   entries.push_back(Json{{"name", "Smoke"}, {"active", false}});
 
-  Json missile{{"type", "partrocket"}, {"eP", "/Blasts"}, {"gM", "/GM"}};
+  Json missile{{"type", "FinaleMissile"}, {"blastPool", "/Blasts"}, {"session", "/GM"}};
   Json pool = Json::array(), poolNames = Json::array();
   for (int i = 0; i < o.pool; ++i) {
     pool.push_back(Json{{"name", "R" + std::to_string(i)}, {"active", false}, {"components", Json::array({missile})}});
@@ -143,51 +143,51 @@ Json FinaleScene(const FinaleOptions& o) {
     failEmojis.push_back("/Emojis/Fail" + std::to_string(i));
   }
 
-  Json end{{"type", "endPart"},
-           {"rC", "/Swarm"},
-           {"gM", "/GM"},
-           {"endBuildings", buildings},
-           {"PartsParent", "/End/Row"},
-           {"randomColor", colors},
+  Json end{{"type", "EndSequence"},
+           {"swarm", "/Swarm"},
+           {"session", "/GM"},
+           {"targets", buildings},
+           {"targetRow", "/End/Row"},
+           {"buildingColors", colors},
            {"smokeParticle", "/End/Smoke"},
-           {"highScoreObj", "/End/Board"},
-           {"pRocket", poolNames},
+           {"highScoreBoard", "/End/Board"},
+           {"missiles", poolNames},
            {"missileTemplate", "/MissileTemplate"},
-           {"RocketTrails", trailNames},
-           {"trajectoryHeight", {1, 3}},
-           {"trajectoryWidth", {-3, 3}},
-           {"endBigCam", "/WideCam"},
-           {"bossCam", "/BossCam"},
-           {"Winemojies", winEmojis},
-           {"Failemojies", failEmojis},
+           {"trails", trailNames},
+           {"bowHeight", {1, 3}},
+           {"bowWidth", {-3, 3}},
+           {"wideCamera", "/WideCam"},
+           {"bossCamera", "/BossCam"},
+           {"winEmojis", winEmojis},
+           {"failEmojis", failEmojis},
            {"bossNames", o.bossNames}};
 
   Json objects = Json::array(
       {Json{{"name", "GM"},
-            {"components", Json::array({Json{{"type", "gamemanager"},
-                                             {"isRocketGame", true},
+            {"components", Json::array({Json{{"type", "LevelSession"},
+                                             {"isRocketRun", true},
                                              {"cameras", {"/Cam0", "/Cam1", "/Cam2"}}}})}},
        Json{{"name", "Cam0"}}, Json{{"name", "Cam1"}, {"active", false}}, Json{{"name", "Cam2"}, {"active", false}},
        Json{{"name", "Rocket"},
             {"active", false},
             {"children", Json::array({Json{{"name", "Models"}, {"children", models}}})}},
        Json{{"name", "Swarm"},
-            {"components", Json::array({Json{{"type", "newrocketContrlr"},
+            {"components", Json::array({Json{{"type", "SwarmController"},
                                               {"rocketParent", "/Swarm/Rockets"},
                                               {"rocketPrefab", "/Rocket"},
-                                              {"upgradeValList", thresholds},
+                                              {"modelThresholds", thresholds},
                                               {"moveSpeed", 30},
-                                              {"gM", "/GM"},
-                                              {"LevelDisplayObj", "/Swarm/Board"}}})},
+                                              {"session", "/GM"},
+                                              {"board", "/Swarm/Board"}}})},
             {"children", Json::array({Json{{"name", "Rockets"}}, Json{{"name", "Board"}}})}},
        Json{{"name", "Trails"}, {"children", trails}},
        Json{{"name", "Blasts"},
-            {"components", Json::array({Json{{"type", "explosionParent"},
-                                             {"Effect", entryNames},
-                                             {"DecalEffect", decalNames},
-                                             {"groundPos", "/Blasts/Ground"},
-                                             {"bonusParticle", "/Blasts/Bonus"},
-                                             {"smokePartcile", "/Blasts/Smoke"}}})},
+            {"components", Json::array({Json{{"type", "BlastPool"},
+                                             {"entries", entryNames},
+                                             {"decals", decalNames},
+                                             {"ground", "/Blasts/Ground"},
+                                             {"bonusEffect", "/Blasts/Bonus"},
+                                             {"smoke", "/Blasts/Smoke"}}})},
             {"children", entries}},
        Json{{"name", "MissileTemplate"}, {"active", false}, {"components", Json::array({missile})}},
        Json{{"name", "Missiles"}, {"children", pool}},
@@ -200,10 +200,10 @@ Json FinaleScene(const FinaleOptions& o) {
                                       Json{{"name", "Board"}, {"active", false}}})}}});
   if (o.ui) {
     objects[0]["components"][0]["UI"] = "/UI";
-    objects.push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "IngameUI"}, {"gM", "/GM"}, {"bossChestReward", 2000}, {"bossChestCoins", 40}}})}});
+    objects.push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "LevelInterface"}, {"session", "/GM"}, {"bossChestReward", 2000}, {"bossChestCoins", 40}}})}});
   }
   if (o.analytics)
-    objects.push_back(Json{{"name", "Analytics"}, {"components", Json::array({Json{{"type", "pluginScript"}}})}});
+    objects.push_back(Json{{"name", "Analytics"}, {"components", Json::array({Json{{"type", "AnalyticsReporter"}}})}});
   return Json{{"assets", Json::parse(kAssets)}, {"objects", objects}};
 }
 
@@ -213,19 +213,19 @@ void LoadFinale(sg::test::TestWorld& w, const FinaleOptions& o) {
   w.Frames(1);
 }
 
-endPart& End(sg::test::TestWorld& w) { return *w.Find("/End")->GetComponent<endPart>(); }
-newrocketContrlr& Swarm(sg::test::TestWorld& w) { return *w.Find("/Swarm")->GetComponent<newrocketContrlr>(); }
-gamemanager& Session(sg::test::TestWorld& w) { return *w.Find("/GM")->GetComponent<gamemanager>(); }
-partsDestroyer& Building(sg::test::TestWorld& w, int i) {
-  return *w.Find("/End/Row/B" + std::to_string(i))->GetComponent<partsDestroyer>();
+EndSequence& End(sg::test::TestWorld& w) { return *w.Find("/End")->GetComponent<EndSequence>(); }
+SwarmController& Swarm(sg::test::TestWorld& w) { return *w.Find("/Swarm")->GetComponent<SwarmController>(); }
+LevelSession& Session(sg::test::TestWorld& w) { return *w.Find("/GM")->GetComponent<LevelSession>(); }
+TargetBuilding& Building(sg::test::TestWorld& w, int i) {
+  return *w.Find("/End/Row/B" + std::to_string(i))->GetComponent<TargetBuilding>();
 }
-explosionParent& Blasts(sg::test::TestWorld& w) { return *w.Find("/Blasts")->GetComponent<explosionParent>(); }
+BlastPool& Blasts(sg::test::TestWorld& w) { return *w.Find("/Blasts")->GetComponent<BlastPool>(); }
 
 void SetSwarm(sg::test::TestWorld& w, int rockets, int power) {
-  newrocketContrlr& s = Swarm(w);
-  if (rockets > s.spawnCount) s.AddRocket(rockets - s.spawnCount, s.transform().position(), true);
-  else if (rockets < s.spawnCount) s.RemoveRocket(s.spawnCount - rockets, s.transform().position());
-  s.powerLevel = power;
+  SwarmController& s = Swarm(w);
+  if (rockets > s.rocketCount) s.AddRockets(rockets - s.rocketCount, s.transform().position(), true);
+  else if (rockets < s.rocketCount) s.RemoveRockets(s.rocketCount - rockets, s.transform().position());
+  s.power = power;
 }
 
 void RevealRow(sg::test::TestWorld& w) {
@@ -236,21 +236,21 @@ void RevealRow(sg::test::TestWorld& w) {
 
 void Begin(sg::test::TestWorld& w, int rockets, int power) {
   SetSwarm(w, rockets, power);
-  End(w).StartEndDestroy();
+  End(w).TakeOverSwarm();
   RevealRow(w);
 }
 
-endPart& StartFiring(sg::test::TestWorld& w, const FinaleOptions& o, int rockets, int power) {
+EndSequence& StartFiring(sg::test::TestWorld& w, const FinaleOptions& o, int rockets, int power) {
   LoadFinale(w, o);
   Begin(w, rockets, power);
-  End(w).StartShoot();
+  End(w).StartFiring();
   return End(w);
 }
 
 int InFlight(sg::test::TestWorld& w) {
   int n = 0;
-  for (auto& m : End(w).pRocket)
-    if (m && m->canmove) ++n;
+  for (auto& m : End(w).missiles)
+    if (m && m->flying) ++n;
   return n;
 }
 
@@ -267,8 +267,8 @@ sg::Collider& PlayerVolume(sg::test::TestWorld& w) {
 
 void LandAll(sg::test::TestWorld& w, float seconds) {
   auto inFlight = [&w] {
-    for (auto& m : End(w).pRocket)
-      if (m && m->canmove) return true;
+    for (auto& m : End(w).missiles)
+      if (m && m->flying) return true;
     return false;
   };
   for (float t = 0; t < seconds && inFlight(); t += sg::test::kFrame) w.Frames(1);

@@ -9,13 +9,13 @@
 #include <nlohmann/json.hpp>
 
 #include "common/test_world.h"
-#include "finale/end_part.h"
-#include "finale/explosion_parent.h"
-#include "finale/partrocket.h"
-#include "finale/parts_destroyer.h"
+#include "finale/end_sequence.h"
+#include "finale/blast_pool.h"
+#include "finale/finale_missile.h"
+#include "finale/target_building.h"
 #include "platform/collider.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "session/gamemanager.h"
+#include "rocketrun/swarm_controller.h"
+#include "session/level_session.h"
 
 namespace game::test {
 
@@ -37,11 +37,11 @@ Json FinaleScene(const FinaleOptions& o);
 // Loads the scene and runs its first frame. Fails the test on a load error.
 void LoadFinale(sg::test::TestWorld& w, const FinaleOptions& o);
 
-endPart& End(sg::test::TestWorld& w);
-newrocketContrlr& Swarm(sg::test::TestWorld& w);
-gamemanager& Session(sg::test::TestWorld& w);
-partsDestroyer& Building(sg::test::TestWorld& w, int i);
-explosionParent& Blasts(sg::test::TestWorld& w);
+EndSequence& End(sg::test::TestWorld& w);
+SwarmController& Swarm(sg::test::TestWorld& w);
+LevelSession& Session(sg::test::TestWorld& w);
+TargetBuilding& Building(sg::test::TestWorld& w, int i);
+BlastPool& Blasts(sg::test::TestWorld& w);
 
 // Gives the swarm exactly this many rockets and this power.
 void SetSwarm(sg::test::TestWorld& w, int rockets, int power);
@@ -50,7 +50,7 @@ void RevealRow(sg::test::TestWorld& w);
 // The end sequence has taken over a swarm of this many rockets and this power; the row stands.
 void Begin(sg::test::TestWorld& w, int rockets, int power);
 // Loads the scene, begins and sets off the firing at the first building.
-endPart& StartFiring(sg::test::TestWorld& w, const FinaleOptions& o, int rockets, int power);
+EndSequence& StartFiring(sg::test::TestWorld& w, const FinaleOptions& o, int rockets, int power);
 // Missiles in flight.
 int InFlight(sg::test::TestWorld& w);
 // A "Player" volume standing in for the swarm's, for calling trigger handlers directly.

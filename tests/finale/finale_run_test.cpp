@@ -9,16 +9,16 @@
 #include "app/services.h"
 #include "common/test_world.h"
 #include "bombrun/air_strike.h"
-#include "finale/end_part.h"
-#include "finale/parts_destroyer.h"
+#include "finale/end_sequence.h"
+#include "finale/target_building.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "session/ingame_ui.h"
+#include "rocketrun/swarm_controller.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -34,8 +34,8 @@ struct RunResult {
 
 // Whether a rocket of the swarm, nearer the camera than the board, lies inside the board's
 // rectangle on screen.
-bool RocketOverBoard(const sg::Camera& cam, const newrocketContrlr& swarm) {
-  sg::GameObject* board = swarm.LevelDisplayObj.get();
+bool RocketOverBoard(const sg::Camera& cam, const SwarmController& swarm) {
+  sg::GameObject* board = swarm.board.get();
   auto* rect = board ? board->GetComponent<sg::RectTransform>() : nullptr;
   if (!rect) return false;
   float x0 = 2, y0 = 2, x1 = -2, y1 = -2, depth = 0;
@@ -46,7 +46,7 @@ bool RocketOverBoard(const sg::Camera& cam, const newrocketContrlr& swarm) {
       x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
       depth = std::max(depth, v.z);
     }
-  for (const auto& r : swarm.activeRocketList) {
+  for (const auto& r : swarm.activeRockets) {
     if (!r || !r->activeInHierarchy()) continue;
     sg::Vector3 v = cam.WorldToViewportPoint(r->transform().position());
     if (v.z > 0 && v.z < depth && v.x > x0 && v.x < x1 && v.y > y0 && v.y < y1) return true;
@@ -85,25 +85,25 @@ RunResult Play(bool poor, Bought bought = {}) {
   for (int f = 0; f < static_cast<int>(60 / dt) && !world.failed(); ++f) {
     sg::app::BeforeFrame(world, o);
     world.Step(dt);
-    IngameUI* ui = world.FindObjectOfType<IngameUI>();
+    LevelInterface* ui = world.FindObjectOfType<LevelInterface>();
     if (!ui) break;
     out.won = ui->winPanel && ui->winPanel->activeSelf();
     out.failed = ui->failPanel && ui->failPanel->activeSelf();
-    out.stars = ui->starVal;
-    if (auto* s = world.FindObjectOfType<newrocketContrlr>()) {
-      out.broken = s->partDestroyed;
+    out.stars = ui->stars;
+    if (auto* s = world.FindObjectOfType<SwarmController>()) {
+      out.broken = s->targetsDestroyed;
       sg::Camera* cam = sg::Camera::main(world);
       // Once the board has grown in over the row.
-      if (s->isEndPart && cam && s->LevelDisplayObj && s->LevelDisplayObj->activeInHierarchy() &&
-          s->LevelDisplayObj->transform().localScale().x >= s->endBoardScale * 0.01f * 0.99f) {
+      if (s->inEndSequence && cam && s->board && s->board->activeInHierarchy() &&
+          s->board->transform().localScale().x >= s->endBoardScale * 0.01f * 0.99f) {
         ++out.boardFrames;
         if (RocketOverBoard(*cam, *s)) ++out.boardCovered;
       }
     }
-    if (auto* strike = world.FindObjectOfType<airStrike>()) out.strikeSent = out.strikeSent || strike->sent();
-    for (partsDestroyer* b : world.FindObjectsOfType<partsDestroyer>())
+    if (auto* strike = world.FindObjectOfType<AirStrike>()) out.strikeSent = out.strikeSent || strike->sent();
+    for (TargetBuilding* b : world.FindObjectsOfType<TargetBuilding>())
       if (b->isBoss) {
-        out.bossHit = out.bossHit || b->isStarted();
+        out.bossHit = out.bossHit || b->Struck();
         out.bossDead = out.bossDead || b->isBossDead;
       }
     if (out.won || out.failed) break;

@@ -20,7 +20,7 @@ Json BulletObject(const std::string& name) {
           {"layer", 2},
           {"active", false},
           {"components",
-           {{{"type", "bullet"}, {"tR", "."}}, {{"type", "TrailRenderer"}, {"time", 0.1}}, Kinematic(), Trigger(0.4f)}},
+           {{{"type", "GunBullet"}, {"trail", "."}}, {{"type", "TrailRenderer"}, {"time", 0.1}}, Kinematic(), Trigger(0.4f)}},
           {"children", looks}};
 }
 
@@ -32,14 +32,14 @@ Json GunObjects(int bullets) {
   }
   Json gun = {{"name", "Gun"},
               {"components",
-               {{{"type", "ShooterCntrl"},
-                 {"StartMoving", true},
+               {{{"type", "GunTurret"},
+                 {"isLive", true},
                  {"rotationSpeed", kOneDegreePerPixel},
-                 {"xClamp", {-30, 20}},
-                 {"yClamp", {-40, 40}},
-                 {"mainCam", "Cam"},
-                 {"shootPos", "Muzzle"},
-                 {"bullet", paths}}}},
+                 {"pitchLimits", {-30, 20}},
+                 {"yawLimits", {-40, 40}},
+                 {"mainCamera", "Cam"},
+                 {"muzzlePoint", "Muzzle"},
+                 {"bullets", paths}}}},
               {"children",
                {{{"name", "Cam"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}}}},
                 {{"name", "Muzzle"}, {"position", {0, -0.5, 1}}}}}};
@@ -70,7 +70,7 @@ Json PlaneObject(const std::string& name) {
       list.push_back({{"name", "R" + std::to_string(i)},
                       {"active", false},
                       {"components",
-                       {{{"type", "rocketObs"}, {"Rocket", "Body"}, {"isPlane", true}, {"aP", "../.."}}, Kinematic()}},
+                       {{{"type", "EnemyMissile"}, {"body", "Body"}, {"firedByPlane", true}, {"enemyPlane", "../.."}}, Kinematic()}},
                       {"children", {{{"name", "Body"}, {"tag", "Rocket"}, {"components", {Trigger(0.5f)}}}}}});
     return Json{{"name", parent}, {"children", list}};
   };
@@ -84,18 +84,18 @@ Json PlaneObject(const std::string& name) {
           {"tag", "enemy"},
           {"active", false},
           {"components",
-           {{{"type", "AIPlane"},
-             {"rotObj", "Rot"},
-             {"curveObj", "Rot/Curve"},
-             {"planeParent", "Rot/Curve/Types"},
-             {"jetMeshes", jets},
-             {"jetImgs", {"SkinA", "SkinB"}},
+           {{{"type", "EnemyPlane"},
+             {"facingPivot", "Rot"},
+             {"rollPivot", "Rot/Curve"},
+             {"typeModels", "Rot/Curve/Types"},
+             {"bodyMeshes", jets},
+             {"skins", {"SkinA", "SkinB"}},
              {"health", {2, 2, 2, 2}},
              {"speed", {3, 4, 5, 6}},
-             {"particleseffects", {"Fx0"}},
-             {"rockets", small},
-             {"Bigrockets", big},
-             {"healthPos", "Rot/Curve/HealthPos"}},
+             {"debrisEffects", {"Fx0"}},
+             {"missiles", small},
+             {"bigMissiles", big},
+             {"healthBarPoint", "Rot/Curve/HealthPos"}},
             Kinematic(),
             Trigger(2)}},
           {"children",
@@ -118,14 +118,14 @@ Json WavesObject(int planes, const Json& plans) {
   for (auto it = plans.begin(); it != plans.end(); ++it) names.push_back(it.key());
   return {{"name", "Waves"},
           {"components",
-           {{{"type", "AIManager"},
+           {{{"type", "AirWaveManager"},
              {"planes", paths},
-             {"startPos", {"Spawn/S0", "Spawn/S1"}},
-             {"movePos", {"HoldA/H0", "HoldA/H1"}},
-             {"movePos1", {"HoldB/H0", "HoldB/H1"}},
-             {"demoMovePos", "Demo"},
-             {"waveCounts", names},
-             {"bonusColors", {{1, 1, 1, 1}, {1, 1, 0, 1}, {1, 0.5, 0, 1}, {1, 0, 0, 1}}}}}},
+             {"spawnPoints", {"Spawn/S0", "Spawn/S1"}},
+             {"holdPoints", {"HoldA/H0", "HoldA/H1"}},
+             {"otherHoldPoints", {"HoldB/H0", "HoldB/H1"}},
+             {"demoHoldPoint", "Demo"},
+             {"wavePlans", names},
+             {"comboColors", {{1, 1, 1, 1}, {1, 1, 0, 1}, {1, 0.5, 0, 1}, {1, 0, 0, 1}}}}}},
           {"children",
            {{{"name", "Planes"}, {"children", list}},
             {{"name", "Spawn"},
@@ -137,7 +137,7 @@ Json WavesObject(int planes, const Json& plans) {
             {{"name", "Demo"}, {"position", {0, 6, 30}}}}}};
 }
 
-Json UiObject() { return {{"name", "UI"}, {"components", {{{"type", "IngameUI"}}}}}; }
+Json UiObject() { return {{"name", "UI"}, {"components", {{{"type", "LevelInterface"}}}}}; }
 
 Json Scene(const Json& objects, const Json& plans) {
   Json assets = {{"materials", {{"SkinA", {{"color", "#ff0000"}}}, {"SkinB", {{"color", "#00ff00"}}}}}};

@@ -19,12 +19,12 @@ inline constexpr float kOneDegreePerPixel = 18.0f / 0.017453292f;
 
 // A pooled bullet (layer 2, tag "bullet") with three looks.
 Json BulletObject(const std::string& name);
-// "Gun" (ShooterCntrl, StartMoving, its camera "Gun/Cam" tagged "MainCamera", muzzle
+// "Gun" (GunTurret, isLive, its camera "Gun/Cam" tagged "MainCamera", muzzle
 // "Gun/Muzzle") at the origin looking along +z, with a pool "Pool/B0..B{bullets-1}".
 Json GunObjects(int bullets = 3);
 // An enemy plane object (inactive), health 2 for every type, four rockets and four big ones.
 Json PlaneObject(const std::string& name);
-// "Waves" (AIManager) with planes "Planes/P0..", two spawn points, two hold positions a
+// "Waves" (AirWaveManager) with planes "Planes/P0..", two spawn points, two hold positions a
 // side (x < 0 and x > 0) and the demonstration point; the plans are scene assets.
 Json WavesObject(int planes, const Json& plans);
 // The interface with nothing linked, for the outcome.

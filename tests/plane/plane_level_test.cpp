@@ -13,13 +13,13 @@
 #include "app/options.h"
 #include "app/services.h"
 #include "common/test_world.h"
-#include "plane/ai_manager.h"
-#include "plane/ai_plane.h"
-#include "plane/bullet.h"
-#include "plane/plane_cntrlr.h"
-#include "plane/shooter_cntrl.h"
-#include "plane/wave_spawner.h"
-#include "rocketrun/rocket_obs.h"
+#include "plane/air_wave_manager.h"
+#include "plane/enemy_plane.h"
+#include "plane/gun_bullet.h"
+#include "plane/player_plane.h"
+#include "plane/gun_turret.h"
+#include "plane/wave_plan.h"
+#include "rocketrun/enemy_missile.h"
 #include "platform/event_system.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
@@ -27,8 +27,8 @@
 #include "platform/scene.h"
 #include "platform/scripted_input.h"
 #include "platform/world.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -51,7 +51,7 @@ TEST(PlaneLevel, EveryShippedWavePlanReads) {
   for (auto it = table.begin(); it != table.end(); ++it) {
     if (it.key() == "comment") continue;
     std::string err;
-    EXPECT_TRUE(w->assets().Find<waveSpawner>(it.key(), err)) << it.key() << ": " << err;
+    EXPECT_TRUE(w->assets().Find<WavePlan>(it.key(), err)) << it.key() << ": " << err;
     ++plans;
   }
   EXPECT_GE(plans, 8);
@@ -60,49 +60,49 @@ TEST(PlaneLevel, EveryShippedWavePlanReads) {
 TEST(PlaneLevel, SceneDataHoldsWhatTheWavesPlanesAndGunNeed) {
   sg::test::TestWorld w;
   LoadPlaneLevel(w);
-  gamemanager* gm = gamemanager::Instance.get();
+  LevelSession* gm = LevelSession::Instance.get();
   ASSERT_TRUE(gm);
-  EXPECT_TRUE(gm->isplaneLevel);
-  ASSERT_TRUE(gm->pC);
-  EXPECT_TRUE(gm->pC->GetComponent<planeCntrlr>());
+  EXPECT_TRUE(gm->isPlaneLevel);
+  ASSERT_TRUE(gm->playerPlane);
+  EXPECT_TRUE(gm->playerPlane->GetComponent<PlayerPlane>());
 
-  AIManager* waves = w->FindObjectOfType<AIManager>(true);
+  AirWaveManager* waves = w->FindObjectOfType<AirWaveManager>(true);
   ASSERT_TRUE(waves);
-  ASSERT_GE(waves->waveCounts.size(), 8u);
-  EXPECT_TRUE(waves->demoMovePos);  // the first level's demonstration point
-  for (const auto& plan : waves->waveCounts) {
+  ASSERT_GE(waves->wavePlans.size(), 8u);
+  EXPECT_TRUE(waves->demoHoldPoint);  // the first level's demonstration point
+  for (const auto& plan : waves->wavePlans) {
     ASSERT_TRUE(plan);
     // A wave of no planes would never end, and every plane flies only once.
-    for (int n : plan->planescount) EXPECT_GT(n, 0) << plan->name;
-    int total = std::accumulate(plan->planescount.begin(), plan->planescount.end(), 0);
+    for (int n : plan->planesPerWave) EXPECT_GT(n, 0) << plan->name;
+    int total = std::accumulate(plan->planesPerWave.begin(), plan->planesPerWave.end(), 0);
     EXPECT_LE(total, static_cast<int>(waves->planes.size())) << plan->name;
   }
 
-  ShooterCntrl* gun = w->FindObjectOfType<ShooterCntrl>(true);
+  GunTurret* gun = w->FindObjectOfType<GunTurret>(true);
   ASSERT_TRUE(gun);
   std::size_t gunNumbers = gun->guns.size();
-  EXPECT_EQ(gun->Dguns.size(), gunNumbers);
-  EXPECT_EQ(waves->gunExplodeParticle.size(), gunNumbers);
-  EXPECT_EQ(waves->gunHitParticle.size(), gunNumbers);
-  EXPECT_FALSE(gun->bullet.empty());
-  EXPECT_EQ(gun->bullet.size(), gun->bullet1.size());
-  for (auto* pool : {&gun->bullet, &gun->bullet1})
+  EXPECT_EQ(gun->firstDoubleGuns.size(), gunNumbers);
+  EXPECT_EQ(waves->gunBlastEffects.size(), gunNumbers);
+  EXPECT_EQ(waves->gunHitEffects.size(), gunNumbers);
+  EXPECT_FALSE(gun->bullets.empty());
+  EXPECT_EQ(gun->bullets.size(), gun->secondBullets.size());
+  for (auto* pool : {&gun->bullets, &gun->secondBullets})
     for (auto& b : *pool) {
       ASSERT_TRUE(b);
-      EXPECT_EQ(b->gameObject().layer, ShooterCntrl::kBulletLayer);
+      EXPECT_EQ(b->gameObject().layer, GunTurret::kBulletLayer);
       EXPECT_GE(b->childCount(), static_cast<int>(gunNumbers));  // a look for every gun number
-      EXPECT_TRUE(b->gameObject().GetComponent<bullet>());
+      EXPECT_TRUE(b->gameObject().GetComponent<GunBullet>());
     }
 
-  for (AIPlane* p : w->FindObjectsOfType<AIPlane>(true)) {
-    ASSERT_TRUE(p->planeParent);
-    for (int t = 0; t < AIPlane::kTypes; ++t) {
-      sg::Transform* kind = p->planeParent->GetChild(t);
+  for (EnemyPlane* p : w->FindObjectsOfType<EnemyPlane>(true)) {
+    ASSERT_TRUE(p->typeModels);
+    for (int t = 0; t < EnemyPlane::kTypes; ++t) {
+      sg::Transform* kind = p->typeModels->GetChild(t);
       ASSERT_TRUE(kind && kind->GetChild(1));
-      EXPECT_GE(kind->GetChild(1)->childCount(), static_cast<int>(p->particleseffects.size()));
+      EXPECT_GE(kind->GetChild(1)->childCount(), static_cast<int>(p->debrisEffects.size()));
     }
-    EXPECT_GE(p->rockets.size(), 2u);
-    EXPECT_GE(p->Bigrockets.size(), 2u);
+    EXPECT_GE(p->missiles.size(), 2u);
+    EXPECT_GE(p->bigMissiles.size(), 2u);
     EXPECT_TRUE(p->Cam);
   }
 }
@@ -123,7 +123,7 @@ TEST(PlaneLevel, AutoplayWinsPlaneLevelsAndMovesTheCounterOn) {
         EXPECT_STREQ(bot.strategyName(), "plane");
       }
       w->Step(sg::test::kFrame);
-      if (IngameUI* ui = IngameUI::Instance.get(); ui && ui->isLevelWin) won = true;
+      if (LevelInterface* ui = LevelInterface::Instance.get(); ui && ui->isLevelWon) won = true;
     }
     EXPECT_TRUE(won);
     EXPECT_EQ(w->prefs().GetInt("planelevelNoPref", 0), level + 1);
@@ -139,31 +139,31 @@ TEST(PlaneLevel, ARocketComingStraightAtTheGunIsShotDownWithTheCrosshairOnIt) {
     SCOPED_TRACE(twoBarrels ? "double gun" : "single gun");
     sg::test::TestWorld w;
     LoadPlaneLevel(w);
-    gamemanager* gm = gamemanager::Instance.get();
-    ShooterCntrl* gun = w->FindObjectOfType<ShooterCntrl>();
-    AIPlane* carrier = w->FindObjectOfType<AIPlane>(true);
-    ASSERT_TRUE(gm && gun && gun->mainCam && carrier && !carrier->rockets.empty());
+    LevelSession* gm = LevelSession::Instance.get();
+    GunTurret* gun = w->FindObjectOfType<GunTurret>();
+    EnemyPlane* carrier = w->FindObjectOfType<EnemyPlane>(true);
+    ASSERT_TRUE(gm && gun && gun->mainCamera && carrier && !carrier->missiles.empty());
     gm->isDoubleGun = twoBarrels;
-    gun->SetGuns(true);
+    gun->SetUpGuns(true);
     // No waves: only this rocket flies, once the level has begun and the camera has come down
     // onto the gun.
-    if (AIManager* waves = w->FindObjectOfType<AIManager>()) waves->gameObject().SetActive(false);
-    ASSERT_TRUE(IngameUI::Instance);
-    IngameUI::Instance->StartGame();
+    if (AirWaveManager* waves = w->FindObjectOfType<AirWaveManager>()) waves->gameObject().SetActive(false);
+    ASSERT_TRUE(LevelInterface::Instance);
+    LevelInterface::Instance->StartGame();
     w.Frames(3 * 60);
-    rocketObs* rocket = carrier->rockets[0].get();
+    EnemyMissile* rocket = carrier->missiles[0].get();
     ASSERT_TRUE(rocket);
     rocket->transform().SetParent(nullptr, true);
     rocket->gameObject().SetActive(true);
     w.Frames(1);
-    const sg::Transform& cam = *gun->mainCam;
+    const sg::Transform& cam = *gun->mainCamera;
     rocket->transform().SetPosition(cam.position() + cam.forward() * 40);
     auto& finger = sg::Input::Of(*w).Add<sg::ManualInput>();
     finger.Down(sg::Screen::Of(*w).size() * 0.5f);
-    const float health = gun->planeHealth;
+    const float health = gun->health;
     for (int frame = 0; frame < 15 * 60 && rocket->gameObject().activeSelf(); ++frame) w->Step(sg::test::kFrame);
     EXPECT_FALSE(rocket->gameObject().activeSelf()) << "the rocket flew on";
-    EXPECT_EQ(gun->planeHealth, health) << "the rocket reached the player";
+    EXPECT_EQ(gun->health, health) << "the rocket reached the player";
   }
 }
 
@@ -176,17 +176,17 @@ TEST(PlaneLevel, TheDoubleGunOfferCanBeTakenWhileItShows) {
   auto services = sg::app::InstallServices(*w, o);
   ASSERT_TRUE(services) << services.error();
   LoadPlaneLevel(w);
-  gamemanager* gm = gamemanager::Instance.get();
-  ASSERT_TRUE(gm && IngameUI::Instance);
-  IngameUI::Instance->StartGame();
+  LevelSession* gm = LevelSession::Instance.get();
+  ASSERT_TRUE(gm && LevelInterface::Instance);
+  LevelInterface::Instance->StartGame();
   w.Frames(30);
   sg::GameObject* offer = w.Find("/LevelUI/Gameplay/DoubleGun");
   ASSERT_TRUE(offer && offer->activeInHierarchy());
   EXPECT_EQ(sg::EventSystem::Of(*w).Press("/LevelUI/Gameplay/DoubleGun"), sg::PressOutcome::Clicked);
   w.Frames(3 * 60);
   EXPECT_TRUE(gm->isDoubleGun);
-  ASSERT_TRUE(gm->doubleGunObj);
-  EXPECT_TRUE(gm->doubleGunObj->activeSelf());
+  ASSERT_TRUE(gm->doubleGun);
+  EXPECT_TRUE(gm->doubleGun->activeSelf());
   EXPECT_FALSE(offer->activeSelf());
 }
 
@@ -194,8 +194,8 @@ TEST(PlaneLevel, TheDoubleGunOfferCanBeTakenWhileItShows) {
 TEST(PlaneLevel, DraggingOnTheStartMenuLeavesTheGunStill) {
   sg::test::TestWorld w;
   LoadPlaneLevel(w);
-  ShooterCntrl* gun = w->FindObjectOfType<ShooterCntrl>();
-  ASSERT_TRUE(gun && IngameUI::Instance);
+  GunTurret* gun = w->FindObjectOfType<GunTurret>();
+  ASSERT_TRUE(gun && LevelInterface::Instance);
   auto& finger = sg::Input::Of(*w).Add<sg::ManualInput>();
   auto drag = [&] {
     const sg::Vector2 mid = sg::Screen::Of(*w).size() * 0.5f;
@@ -210,7 +210,7 @@ TEST(PlaneLevel, DraggingOnTheStartMenuLeavesTheGunStill) {
   const sg::Quaternion before = gun->transform().localRotation();
   drag();
   EXPECT_LT(sg::Quaternion::Angle(before, gun->transform().localRotation()), 0.01f) << "turned on the menu";
-  IngameUI::Instance->StartGame();
+  LevelInterface::Instance->StartGame();
   w.Frames(3 * 60);
   const sg::Quaternion started = gun->transform().localRotation();
   drag();
@@ -228,9 +228,9 @@ TEST(PlaneLevel, AfterTheDesignedLevelsThePlanOffersALockedPlane) {
     w->prefs().SetInt("planelevelNoPref", 9);
     for (const char* jet : owned) w->prefs().SetInt(jet, 1);
     LoadPlaneLevel(w);
-    AIManager* waves = AIManager::Instance.get();
+    AirWaveManager* waves = AirWaveManager::Instance.get();
     ASSERT_TRUE(waves);
-    EXPECT_EQ(waves->SetPlaneUnlock() + 1, 3) << "plan " << waves->planeLevelNo << " offers another plane";
+    EXPECT_EQ(waves->UnlockedPlane() + 1, 3) << "plan " << waves->planNumber << " offers another plane";
   }
   std::set<int> plans;
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
@@ -238,8 +238,8 @@ TEST(PlaneLevel, AfterTheDesignedLevelsThePlanOffersALockedPlane) {
     w->prefs().SetInt("planelevelNoPref", 9);
     for (const char* jet : {"Jet1", "Jet2", "Jet3", "Jet4", "Jet5"}) w->prefs().SetInt(jet, 1);
     LoadPlaneLevel(w);
-    ASSERT_TRUE(AIManager::Instance);
-    plans.insert(AIManager::Instance->planeLevelNo);
+    ASSERT_TRUE(AirWaveManager::Instance);
+    plans.insert(AirWaveManager::Instance->planNumber);
   }
   EXPECT_GT(*plans.rbegin(), 4) << "the plans after the designed levels are never played";
 }
@@ -249,17 +249,17 @@ TEST(PlaneLevel, AfterTheDesignedLevelsThePlanOffersALockedPlane) {
 TEST(PlaneLevel, TheWaveIsNumberedAndUnseenEnemiesAreMarked) {
   sg::test::TestWorld w;
   LoadPlaneLevel(w);
-  AIManager* waves = AIManager::Instance.get();
-  ASSERT_TRUE(waves && waves->waveText && IngameUI::Instance && !waves->markers.empty());
-  const int total = waves->totalWaveNo();
+  AirWaveManager* waves = AirWaveManager::Instance.get();
+  ASSERT_TRUE(waves && waves->waveText && LevelInterface::Instance && !waves->markers.empty());
+  const int total = waves->WaveCount();
   EXPECT_EQ(waves->waveText->text, "1/" + std::to_string(total));
   EXPECT_EQ(sg::EventSystem::Of(*w).Press("/LevelUI/Menu/StartButton"), sg::PressOutcome::Clicked);
   w.Frames(4 * 60);
 
-  ASSERT_FALSE(waves->startPlaneList.empty());
-  AIPlane* plane = waves->startPlaneList[0].get();
-  ASSERT_TRUE(plane && waves->MainCam);
-  const sg::Transform& cam = waves->MainCam->transform();
+  ASSERT_FALSE(waves->startPlanes.empty());
+  EnemyPlane* plane = waves->startPlanes[0].get();
+  ASSERT_TRUE(plane && waves->mainCamera);
+  const sg::Transform& cam = waves->mainCamera->transform();
   plane->transform().SetPosition(cam.position() - cam.forward() * 30);
   // Handed out in the frame's updates, placed by the event system at the next frame's start.
   w.Frames(2);
@@ -270,8 +270,8 @@ TEST(PlaneLevel, TheWaveIsNumberedAndUnseenEnemiesAreMarked) {
   ASSERT_TRUE(marker->arrow);
   EXPECT_TRUE(marker->arrow->gameObject().activeInHierarchy());
 
-  const int first = waves->planeCount;
-  for (auto& p : std::vector<sg::Ref<AIPlane>>(waves->startPlaneList.begin(), waves->startPlaneList.begin() + first))
+  const int first = waves->targetsLeft;
+  for (auto& p : std::vector<sg::Ref<EnemyPlane>>(waves->startPlanes.begin(), waves->startPlanes.begin() + first))
     if (p) p->Dead();
   EXPECT_EQ(waves->waveText->text, "2/" + std::to_string(total));
 }

@@ -69,31 +69,30 @@ TEST_P(BadDataSuite, StopsWithOneLineNamingFileObjectAndField) {
   EXPECT_FALSE(fs::exists(scratch.Path("d/prefs.db"))) << "the saved progress is not opened for bad data";
 }
 
-const std::string kMissile = R"("components": [{"type": "partrocket", "moveSpeed": 40}])";
+const std::string kMissile = R"("components": [{"type": "FinaleMissile", "moveSpeed": 40}])";
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadDataSuite,
+INSTANTIATE_TEST_SUITE_P(Files, BadDataSuite,
     ::testing::Values(
         // Missing fields and wrong types.
         BadFile{"CourseWithoutItsPowerTarget", "courses/course01.json", "\"maxPower\": 639,", "",
                 {"course01.json:", "maxPower", "required field is missing"}},
-        BadFile{"CourseSpacingAsText", "courses/course01.json", "\"spawnDistance\": 17", "\"spawnDistance\": \"far\"",
+        BadFile{"CourseSpacingAsText", "courses/course01.json", "\"rowSpacing\": 17", "\"rowSpacing\": \"far\"",
                 {"course01.json:3:", "spawnDistance", "expected a number"}},
         BadFile{"CourseThatIsNotAnObject", "courses/course02.json", "", "[1, 2, 3]\n", {"course02.json", "course"}},
         BadFile{"EmptyCourseFile", "courses/course03.json", "", "", {"course03.json:1:"}},
         BadFile{"PrefabFieldOfTheWrongType", "prefabs/Missile.json", kMissile,
-                R"("components": [{"type": "partrocket", "moveSpeed": "fast"}])",
-                {"Missile.json:", "/Missile", "partrocket.moveSpeed", "expected a number"}},
+                R"("components": [{"type": "FinaleMissile", "moveSpeed": "fast"}])",
+                {"Missile.json:", "/Missile", "FinaleMissile.moveSpeed", "expected a number"}},
         BadFile{"SoundTableFieldOfTheWrongType", "assets/sounds.json", "\"freq\": 1200", "\"freq\": \"high\"",
                 {"sounds.json", "tap", "freq"}},
         BadFile{"WavePlanWithoutItsWaves", "assets/waveSpawners.json", "\"PlaneLevel1\": {",
-                "\"PlaneLevel1\": {\"planesUnlockNo\": 0}, \"Unused\": {", {"waveSpawners.json", "PlaneLevel1", "planescount"}},
+                "\"PlaneLevel1\": {\"unlockedPlane\": 0}, \"Unused\": {", {"waveSpawners.json", "PlaneLevel1", "planescount"}},
         // Arrays shorter than the game reads.
         BadFile{"PositionOfTwoNumbers", "prefabs/Missile.json", "\"active\": false,", "\"active\": false, \"position\": [1, 2],",
                 {"Missile.json:", "/Missile", "position", "expected an array of 3"}},
         BadFile{"SwarmWithOneModelThreshold", "prefabs/Swarm.json",
-                "\"upgradeValList\": [\n    1,\n    10,\n    25,\n    50,\n    100,\n    200,\n    100000\n   ]",
-                "\"upgradeValList\": [1]", {"Swarm.json:", "/Swarm", "newrocketContrlr.upgradeValList", "two thresholds"}},
+                "\"modelThresholds\": [\n    1,\n    10,\n    25,\n    50,\n    100,\n    200,\n    100000\n   ]",
+                "\"modelThresholds\": [1]", {"Swarm.json:", "/Swarm", "SwarmController.modelThresholds", "two thresholds"}},
         // Prefabs that contain each other, and nesting past any designed scene.
         BadFile{"PrefabsThatContainEachOther", "prefabs/Missile.json", kMissile, kMissile + R"(, "children": [{"prefab": "EndZone"}])",
                 {"contains itself"}},
@@ -105,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"active\": false, \"position\": [1e300, 0, 0],", {"Missile.json:", "/Missile", "position", "out of range"}},
         BadFile{"IntegerBeyondAnInt", "courses/course01.json", "\"bgNo\": 0", "\"bgNo\": 4294967296",
                 {"course01.json:6:", "bgNo", "integer out of range"}},
-        BadFile{"WaveOfMorePlanesThanAnIntHolds", "assets/waveSpawners.json", "\"planescount\": [\n      3,",
-                "\"planescount\": [\n      4294967299,", {"waveSpawners.json", "PlaneLevel1", "planescount[0]"}},
-        BadFile{"UnlockShareBeyondAFloat", "assets/waveSpawners.json", "\"fillpercent\": 0.34", "\"fillpercent\": 1e300",
+        BadFile{"WaveOfMorePlanesThanAnIntHolds", "assets/waveSpawners.json", "\"planesPerWave\": [\n      3,",
+                "\"planesPerWave\": [\n      4294967299,", {"waveSpawners.json", "PlaneLevel1", "planescount[0]"}},
+        BadFile{"UnlockShareBeyondAFloat", "assets/waveSpawners.json", "\"meterShare\": 0.34", "\"meterShare\": 1e300",
                 {"waveSpawners.json", "PlaneLevel1", "fillpercent"}},
         // What the world is drawn from: a table cut short, a name no table has, a number no list has.
         BadFile{"MeshTableCutShort", "assets/meshes.json", "", "", {"meshes.json:"}, true},

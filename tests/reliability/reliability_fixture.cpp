@@ -85,9 +85,9 @@ std::string PlaceholderContent(const Scratch& scratch) {
   for (auto [file, kind] : {std::pair{"rocket_run.json", "isRocketGame"}, std::pair{"base_level.json", "isBaseLevel"}}) {
     std::ofstream(fs::path(content) / "scenes" / file) << R"({"objects": [
       {"prefab": "Services"}, {"prefab": "Haptics"}, {"prefab": "Environment"}, {"prefab": "Cameras"},
-      {"prefab": "GameManager", "set": {".": {"gamemanager.)" << kind << R"(": true, "gamemanager.UI": "/LevelUI",
-        "gamemanager.cameras": ["/Cameras/StartCam", "/Cameras/RunCam", "/Cameras/EndCam"]}}},
-      {"prefab": "LevelUI", "set": {".": {"IngameUI.gM": "/GameManager"}, "Gameplay/DevButtons": {"active": true}}}]})";
+      {"prefab": "GameManager", "set": {".": {"gamemanager.)" << kind << R"(": true, "LevelSession.interface": "/LevelUI",
+        "LevelSession.cameras": ["/Cameras/StartCam", "/Cameras/RunCam", "/Cameras/EndCam"]}}},
+      {"prefab": "LevelUI", "set": {".": {"LevelInterface.session": "/GameManager"}, "Gameplay/DevButtons": {"active": true}}}]})";
   }
   return content;
 }

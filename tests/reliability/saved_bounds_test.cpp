@@ -9,30 +9,30 @@
 #include <functional>
 #include <sstream>
 
-#include "boss/basemanager.h"
+#include "boss/base_level_manager.h"
 #include "common/test_world.h"
 #include "economy/economy_manager.h"
-#include "economy/reward_loader.h"
-#include "economy/rocket_fill.h"
-#include "fight/fightmanager.h"
+#include "economy/unlock_meter.h"
+#include "economy/reward_fill_meter.h"
+#include "fight/troop_fight_manager.h"
 #include "platform/render_data.h"
-#include "session/gamemanager.h"
+#include "session/level_session.h"
 #include "session/prefs_keys.h"
 
 namespace sg::reliability {
 namespace {
 
 namespace keys = game::keys;
-using game::basemanager;
+using game::BaseLevelManager;
 using game::EconomyManager;
-using game::fightmanager;
-using game::gamemanager;
+using game::TroopFightManager;
+using game::LevelSession;
 
 // The session manager, the upgrade economy and a base manager of three bases.
 constexpr const char* kScene = R"({"objects": [
-  {"name": "GM", "components": [{"type": "gamemanager"}]},
+  {"name": "GM", "components": [{"type": "LevelSession"}]},
   {"prefab": "Economy"},
-  {"name": "Base", "components": [{"type": "basemanager", "bg": ["Models/B0", "Models/B1", "Models/B2"]}],
+  {"name": "Base", "components": [{"type": "BaseLevelManager", "backgrounds": ["Models/B0", "Models/B1", "Models/B2"]}],
    "children": [{"name": "Models", "active": false,
                  "children": [{"name": "B0"}, {"name": "B1"}, {"name": "B2"}]}]}]})";
 
@@ -62,11 +62,11 @@ T& Only(sg::World& w) {
   return *c;
 }
 
-int Count(sg::World& w) { return Only<EconomyManager>(w).currentCountPref; }
-int Level(sg::World& w) { return Only<EconomyManager>(w).currentLevelPref; }
-int CountUpgrades(sg::World& w) { return Only<EconomyManager>(w).rocketCountLevelPref; }
-int Model(sg::World& w) { return Only<gamemanager>(w).rocketNoPref; }
-int Loop(sg::World& w) { return Only<basemanager>(w).bossRandomLevelNoPref; }
+int Count(sg::World& w) { return Only<EconomyManager>(w).startCount; }
+int Level(sg::World& w) { return Only<EconomyManager>(w).startLevel; }
+int CountUpgrades(sg::World& w) { return Only<EconomyManager>(w).countUpgrades; }
+int Model(sg::World& w) { return Only<LevelSession>(w).rocketModel; }
+int Loop(sg::World& w) { return Only<BaseLevelManager>(w).loopBase; }
 
 constexpr int kMostUpgrades = INT_MAX / EconomyManager::kLevelStep - 1;
 
@@ -116,7 +116,7 @@ TEST(SavedBoundsTest, TheBaseLoopMovesOnFromTheLastBaseToTheFirst) {
   w->prefs().SetInt(keys::bossRandomLevelNoPref.name, INT_MAX);
   ASSERT_TRUE(w.Load(kScene));
   w.Frames(1);
-  Only<basemanager>(*w).StartLoopBoss();
+  Only<BaseLevelManager>(*w).AdvanceLoop();
   EXPECT_EQ(w->prefs().GetInt(keys::bossRandomLevelNoPref.name, -9), 0);
 }
 
@@ -129,8 +129,8 @@ TEST(SavedBoundsTest, TroopStocksAndFightsWonStayWithinTheFight) {
     int expected;
   };
   const StockCase cases[] = {
-      {"the largest int", INT_MAX, fightmanager::kTroopCap},
-      {"just above the cap", fightmanager::kTroopCap + 1, fightmanager::kTroopCap},
+      {"the largest int", INT_MAX, TroopFightManager::kTroopCap},
+      {"just above the cap", TroopFightManager::kTroopCap + 1, TroopFightManager::kTroopCap},
       {"a negative stock", INT_MIN, 0},
   };
   const std::string scene = ShippedScene("troop_fight.json");
@@ -138,16 +138,16 @@ TEST(SavedBoundsTest, TroopStocksAndFightsWonStayWithinTheFight) {
     sg::test::TestWorld w;
     sg::InstallRenderData(*w);
     w->prefs().SetInt(keys::hostageVariantPref.name, 2);
-    for (int v = 0; v < fightmanager::kVariants; ++v) w->prefs().SetInt(keys::HostageCountKey(v), c.stored);
+    for (int v = 0; v < TroopFightManager::kVariants; ++v) w->prefs().SetInt(keys::HostageCountKey(v), c.stored);
     w->prefs().SetInt(keys::fightBgNoPref.name, INT_MAX);
     auto r = w.Load(scene, "troop_fight.json");
     ASSERT_TRUE(r) << r.error();
     w.Frames(1);
-    fightmanager& m = Only<fightmanager>(*w);
-    for (int v = 0; v < fightmanager::kVariants; ++v) EXPECT_EQ(m.StockOf(v), c.expected) << c.what << ", variant " << v;
-    EXPECT_EQ(m.TotalCount(), 3 * c.expected) << c.what;
-    EXPECT_EQ(m.fightBgNoPref, INT_MAX - 1) << c.what;
-    m.SaveBg();
+    TroopFightManager& m = Only<TroopFightManager>(*w);
+    for (int v = 0; v < TroopFightManager::kVariants; ++v) EXPECT_EQ(m.StockOf(v), c.expected) << c.what << ", variant " << v;
+    EXPECT_EQ(m.TotalStock(), 3 * c.expected) << c.what;
+    EXPECT_EQ(m.fightsWon, INT_MAX - 1) << c.what;
+    m.SaveFightWon();
     EXPECT_EQ(w->prefs().GetInt(keys::fightBgNoPref.name, 0), INT_MAX) << c.what;
   }
 }
@@ -162,12 +162,12 @@ TEST(SavedBoundsTest, FloatKeysReadWithinTheirRange) {
     std::function<float(sg::World&)> read;
   };
   auto share = [](sg::World& w) {
-    game::RewardLoader& meter = Only<game::RewardLoader>(w);
+    game::UnlockMeter& meter = Only<game::UnlockMeter>(w);
     meter.ReadSaved();
-    return meter.rewardLoadFillerPref;
+    return meter.savedFill;
   };
-  auto fill = [](sg::World& w) { return Only<game::rocketFill>(w).RocketfillAmountPref; };
-  auto total = [](sg::World& w) { return Only<game::rocketFill>(w).RocketTotalAmountPref; };
+  auto fill = [](sg::World& w) { return Only<game::RewardFillMeter>(w).rocketFillAmount; };
+  auto total = [](sg::World& w) { return Only<game::RewardFillMeter>(w).rocketFillTotal; };
   const FloatCase cases[] = {
       {"a meter share far below empty", keys::rewardLoadFillerPref, -1e30f, 0, share},
       {"a meter share beyond full", keys::rewardLoadFillerPref, 2.5f, 1, share},
@@ -181,7 +181,7 @@ TEST(SavedBoundsTest, FloatKeysReadWithinTheirRange) {
     sg::test::TestWorld w;
     sg::InstallRenderData(*w);
     w->prefs().SetFloat(c.key.name, c.stored);
-    auto r = w.Load(R"({"objects": [{"name": "Meters", "components": [{"type": "RewardLoader"}, {"type": "rocketFill"}]}]})");
+    auto r = w.Load(R"({"objects": [{"name": "Meters", "components": [{"type": "UnlockMeter"}, {"type": "RewardFillMeter"}]}]})");
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(c.read(*w), c.expected) << c.what;
   }

@@ -7,7 +7,7 @@
 
 #include "common/test_world.h"
 #include "platform/render_data.h"
-#include "rocketrun/ringmanager.h"
+#include "rocketrun/course_builder.h"
 
 namespace sg::reliability {
 namespace {
@@ -25,24 +25,24 @@ TEST(SceneIndexTest, ARowCursorOutsideTheRowsStartsAtTheFirstRow) {
   ASSERT_NE(set, nullptr);
   for (int cursor : {99, 6, -3}) {
     SCOPED_TRACE(cursor);
-    (*set)["ringmanager.currentRingCount"] = cursor;
+    (*set)["CourseBuilder.rowCursor"] = cursor;
     sg::test::TestWorld w;
     sg::InstallRenderData(*w);
     auto r = w.Load(scene.dump(), "rocket_run.json");
     ASSERT_TRUE(r) << r.error();
     w.Frames(1);
-    game::ringmanager* m = w->FindObjectOfType<game::ringmanager>(true);
+    game::CourseBuilder* m = w->FindObjectOfType<game::CourseBuilder>(true);
     ASSERT_NE(m, nullptr);
-    const int rows = static_cast<int>(m->rParents.size());
+    const int rows = static_cast<int>(m->rowObjects.size());
     ASSERT_GT(rows, 0);
     // The course being laid out (the first designed one) cut to one ring per row.
-    ASSERT_GE(m->l.rings.size(), static_cast<std::size_t>(rows));
-    m->l.rings.resize(static_cast<std::size_t>(rows));
+    ASSERT_GE(m->course.rows.size(), static_cast<std::size_t>(rows));
+    m->course.rows.resize(static_cast<std::size_t>(rows));
     w.Seconds(1.0f);  // the first batch
     for (int i = 0; i < 2 * rows; ++i) {
-      m->EnableNextRing();
-      ASSERT_GE(m->currentRingCount, 0) << "call " << i;
-      ASSERT_LT(m->currentRingCount, rows) << "call " << i;
+      m->PlaceNextRow();
+      ASSERT_GE(m->rowCursor, 0) << "call " << i;
+      ASSERT_LT(m->rowCursor, rows) << "call " << i;
     }
   }
 }

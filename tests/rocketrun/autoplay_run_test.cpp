@@ -11,9 +11,9 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/world.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "rocketrun/ringmanager.h"
-#include "session/ingame_ui.h"
+#include "rocketrun/swarm_controller.h"
+#include "rocketrun/course_builder.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -44,19 +44,19 @@ Outcome Play(int runNo, bool poor, float limit = 120) {
   Outcome out;
   if (!loaded) return out;
   const float dt = 1.0f / 60;
-  sg::Ref<newrocketContrlr> swarm = world.FindObjectOfType<newrocketContrlr>();
+  sg::Ref<SwarmController> swarm = world.FindObjectOfType<SwarmController>();
   for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
     sg::app::BeforeFrame(world, o);
     world.Step(dt);
-    if (swarm && swarm->isEndPart) {
+    if (swarm && swarm->inEndSequence) {
       out.reachedEnd = true;
-      out.power = swarm->currentPowerNo;
+      out.power = swarm->gainedPower;
       break;
     }
   }
   EXPECT_FALSE(world.failed()) << world.failure();
-  if (auto* course = world.FindObjectOfType<ringmanager>()) out.course = course->levelIndex();
-  if (auto* ui = world.FindObjectOfType<IngameUI>()) out.stars = ui->starVal;
+  if (auto* course = world.FindObjectOfType<CourseBuilder>()) out.course = course->CourseIndex();
+  if (auto* ui = world.FindObjectOfType<LevelInterface>()) out.stars = ui->stars;
   out.seconds = world.time().time;
   return out;
 }

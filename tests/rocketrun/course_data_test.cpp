@@ -12,43 +12,43 @@
 #include "platform/assets.h"
 #include "platform/game_object.h"
 #include "platform/load_context.h"
-#include "rocketrun/levelmanager.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "rocketrun/ringmanager.h"
-#include "rocketrun/rings.h"
+#include "rocketrun/course_design.h"
+#include "rocketrun/swarm_controller.h"
+#include "rocketrun/course_builder.h"
+#include "rocketrun/ring_gate.h"
 
 namespace game::test {
 namespace {
 
 namespace fs = std::filesystem;
-using A = ringvalues::action;
-using F = ringvalues::Func;
+using A = SlotDesign::Operation;
+using F = SlotDesign::Target;
 
-const ringmanager& ShippedCourse(sg::test::TestWorld& w) {
+const CourseBuilder& ShippedCourse(sg::test::TestWorld& w) {
   std::string err;
   sg::GameObject* course = w->assets().FindPrefab("Course", err);
   SG_ASSERT(course, "the Course prefab does not load");
-  return *course->GetComponent<ringmanager>();
+  return *course->GetComponent<CourseBuilder>();
 }
 
 // The numbers of a run that always takes the best (or the worst) gate, avoids everything
 // else and takes no neutral rockets: what the bot's choices leave at the end zone.
-long long PlannedPower(const levelmanager& l, bool poor) {
+long long PlannedPower(const CourseDesign& l, bool poor) {
   long long level = 1, count = 1, levels = 0, rockets = 0;
-  for (const ringsaction& row : l.rings) {
-    if (row.isObs) continue;
+  for (const RowDesign& row : l.rows) {
+    if (row.isObstacleRow) continue;
     bool have = false;
     std::pair<long long, long long> best;
     long long bl = 0, bc = 0, bL = 0, bR = 0;
-    for (const ringvalues& e : row.count) {
-      if (e.hasSingleObs) continue;
+    for (const SlotDesign& e : row.slots) {
+      if (e.hasSingleObstacle) continue;
       long long nl = level, nc = count, L = levels, R = rockets;
-      if (e.variations == F::Count) {
-        int after = rings::Result(e.Action, F::Count, static_cast<int>(count), e.Value);
+      if (e.target == F::Count) {
+        int after = RingGate::Result(e.operation, F::Count, static_cast<int>(count), e.value);
         if (after > count) R += after - count;
         nc = after;
       } else {
-        int after = rings::Result(e.Action, F::Levels, static_cast<int>(level), e.Value);
+        int after = RingGate::Result(e.operation, F::Levels, static_cast<int>(level), e.value);
         L += after - level;
         nl = after;
       }
@@ -66,33 +66,33 @@ long long PlannedPower(const levelmanager& l, bool poor) {
 
 TEST(CourseData, ShippedCoursesLoadIntoTheCourseBuilder) {
   sg::test::TestWorld w;
-  const ringmanager& m = ShippedCourse(w);
-  ASSERT_GE(m.levels.size(), 14u);
-  ASSERT_FALSE(m.rParents.empty());
-  for (std::size_t i = 1; i < m.levels.size(); ++i)
-    EXPECT_GE(m.levels[i].rings.size(), m.levels[i - 1].rings.size()) << "courses grow longer: " << i;
+  const CourseBuilder& m = ShippedCourse(w);
+  ASSERT_GE(m.courses.size(), 14u);
+  ASSERT_FALSE(m.rowObjects.empty());
+  for (std::size_t i = 1; i < m.courses.size(); ++i)
+    EXPECT_GE(m.courses[i].rows.size(), m.courses[i - 1].rows.size()) << "courses grow longer: " << i;
 }
 
 TEST(CourseData, CoursesUseEverythingTheGameHas) {
   sg::test::TestWorld w;
-  const ringmanager& m = ShippedCourse(w);
+  const CourseBuilder& m = ShippedCourse(w);
   std::set<std::pair<int, int>> gates;
   bool sway = false, small = false, big = false, missile = false, groups = false, several = false, curve = false,
        down = false, single = false, threeGates = false;
-  for (const levelmanager& l : m.levels)
-    for (const ringsaction& r : l.rings) {
-      sway |= r.isAnim;
-      small |= r.isObs && r.obsType == ringsaction::obs::normal;
-      big |= r.isObs && r.obsType == ringsaction::obs::BigObs;
-      groups |= r.hasneutralBombs;
-      several |= r.hasneutralBombs && r.neutralBomb.size() > 1;
-      curve |= r.levelType == ringsaction::levelend::curveLevel;
-      down |= r.levelType == ringsaction::levelend::downLevel;
-      threeGates |= !r.isObs && r.count.size() == 3;
-      for (const ringvalues& e : r.count) {
-        missile |= e.isRocket;
-        single |= e.hasSingleObs;
-        if (!r.isObs && !e.hasSingleObs) gates.insert({static_cast<int>(e.Action), static_cast<int>(e.variations)});
+  for (const CourseDesign& l : m.courses)
+    for (const RowDesign& r : l.rows) {
+      sway |= r.sways;
+      small |= r.isObstacleRow && r.obstacleKind == RowDesign::ObstacleKind::Ring;
+      big |= r.isObstacleRow && r.obstacleKind == RowDesign::ObstacleKind::Big;
+      groups |= r.hasNeutralBombs;
+      several |= r.hasNeutralBombs && r.neutralBombGroups.size() > 1;
+      curve |= r.marker == RowDesign::Marker::Curve;
+      down |= r.marker == RowDesign::Marker::BackToNormal;
+      threeGates |= !r.isObstacleRow && r.slots.size() == 3;
+      for (const SlotDesign& e : r.slots) {
+        missile |= e.hasMissile;
+        single |= e.hasSingleObstacle;
+        if (!r.isObstacleRow && !e.hasSingleObstacle) gates.insert({static_cast<int>(e.operation), static_cast<int>(e.target)});
       }
     }
   EXPECT_EQ(gates.size(), 8u) << "every gate kind on both count and level";
@@ -101,13 +101,13 @@ TEST(CourseData, CoursesUseEverythingTheGameHas) {
 
 TEST(CourseData, PowerTargetsAreReachedByAGoodRunAndMissedByAPoorOne) {
   sg::test::TestWorld w;
-  const ringmanager& m = ShippedCourse(w);
-  for (std::size_t i = 0; i < m.levels.size(); ++i) {
-    const levelmanager& l = m.levels[i];
+  const CourseBuilder& m = ShippedCourse(w);
+  for (std::size_t i = 0; i < m.courses.size(); ++i) {
+    const CourseDesign& l = m.courses[i];
     EXPECT_GT(l.minPower, 0) << i;
     EXPECT_GE(PlannedPower(l, false), l.maxPower) << "course " << i << ": three stars for the best gates";
     EXPECT_LT(PlannedPower(l, true), 0.3 * l.maxPower) << "course " << i << ": the worst gates fail";
-    EXPECT_LE(l.bgNo, 2) << "one of the scene's three skies";
+    EXPECT_LE(l.background, 2) << "one of the scene's three skies";
   }
 }
 
@@ -116,11 +116,11 @@ TEST(CourseData, SwarmPrefabHasAModelPerThreshold) {
   std::string err;
   sg::GameObject* swarm = w->assets().FindPrefab("Swarm", err);
   ASSERT_TRUE(swarm) << err;
-  auto* rc = swarm->GetComponent<newrocketContrlr>();
-  ASSERT_GE(rc->upgradeValList.size(), 7u) << "at least six rocket models";
+  auto* rc = swarm->GetComponent<SwarmController>();
+  ASSERT_GE(rc->modelThresholds.size(), 7u) << "at least six rocket models";
   sg::GameObject* rocket = w->assets().FindPrefab("Rocket", err);
   ASSERT_TRUE(rocket) << err;
-  EXPECT_EQ(rocket->transform().GetChild(0)->childCount(), static_cast<int>(rc->upgradeValList.size()) - 1);
+  EXPECT_EQ(rocket->transform().GetChild(0)->childCount(), static_cast<int>(rc->modelThresholds.size()) - 1);
 }
 
 TEST(CourseData, AMalformedCourseFileFailsAtItsLine) {
@@ -128,18 +128,18 @@ TEST(CourseData, AMalformedCourseFileFailsAtItsLine) {
   fs::create_directories(dir / "courses");
   std::ofstream(dir / "courses" / "bad.json") << R"({
   "maxPower": 100,
-  "rings": [
-    {"count": [{"Action": "add", "Value": 1}]},
-    {"count": [{"Action": "times", "Value": 2}]}
+  "rows": [
+    {"count": [{"Action": "add", "value": 1}]},
+    {"count": [{"Action": "times", "value": 2}]}
   ]
 })";
   sg::World world(sg::WorldOptions{1, dir.string()});
   sg::LoadContext ctx(world, "scene.json", nullptr);
-  levelmanager l;
+  CourseDesign l;
   LoadCourseFile(l, "courses/bad.json", ctx);
   ASSERT_TRUE(ctx.hasErrors());
   EXPECT_THAT(ctx.errors()[0], ::testing::HasSubstr("courses/bad.json:5: rings[1].count[0].Action: unknown value \"times\""));
-  levelmanager missing;
+  CourseDesign missing;
   LoadCourseFile(missing, "courses/none.json", ctx);
   EXPECT_THAT(ctx.errors().back(), ::testing::HasSubstr("cannot read course file \"courses/none.json\""));
   fs::remove_all(dir);

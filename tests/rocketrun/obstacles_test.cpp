@@ -5,15 +5,15 @@
 
 #include "platform/prefs.h"
 #include "rocket_fixture.h"
-#include "rocketrun/big_obs.h"
-#include "rocketrun/extras_manager.h"
-#include "rocketrun/neutralbombs.h"
-#include "rocketrun/obs.h"
-#include "rocketrun/rings.h"
-#include "rocketrun/rings_parent.h"
-#include "rocketrun/rocket_obs.h"
+#include "rocketrun/big_obstacle.h"
+#include "rocketrun/course_extras.h"
+#include "rocketrun/neutral_bomb_group.h"
+#include "rocketrun/obstacle_ring.h"
+#include "rocketrun/ring_gate.h"
+#include "rocketrun/course_row.h"
+#include "rocketrun/enemy_missile.h"
 #include "rocketrun/swarm_hull.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 namespace {
@@ -21,15 +21,15 @@ namespace {
 using sg::Vector3;
 
 Json PlainRow() {
-  return Json{{"count", Json::array({Json{{"Action", "add"}, {"variations", "Levels"}, {"Value", 1}}})}};
+  return Json{{"count", Json::array({Json{{"Action", "add"}, {"target", "Levels"}, {"value", 1}}})}};
 }
 
 // Twelve copies of a course whose first row is given; 3 rows, 3 row objects.
 Json CourseWithFirstRow(const Json& first) {
   Json levels = Json::array();
   for (int i = 0; i < 12; ++i)
-    levels.push_back(Json{{"spawnDistance", 10}, {"minPower", 1}, {"maxPower", 10},
-                          {"rings", Json::array({first, PlainRow(), PlainRow()})}});
+    levels.push_back(Json{{"rowSpacing", 10}, {"minPower", 1}, {"maxPower", 10},
+                          {"rows", Json::array({first, PlainRow(), PlainRow()})}});
   return levels;
 }
 
@@ -38,22 +38,22 @@ class ObstacleTest : public ::testing::Test {
   void Load(const Json& firstRow, int levelNo = 0) {
     w->prefs().SetInt("levelNoPref", levelNo);
     Json scene = CourseScene(CourseWithFirstRow(firstRow), 3);
-    scene["objects"].push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "IngameUI"}}})}});
+    scene["objects"].push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "LevelInterface"}}})}});
     for (auto& row : scene["objects"][0]["children"])
       if (row.contains("set"))
-        for (const char* slot : {"Sway/O0", "Sway/O1", "Sway/O2"}) row["set"][slot] = {{"obs.UI", "/UI"}};
+        for (const char* slot : {"Sway/O0", "Sway/O1", "Sway/O2"}) row["set"][slot] = {{"ObstacleRing.interface", "/UI"}};
     LoadScene(w, scene);
     w.Seconds(0.3f);
   }
-  ringsParent& row(int i) { return *Course(w).rParents[i]; }
-  obs* ActiveObstacle(int r) {
-    for (auto& o : row(r).RingObs)
+  CourseRow& row(int i) { return *Course(w).rowObjects[i]; }
+  ObstacleRing* ActiveObstacle(int r) {
+    for (auto& o : row(r).obstacles)
       if (o->gameObject().activeSelf()) return o.get();
     return nullptr;
   }
-  std::vector<sg::Transform*> ShownParts(obs& o) {
+  std::vector<sg::Transform*> ShownParts(ObstacleRing& o) {
     std::vector<sg::Transform*> out;
-    sg::Transform& h = *o.OriginalSurrounderObject;
+    sg::Transform& h = *o.partsHolder;
     for (int i = 0; i < h.childCount(); ++i)
       if (h.GetChild(i)->gameObject().activeSelf()) out.push_back(h.GetChild(i));
     return out;
@@ -74,18 +74,18 @@ TEST(ObstacleStyle, ByLevelNumber) {
   struct Case {
     int level, style;
   } cases[] = {{0, 0}, {4, 0}, {5, 1}, {8, 1}, {9, 2}, {12, 2}};
-  for (const Case& c : cases) EXPECT_EQ(obs::StyleFor(c.level, 3, r), c.style) << c.level;
+  for (const Case& c : cases) EXPECT_EQ(ObstacleRing::StyleFor(c.level, 3, r), c.style) << c.level;
   for (int i = 0; i < 50; ++i) {
-    int s = obs::StyleFor(13 + i, 3, r);
+    int s = ObstacleRing::StyleFor(13 + i, 3, r);
     EXPECT_TRUE(s >= 0 && s < 3);
   }
 }
 
 TEST_F(ObstacleTest, ThreePartsOnLevel10UseStyle2SpacedAThirdAroundAndCostThree) {
   Load(ObstacleRow(3), 10);
-  obs* o = ActiveObstacle(0);
+  ObstacleRing* o = ActiveObstacle(0);
   ASSERT_TRUE(o);
-  EXPECT_EQ(o->obsNo, 2);
+  EXPECT_EQ(o->style, 2);
   auto parts = ShownParts(*o);
   ASSERT_EQ(parts.size(), 3u);
   Vector3 c = o->transform().position();
@@ -94,16 +94,16 @@ TEST_F(ObstacleTest, ThreePartsOnLevel10UseStyle2SpacedAThirdAroundAndCostThree)
   EXPECT_NEAR(o->transform().localScale().x, 0.25f, 1e-5f);
   EXPECT_EQ(o->transform().localEulerAngles(), Vector3::zero()) << "styles other than 0 stand straight";
 
-  Swarm(w).AddRocket(4, {}, false);
+  Swarm(w).AddRockets(4, {}, false);
   Swarm(w).OnTriggerEnter(*parts[1]->gameObject().GetComponent<sg::Collider>());
-  EXPECT_EQ(Swarm(w).spawnCount, 2);
+  EXPECT_EQ(Swarm(w).rocketCount, 2);
   EXPECT_FALSE(o->gameObject().activeSelf());
   EXPECT_FALSE(parts[0]->gameObject().activeSelf()) << "a removed obstacle hides its parts";
 }
 
 TEST_F(ObstacleTest, SevenPartsStand51DegreesApartEveryTimeTheyShow) {
   Load(ObstacleRow(7), 0);
-  obs* o = ActiveObstacle(0);
+  ObstacleRing* o = ActiveObstacle(0);
   ASSERT_TRUE(o);
   auto parts = ShownParts(*o);
   ASSERT_EQ(parts.size(), 7u);
@@ -127,13 +127,13 @@ TEST_F(ObstacleTest, ALonePartStandsOnItsPlace) {
   Json first = PlainRow();
   first["count"] = Json::array({Json{{"hasSingleObs", true}, {"obsCount", 1}}, PlainRow()["count"][0]});
   Load(first, 0);
-  obs& o = *row(0).RingObs[0];
+  ObstacleRing& o = *row(0).obstacles[0];
   ASSERT_TRUE(o.gameObject().activeSelf());
-  EXPECT_FALSE(row(0).ringsC[0]->gameObject().activeSelf()) << "the obstacle takes the gate's place";
-  EXPECT_TRUE(row(0).ringsC[1]->gameObject().activeSelf());
+  EXPECT_FALSE(row(0).gates[0]->gameObject().activeSelf()) << "the obstacle takes the gate's place";
+  EXPECT_TRUE(row(0).gates[1]->gameObject().activeSelf());
   auto parts = ShownParts(o);
   ASSERT_EQ(parts.size(), 1u);
-  Vector3 spot = o.FirstObjPos[0]->position();
+  Vector3 spot = o.lonePartPlaces[0]->position();
   EXPECT_NEAR(parts[0]->position().x, spot.x, 1e-4f);
   EXPECT_NEAR(parts[0]->position().z, spot.z, 1e-4f);
   EXPECT_EQ(o.transform().localScale(), Vector3::one());
@@ -142,69 +142,69 @@ TEST_F(ObstacleTest, ALonePartStandsOnItsPlace) {
 TEST_F(ObstacleTest, BigObstacleCostsOneAndItsGapDisarmsIt) {
   Json big{{"isObs", true}, {"obsType", "BigObs"}, {"bigObsNo", 0}, {"count", Json::array({Json{{"obsCount", 1}}})}};
   Load(big, 0);
-  obs* o = ActiveObstacle(0);
+  ObstacleRing* o = ActiveObstacle(0);
   ASSERT_TRUE(o);
-  auto& b = *o->bigObsParent[0]->gameObject().GetComponent<bigObs>();
+  auto& b = *o->bigStyles[0]->gameObject().GetComponent<BigObstacle>();
   EXPECT_TRUE(b.gameObject().activeSelf());
-  EXPECT_TRUE(b.colls[0]->enabled());
+  EXPECT_TRUE(b.colliders[0]->enabled());
   // The swarm flying into the gap first makes it harmless.
   Swarm(w).OnTriggerEnter(*w.Find(b.gameObject().path() + "/Gap")->GetComponent<sg::Collider>());
-  EXPECT_FALSE(b.colls[0]->enabled());
+  EXPECT_FALSE(b.colliders[0]->enabled());
   b.gameObject().SetActive(false);
   b.gameObject().SetActive(true);
-  EXPECT_TRUE(b.colls[0]->enabled()) << "colliders come back on every activation";
+  EXPECT_TRUE(b.colliders[0]->enabled()) << "colliders come back on every activation";
 
-  Swarm(w).AddRocket(2, {}, false);
-  Swarm(w).OnTriggerEnter(*b.colls[0]);
-  EXPECT_EQ(Swarm(w).spawnCount, 2);
+  Swarm(w).AddRockets(2, {}, false);
+  Swarm(w).OnTriggerEnter(*b.colliders[0]);
+  EXPECT_EQ(Swarm(w).rocketCount, 2);
   EXPECT_FALSE(b.gameObject().activeSelf());
 }
 
 TEST_F(ObstacleTest, MissileRisesAfterItsDelayAndEndsSwitchedOff) {
   Json first = PlainRow();
   Load(first, 0);
-  rocketObs& m = *row(1).RocketObj;
-  m.Parent->SetPosition({2, m.Parent->position().y, m.Parent->position().z});
+  EnemyMissile& m = *row(1).missile;
+  m.launchPoint->SetPosition({2, m.launchPoint->position().y, m.launchPoint->position().z});
   m.gameObject().SetActive(true);
   EXPECT_EQ(m.transform().parent(), nullptr) << "the missile flies free of its row";
   EXPECT_FLOAT_EQ(m.transform().position().x, 2);
-  float y0 = m.Rocket->position().y;
+  float y0 = m.body->position().y;
   w.Seconds(1.9f);
-  EXPECT_FLOAT_EQ(m.Rocket->position().y, y0) << "waits moveDelay";
+  EXPECT_FLOAT_EQ(m.body->position().y, y0) << "waits moveDelay";
   w.Seconds(3.2f);
   EXPECT_FALSE(m.gameObject().activeSelf());
-  EXPECT_EQ(m.Rocket->localPosition(), Vector3::zero());
+  EXPECT_EQ(m.body->localPosition(), Vector3::zero());
 }
 
 TEST_F(ObstacleTest, MissileFlyingAheadGoesAlongMinusZOnceThenRisesNextTime) {
   Load(PlainRow(), 0);
-  rocketObs& m = *row(1).RocketObj;
-  m.moveFront = true;
+  EnemyMissile& m = *row(1).missile;
+  m.fliesAhead = true;
   m.gameObject().SetActive(true);
-  EXPECT_FALSE(m.moveFront);
-  float z0 = m.Rocket->position().z;
+  EXPECT_FALSE(m.fliesAhead);
+  float z0 = m.body->position().z;
   w.Seconds(1.5f);
-  EXPECT_LT(m.Rocket->position().z, z0 - 1);
+  EXPECT_LT(m.body->position().z, z0 - 1);
   w.Seconds(2.0f);
   EXPECT_FALSE(m.gameObject().activeSelf());
-  float y0 = m.Rocket->position().y;
+  float y0 = m.body->position().y;
   m.gameObject().SetActive(true);
   w.Seconds(1.0f);
-  EXPECT_FLOAT_EQ(m.Rocket->position().y, y0) << "the next activation waits again";
+  EXPECT_FLOAT_EQ(m.body->position().y, y0) << "the next activation waits again";
   w.Seconds(2.0f);
-  EXPECT_GT(m.Rocket->position().y, y0 + 1);
+  EXPECT_GT(m.body->position().y, y0 + 1);
 }
 
 TEST_F(ObstacleTest, MissileHitCostsOneRocketAndEndsIt) {
   Load(PlainRow(), 0);
-  rocketObs& m = *row(1).RocketObj;
+  EnemyMissile& m = *row(1).missile;
   m.gameObject().SetActive(true);
   w.Seconds(2.5f);
-  Swarm(w).AddRocket(3, {}, false);
-  Swarm(w).OnTriggerEnter(*m.Rocket->gameObject().GetComponent<sg::Collider>());
-  EXPECT_EQ(Swarm(w).spawnCount, 3);
+  Swarm(w).AddRockets(3, {}, false);
+  Swarm(w).OnTriggerEnter(*m.body->gameObject().GetComponent<sg::Collider>());
+  EXPECT_EQ(Swarm(w).rocketCount, 3);
   EXPECT_FALSE(m.gameObject().activeSelf());
-  EXPECT_EQ(m.Rocket->localPosition(), Vector3::zero());
+  EXPECT_EQ(m.body->localPosition(), Vector3::zero());
 }
 
 TEST_F(ObstacleTest, StartMissileWaitsForTheRunAndFliesFiveSeconds) {
@@ -212,13 +212,13 @@ TEST_F(ObstacleTest, StartMissileWaitsForTheRunAndFliesFiveSeconds) {
   first["count"][0]["isRocket"] = true;
   first["count"][0]["rocketPos"] = 2.0;
   Load(first, 0);
-  ringmanager& c = Course(w);
-  ASSERT_EQ(c.startRocket.get(), &row(0));
-  EXPECT_FALSE(row(0).RocketObj->gameObject().activeSelf());
-  c.SpawnFirstRocket();
-  rocketObs& m = *row(0).RocketObj;
+  CourseBuilder& c = Course(w);
+  ASSERT_EQ(c.startMissileRow.get(), &row(0));
+  EXPECT_FALSE(row(0).missile->gameObject().activeSelf());
+  c.LaunchStartMissile();
+  EnemyMissile& m = *row(0).missile;
   EXPECT_TRUE(m.gameObject().activeSelf());
-  EXPECT_FLOAT_EQ(m.moveTime, 5);
+  EXPECT_FLOAT_EQ(m.flightTime, 5);
   EXPECT_FLOAT_EQ(m.transform().position().x, 0);
   w.Seconds(2 + 4.9f);
   EXPECT_TRUE(m.gameObject().activeSelf());
@@ -231,16 +231,16 @@ TEST_F(ObstacleTest, TwoNeutralBombsUseSmallRadiiAndJoinTheSwarm) {
   first["hasneutralBombs"] = true;
   first["neutralBomb"] = {2};
   Load(first, 0);
-  auto& ex = *w.Find("Extras")->GetComponent<ExtrasManager>();
-  neutralbombs& g = *ex.neutralBombList[0];
+  auto& ex = *w.Find("Extras")->GetComponent<CourseExtras>();
+  NeutralBombGroup& g = *ex.neutralBombGroups[0];
   EXPECT_TRUE(g.gameObject().activeSelf());
   EXPECT_FLOAT_EQ(g.radiusX, 0.6f);
   EXPECT_FLOAT_EQ(g.radiusZ, 0.6f);
-  EXPECT_NEAR(g.bombList[1]->transform().localPosition().x, -0.6f, 1e-5f);
-  EXPECT_FALSE(g.bombList[2]->activeSelf()) << "bombs beyond the group stay hidden";
+  EXPECT_NEAR(g.bombs[1]->transform().localPosition().x, -0.6f, 1e-5f);
+  EXPECT_FALSE(g.bombs[2]->activeSelf()) << "bombs beyond the group stay hidden";
   g.OnTriggerEnter(PlayerVolume(w));
-  EXPECT_EQ(Swarm(w).spawnCount, 3);
-  EXPECT_EQ(Swarm(w).currentRocketNo, 2);
+  EXPECT_EQ(Swarm(w).rocketCount, 3);
+  EXPECT_EQ(Swarm(w).rocketsGained, 2);
   EXPECT_FALSE(g.gameObject().activeSelf());
 }
 
@@ -251,11 +251,11 @@ TEST_F(ObstacleTest, ModelUpgradeReskinsEveryUsedGroup) {
   Load(first, 0);
   Swarm(w).AddLevels(9, {}, false);
   ASSERT_EQ(Swarm(w).modelIndex(), 1);
-  auto& ex = *w.Find("Extras")->GetComponent<ExtrasManager>();
+  auto& ex = *w.Find("Extras")->GetComponent<CourseExtras>();
   for (int gi = 0; gi < 2; ++gi) {
-    neutralbombs& g = *ex.neutralBombList[gi];
-    for (int b = 0; b < g.bombNo; ++b) {
-      auto& models = *g.bombList[b]->transform().GetChild(0);
+    NeutralBombGroup& g = *ex.neutralBombGroups[gi];
+    for (int b = 0; b < g.bombCount; ++b) {
+      auto& models = *g.bombs[b]->transform().GetChild(0);
       for (int k = 0; k < models.childCount(); ++k)
         EXPECT_EQ(models.GetChild(k)->gameObject().activeSelf(), k == 1) << gi << "/" << b << "/" << k;
     }
@@ -290,28 +290,28 @@ TEST_P(RingContact, FlyingThroughTheCentreCostsThePartsWhenTheFormationTouchesTh
     if (o.value("name", "") != "Course") continue;
     for (auto& row : o["children"])
       if (row.contains("set"))
-        for (const char* slot : {"Sway/O0", "Sway/O1", "Sway/O2"}) row["set"][slot] = {{"obs.defaultScale", {5, 5, 5}}};
+        for (const char* slot : {"Sway/O0", "Sway/O1", "Sway/O2"}) row["set"][slot] = {{"ObstacleRing.defaultScale", {5, 5, 5}}};
   }
   LoadScene(w, scene);
   w.Seconds(0.3f);
-  obs* ring = nullptr;
-  for (auto& o : Course(w).rParents[0]->RingObs)
+  ObstacleRing* ring = nullptr;
+  for (auto& o : Course(w).rowObjects[0]->obstacles)
     if (o->gameObject().activeSelf()) ring = o.get();
   ASSERT_TRUE(ring);
-  newrocketContrlr& swarm = Swarm(w);
-  swarm.AddRocket(39, {}, true);
-  ASSERT_EQ(swarm.spawnCount, 40);
+  SwarmController& swarm = Swarm(w);
+  swarm.AddRockets(39, {}, true);
+  ASSERT_EQ(swarm.rocketCount, 40);
   // Straight down onto the ring's centre, between its parts.
   Vector3 c = ring->transform().position();
   swarm.transform().SetPosition({c.x, c.y + 4, c.z});
-  swarm.StartRocket();
+  swarm.StartRun();
   w.Seconds(1.2f);
   ASSERT_LT(swarm.rocketParent->position().y, c.y - 1) << "the swarm flew past the ring";
   if (hull) {
-    EXPECT_EQ(swarm.spawnCount, 37) << "the formation touched the parts: three rockets";
+    EXPECT_EQ(swarm.rocketCount, 37) << "the formation touched the parts: three rockets";
     EXPECT_FALSE(ring->gameObject().activeSelf());
   } else {
-    EXPECT_EQ(swarm.spawnCount, 40) << "the swarm's own volume alone slips through the centre";
+    EXPECT_EQ(swarm.rocketCount, 40) << "the swarm's own volume alone slips through the centre";
   }
 }
 

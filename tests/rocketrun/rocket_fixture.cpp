@@ -15,7 +15,7 @@ Json Effect(const char* name) {
 
 Json Gate(const char* name, float x) {
   Json g = Json::parse(R"({"active": false, "components": [
-      {"type": "rings", "Objs": ["Level", "Loss", "Count"], "rP": "/", "valueText": "Value", "VarText": "Var"},
+      {"type": "RingGate", "looks": ["Level", "Loss", "Count"], "row": "/", "valueText": "Value", "kindText": "Var"},
       {"type": "BoxCollider", "isTrigger": true, "size": [1.5, 0.2, 1.5]}],
     "children": [{"name": "Level", "active": false}, {"name": "Loss", "active": false},
                  {"name": "Count", "active": false},
@@ -42,17 +42,17 @@ Json Obstacle(const char* name, float x) {
     styles.push_back(Json{{"name", "S" + std::to_string(s)}, {"children", parts}});
   }
   Json big = Json::parse(R"({"name": "Big", "children": [{"name": "B0", "active": false, "tag": "obs",
-      "components": [{"type": "bigObs", "parentObj": ".", "colls": ["."], "particlePos": "."},
+      "components": [{"type": "BigObstacle", "obstacleRoot": ".", "colliders": ["."], "hitPoint": "."},
                      {"type": "BoxCollider", "isTrigger": true}],
       "children": [{"name": "Gap", "tag": "disable", "position": [0, 1, 0],
                     "components": [{"type": "BoxCollider", "isTrigger": true}]}]}]})");
   Json o{{"name", name}, {"active", false}, {"position", {x, 0, 0}}};
-  o["components"] = Json::array({Json{{"type", "obs"},
-                                      {"smallobsParent", {"Small/S0", "Small/S1", "Small/S2"}},
-                                      {"bigObsParent", {"Big/B0"}},
-                                      {"FirstObjPos", {"Lone", "Lone", "Lone"}},
+  o["components"] = Json::array({Json{{"type", "ObstacleRing"},
+                                      {"smallStyles", {"Small/S0", "Small/S1", "Small/S2"}},
+                                      {"bigStyles", {"Big/B0"}},
+                                      {"lonePartPlaces", {"Lone", "Lone", "Lone"}},
                                       {"defaultScale", {1, 1, 1}},
-                                      {"rP", "/"}}});
+                                      {"row", "/"}}});
   o["children"] = Json::array({Json{{"name", "Small"}, {"children", styles}}, big,
                                Json{{"name", "Lone"}, {"position", {0, 0, 0.25}}}});
   return o;
@@ -68,7 +68,7 @@ Json BombGroup(const char* name, int models) {
     list.push_back(n);
   }
   Json g{{"name", name}, {"active", false}, {"children", bombs}};
-  g["components"] = Json::array({Json{{"type", "neutralbombs"}, {"bombList", list}, {"rC", "/Swarm"}},
+  g["components"] = Json::array({Json{{"type", "NeutralBombGroup"}, {"bombs", list}, {"swarm", "/Swarm"}},
                                  Json{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1}}});
   return g;
 }
@@ -84,12 +84,12 @@ Json RocketPrefab(int models) {
 Json SwarmObject() {
   Json s = Json::parse(R"({"name": "Swarm", "rotation": [45, 0, 0],
     "components": [
-      {"type": "newrocketContrlr", "rocketParent": "RocketParent", "rocketPrefab": "prefab:Rocket",
-       "upgradeValList": [1, 10, 30, 100], "MultiplyBombCount": 4, "radiusX": 1, "radiusZ": 1,
-       "radiusClamp": 2, "swipeSpeed": 18, "xMin": -3, "xMax": 3, "moveSpeed": 10,
+      {"type": "SwarmController", "rocketParent": "RocketParent", "rocketPrefab": "prefab:Rocket",
+       "modelThresholds": [1, 10, 30, 100], "rocketsPerRing": 4, "radiusX": 1, "radiusZ": 1,
+       "squeezeFrom": 2, "swipeSpeed": 18, "xMin": -3, "xMax": 3, "moveSpeed": 10,
        "collectParticles": ["Fx/Gain", "Fx/Loss", "Fx/Upgrade", "Fx/Rockets"],
-       "textColors": [[0, 1, 0, 1], [1, 0, 0, 1]], "exM": "/Extras",
-       "LevelNoText": "Board/Number", "levelIndiSlider": "Board/Bar"},
+       "flashColors": [[0, 1, 0, 1], [1, 0, 0, 1]], "extras": "/Extras",
+       "boardNumber": "Board/Number", "levelSlider": "Board/Bar"},
       {"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
     "children": [
       {"name": "RocketParent", "tag": "Player",
@@ -105,17 +105,17 @@ Json SwarmObject() {
 
 Json RowPrefab() {
   Json row{{"name", "Row"}};
-  row["components"] = Json::array({Json{{"type", "ringsParent"},
-                                        {"ringsC", {"Sway/G0", "Sway/G1", "Sway/G2"}},
-                                        {"RingObs", {"Sway/O0", "Sway/O1", "Sway/O2"}},
-                                        {"RocketObj", "Missile"},
-                                        {"neutralBombPos", "BombPos"}},
+  row["components"] = Json::array({Json{{"type", "CourseRow"},
+                                        {"gates", {"Sway/G0", "Sway/G1", "Sway/G2"}},
+                                        {"obstacles", {"Sway/O0", "Sway/O1", "Sway/O2"}},
+                                        {"missile", "Missile"},
+                                        {"neutralBombPoint", "BombPos"}},
                                    Json{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {20, 0.2, 20}}}});
   Json sway{{"name", "Sway"}};
   sway["children"] = Json::array({Gate("G0", -1.75f), Gate("G1", 1.75f), Gate("G2", 0), Obstacle("O0", -1.75f),
                                   Obstacle("O1", 1.75f), Obstacle("O2", 0)});
   Json missile = Json::parse(R"({"name": "Missile", "active": false,
-      "components": [{"type": "rocketObs", "Rocket": "Body", "Parent": "../Launch"}],
+      "components": [{"type": "EnemyMissile", "body": "Body", "launchPoint": "../Launch"}],
       "children": [{"name": "Body", "tag": "Rocket", "components": [{"type": "SphereCollider", "isTrigger": true}]}]})");
   row["children"] = Json::array({sway, missile, Json{{"name", "Launch"}, {"position", {0, -20, 0}}},
                                  Json{{"name", "BombPos"}}});
@@ -130,7 +130,7 @@ Json SimpleCourse(int rows, float spacing) {
 }
 
 Json SwarmScene() {
-  Json extras{{"name", "Extras"}, {"components", Json::array({Json{{"type", "ExtrasManager"}}})}};
+  Json extras{{"name", "Extras"}, {"components", Json::array({Json{{"type", "CourseExtras"}}})}};
   return Json{{"prefabs", {{"Rocket", RocketPrefab(3)}}}, {"objects", Json::array({SwarmObject(), extras})}};
 }
 
@@ -140,16 +140,16 @@ Json CourseScene(const Json& levels, int rowObjects) {
     std::string n = "Row" + std::to_string(i);
     // Rows reach the extras through an override, as the shipped course does.
     rows.push_back(Json{{"prefab", "Row"}, {"name", n}, {"active", false},
-                        {"set", {{".", {{"ringsParent.exM", "/Extras"}}}}}});
+                        {"set", {{".", {{"CourseRow.extras", "/Extras"}}}}}});
     links.push_back(n);
   }
   rows.push_back(Json{{"name", "End"}, {"active", false}});
   Json course{{"name", "Course"}, {"children", rows}};
   course["components"] = Json::array(
-      {Json{{"type", "ringmanager"}, {"levels", levels}, {"rParents", links}, {"EndPart", "End"}, {"rC", "/Swarm"}}});
+      {Json{{"type", "CourseBuilder"}, {"courses", levels}, {"rowObjects", links}, {"endZone", "End"}, {"swarm", "/Swarm"}}});
   Json extras{{"name", "Extras"}};
   extras["components"] = Json::array(
-      {Json{{"type", "ExtrasManager"}, {"neutralBombList", {"G0", "G1", "G2"}}, {"fanObj", {"Fan0", "Fan1"}}}});
+      {Json{{"type", "CourseExtras"}, {"neutralBombGroups", {"G0", "G1", "G2"}}, {"fans", {"Fan0", "Fan1"}}}});
   extras["children"] = Json::array({BombGroup("G0", 3), BombGroup("G1", 3), BombGroup("G2", 3),
                                     Json{{"name", "Fan0"}, {"active", false}},
                                     Json{{"name", "Fan1"}, {"active", false}}});
@@ -167,14 +167,14 @@ void LoadScene(sg::test::TestWorld& w, const Json& scene) {
   w.Frames(1);
 }
 
-newrocketContrlr& Swarm(sg::test::TestWorld& w) {
-  auto* s = w->FindObjectOfType<newrocketContrlr>(true);
+SwarmController& Swarm(sg::test::TestWorld& w) {
+  auto* s = w->FindObjectOfType<SwarmController>(true);
   SG_ASSERT(s, "the scene has no swarm");
   return *s;
 }
 
-ringmanager& Course(sg::test::TestWorld& w) {
-  auto* c = w->FindObjectOfType<ringmanager>(true);
+CourseBuilder& Course(sg::test::TestWorld& w) {
+  auto* c = w->FindObjectOfType<CourseBuilder>(true);
   SG_ASSERT(c, "the scene has no course");
   return *c;
 }

@@ -9,8 +9,8 @@
 
 #include "common/test_world.h"
 #include "platform/collider.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "rocketrun/ringmanager.h"
+#include "rocketrun/swarm_controller.h"
+#include "rocketrun/course_builder.h"
 
 namespace game::test {
 
@@ -33,8 +33,8 @@ Json SwarmScene();
 // Loads a scene built above and runs the first frame (Start). Fails the test on a load error.
 void LoadScene(sg::test::TestWorld& w, const Json& scene);
 
-newrocketContrlr& Swarm(sg::test::TestWorld& w);
-ringmanager& Course(sg::test::TestWorld& w);
+SwarmController& Swarm(sg::test::TestWorld& w);
+CourseBuilder& Course(sg::test::TestWorld& w);
 
 // A "Player" volume standing in for the swarm's, for calling contact handlers directly.
 sg::Collider& PlayerVolume(sg::test::TestWorld& w);

@@ -23,10 +23,10 @@
 #include "platform/ui.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "rocketrun/neutralbombs.h"
-#include "rocketrun/newrocket_contrlr.h"
-#include "rocketrun/ringmanager.h"
-#include "rocketrun/rings_parent.h"
+#include "rocketrun/neutral_bomb_group.h"
+#include "rocketrun/swarm_controller.h"
+#include "rocketrun/course_builder.h"
+#include "rocketrun/course_row.h"
 
 namespace game::test {
 namespace {
@@ -58,9 +58,9 @@ bool Crosses(sg::Vector3 a, sg::Vector3 b, const sg::Bounds& box) {
 }
 
 // The scenery of the course: what its backgrounds and side parts draw.
-std::vector<sg::MeshRenderer*> Scenery(const ringmanager& course) {
+std::vector<sg::MeshRenderer*> Scenery(const CourseBuilder& course) {
   std::vector<sg::MeshRenderer*> out;
-  for (const sg::Transform* root : {course.BgParent.get(), course.partsParent.get()})
+  for (const sg::Transform* root : {course.backgrounds.get(), course.backgroundParts.get()})
     if (root)
       for (sg::MeshRenderer* r : root->gameObject().GetComponentsInChildren<sg::MeshRenderer>())
         if (r->gameObject().activeInHierarchy()) out.push_back(r);
@@ -84,7 +84,7 @@ struct ScreenBox {
 };
 
 // The formation's footprint on screen: its outer ring's reach along the rocket parent's x and z.
-ScreenBox FormationOnScreen(const sg::Camera& cam, const newrocketContrlr& swarm) {
+ScreenBox FormationOnScreen(const sg::Camera& cam, const SwarmController& swarm) {
   ScreenBox b;
   sg::Vector2 e = swarm.formationExtent();
   const float pad = 0.3f;  // a rocket's half thickness
@@ -95,10 +95,10 @@ ScreenBox FormationOnScreen(const sg::Camera& cam, const newrocketContrlr& swarm
 }
 
 // The number board's rectangle on screen.
-ScreenBox BoardOnScreen(const sg::Camera& cam, const newrocketContrlr& swarm) {
+ScreenBox BoardOnScreen(const sg::Camera& cam, const SwarmController& swarm) {
   ScreenBox b;
-  sg::Transform& t = swarm.LevelDisplayObj->transform();
-  auto* rect = swarm.LevelDisplayObj->GetComponent<sg::RectTransform>();
+  sg::Transform& t = swarm.board->transform();
+  auto* rect = swarm.board->GetComponent<sg::RectTransform>();
   sg::Vector2 h = rect ? rect->sizeDelta * 0.5f : sg::Vector2{0, 0};
   for (float sx : {-1.0f, 1.0f})
     for (float sy : {-1.0f, 1.0f}) b.Add(cam, t.TransformPoint({sx * h.x, sy * h.y, 0}));
@@ -166,8 +166,8 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
   View out;
   if (!g.Load()) return out;
   const float dt = 1.0f / 60;
-  sg::Ref<newrocketContrlr> swarm = world.FindObjectOfType<newrocketContrlr>();
-  sg::Ref<ringmanager> course = world.FindObjectOfType<ringmanager>();
+  sg::Ref<SwarmController> swarm = world.FindObjectOfType<SwarmController>();
+  sg::Ref<CourseBuilder> course = world.FindObjectOfType<CourseBuilder>();
   bool added = false;
   sg::Vector3 last;
   int lastMiss = -2;
@@ -176,10 +176,10 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
   for (int f = 0; f < static_cast<int>(limit / dt) && !world.failed(); ++f) {
     g.Frame(dt);
     if (!swarm || !course) break;
-    if (swarm->isEndPart) break;
+    if (swarm->inEndSequence) break;
     if (swarm->stopMovement) continue;
     if (!added && extraRockets > 0) {
-      swarm->AddRocket(extraRockets, swarm->transform().position(), true);
+      swarm->AddRockets(extraRockets, swarm->transform().position(), true);
       added = true;
     }
     sg::Vector3 here = swarm->rocketParent->position();
@@ -187,21 +187,21 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
     last = here;
     if (motion.magnitude() < 1e-4f) continue;
     sg::Vector3 dir = motion.normalized();
-    if ((wasCurve && !course->isCurveLevel) || (wasBack && !course->isBackNomral)) markerPassed = world.time().time;
-    wasCurve = course->isCurveLevel;
-    wasBack = course->isBackNomral;
+    if ((wasCurve && !course->inCurve) || (wasBack && !course->inBackToNormal)) markerPassed = world.time().time;
+    wasCurve = course->inCurve;
+    wasBack = course->inBackToNormal;
     // Rows still ahead of the swarm, nearest first. Rows already placed but hidden behind a
     // direction marker count: the player cannot see them either.
-    std::vector<std::pair<float, ringsParent*>> ahead;
-    for (auto& r : course->rParents) {
+    std::vector<std::pair<float, CourseRow*>> ahead;
+    for (auto& r : course->rowObjects) {
       if (!r || r->isDone()) continue;
-      if (!r->gameObject().activeInHierarchy() && !r->isCurveDisabled && !r->isnrmlDisabled) continue;
+      if (!r->gameObject().activeInHierarchy() && !r->hiddenBehindCurve && !r->hiddenBehindBackToNormal) continue;
       // Until the swarm passes the marker, a row behind it stands where the course will turn
       // to, not on the way ahead.
-      if (r->isCurveDisabled && course->isCurveLevel) continue;
-      if (r->isnrmlDisabled && course->isBackNomral) continue;
+      if (r->hiddenBehindCurve && course->inCurve) continue;
+      if (r->hiddenBehindBackToNormal && course->inBackToNormal) continue;
       // From passing the marker until the course turns they stand there still.
-      if ((r->isCurveDisabled || r->isnrmlDisabled) && world.time().time - markerPassed < kTurnAfterMarker) continue;
+      if ((r->hiddenBehindCurve || r->hiddenBehindBackToNormal) && world.time().time - markerPassed < kTurnAfterMarker) continue;
       sg::Vector3 rel = r->transform().position() - here;
       float d = sg::Vector3::Dot(rel, dir);
       // On the way ahead: not a row left beside the path by a turn.
@@ -220,12 +220,12 @@ View Watch(int runNo, int extraRockets, float limit = 120) {
       if (out.covered++ == 0)
         out.cover += "formation over the next row at t=" + std::to_string(world.time().time) + "; ";
     }
-    if (swarm->LevelDisplayObj && swarm->LevelDisplayObj->activeInHierarchy() &&
+    if (swarm->board && swarm->board->activeInHierarchy() &&
         BoardOnScreen(*cam, *swarm).Overlaps(formation)) {
       if (out.hidden++ == 0) out.cover += "board over the swarm at t=" + std::to_string(world.time().time) + "; ";
     }
     for (std::size_t k = 0; k < ahead.size() && k < 2; ++k) {
-      ringsParent* r = ahead[k].second;
+      CourseRow* r = ahead[k].second;
       for (sg::MeshRenderer* m : Scenery(*course))
         if (Crosses(cam->transform().position(), r->transform().position(), m->bounds())) {
           if (out.blocked++ == 0)
@@ -276,14 +276,14 @@ TEST(RunNumbers, EveryDisplayShowsTheSavedLevelFromTheFirstFrameAndTheSettledLev
       ASSERT_TRUE(order.empty() ? g.Load() : g.LoadReordered(order));
       g.Frame();
       g.Frame();
-      newrocketContrlr* swarm = g.world.FindObjectOfType<newrocketContrlr>();
+      SwarmController* swarm = g.world.FindObjectOfType<SwarmController>();
       ASSERT_TRUE(swarm);
       const std::string n = std::to_string(saved);
       EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
       EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/LevelTag"), "LVL " + n);
       EXPECT_EQ(TextOf(g.world, "/LevelUI/Menu/Upgrades/RocketName"), n);
       // The start button reads the board's slider again.
-      swarm->CalculateValues();
+      swarm->ReadUpgrades();
       EXPECT_EQ(TextOf(g.world, "/Swarm/RocketParent/Board/Number"), n);
       // A level gate: the count-up ends on the whole number on the board and on the tag, and a
       // second gate during the first count-up ends on the sum.
@@ -308,19 +308,19 @@ TEST(RunNeutralBombs, EachGroupHoversAtItsOwnRow) {
   Game g(true);
   g.world.prefs().SetInt("rocketLevelNoPref", 3);  // a straight course with neutral-bomb rows
   ASSERT_TRUE(g.Load());
-  ringmanager* course = g.world.FindObjectOfType<ringmanager>();
+  CourseBuilder* course = g.world.FindObjectOfType<CourseBuilder>();
   ASSERT_TRUE(course);
   int checked = 0;
   for (int f = 0; f < 8 * 60; ++f) {
     g.Frame();
-    for (neutralbombs* group : g.world.FindObjectsOfType<neutralbombs>()) {
+    for (NeutralBombGroup* group : g.world.FindObjectsOfType<NeutralBombGroup>()) {
       if (!group->gameObject().activeInHierarchy()) continue;
       sg::Vector3 at = group->transform().position();
       // Placed at its row's bomb point (x aside); the hover may lift its bombs, not the group.
       bool atARow = false;
-      for (auto& r : course->rParents)
-        if (r && r->neutralBombPos) {
-          sg::Vector3 p = r->neutralBombPos->position();
+      for (auto& r : course->rowObjects)
+        if (r && r->neutralBombPoint) {
+          sg::Vector3 p = r->neutralBombPoint->position();
           atARow = atARow || (std::fabs(p.y - at.y) < 1e-3f && std::fabs(p.z - at.z) < 1e-3f);
         }
       EXPECT_TRUE(atARow) << group->gameObject().path() << " at height " << at.y << " (frame " << f << ")";

@@ -87,11 +87,11 @@ class SmallRun(unittest.TestCase):
             self.assertEqual(r["course"], "course01")
             self.assertEqual(float(r["pass_mark"]), course["minPower"])
             self.assertEqual(float(r["win_mark"]), course["maxPower"])
-            self.assertEqual(int(r["full_reward"]), eco["ListCountPrice"][0])
+            self.assertEqual(int(r["full_reward"]), eco["priceTable"][0])
             self.assertRegex(r["power"], r"^-?\d+$")
             self.assertIn(r["stars"], ("0", "1", "2", "3"))
             self.assertEqual(r["cash_before"], "0")
-            self.assertEqual(r["next_level_upgrade_price"], str(eco["ListCountPrice"][0]))
+            self.assertEqual(r["next_level_upgrade_price"], str(eco["priceTable"][0]))
         # The bomb run has no course: its rows leave the rocket-run figures empty.
         for r in self.rows:
             if r["track"] == "BombRun" and r["outcome"] != "missing":

@@ -4,11 +4,11 @@
 #include <gmock/gmock.h>
 
 #include "platform/audio.h"
-#include "services/admanager.h"
+#include "services/ad_manager.h"
 #include "services/audio_manager.h"
-#include "services/plugin_script.h"
-#include "services/rv_impress_caller.h"
-#include "services/settingspanel.h"
+#include "services/analytics_reporter.h"
+#include "services/ad_offer_reporter.h"
+#include "services/settings_panel.h"
 #include "services/vibration_manager.h"
 #include "session/level_fixture.h"
 #include "session/prefs_keys.h"
@@ -49,7 +49,7 @@ class ServicesTest : public LevelFixture {
 
 TEST_F(ServicesTest, AnalyticsEventsCarryTheirKeysInOrder) {
   Load("RocketRun");
-  pluginScript& p = *pluginScript::Instance;
+  AnalyticsReporter& p = *AnalyticsReporter::Instance;
   p.OptionalLevelStarted(6);
   p.OptionalLevelCompleted(6);
   p.OptionalLevelFailed(6);
@@ -73,22 +73,22 @@ TEST_F(ServicesTest, AnalyticsEventsCarryTheirKeysInOrder) {
       "money transaction: amount=2000 balance=2100 source='Boss Kill Reward' shopItem='NO SHOP'"));
   for (const sg::AdsCall& c : ads->history()) {
     if (c.kind == sg::AdsCall::Kind::LogEvent) {
-      EXPECT_EQ(c.target, pluginScript::kAnalyticsTarget);
+      EXPECT_EQ(c.target, AnalyticsReporter::kAnalyticsTarget);
     }
   }
 }
 
 TEST_F(ServicesTest, PersistentServicesKeepOneInstanceAcrossScenes) {
   Load("RocketRun");
-  pluginScript* first = pluginScript::Instance.get();
-  admanager* ad = admanager::Instance.get();
+  AnalyticsReporter* first = AnalyticsReporter::Instance.get();
+  AdManager* ad = AdManager::Instance.get();
   AudioManager* sound = AudioManager::instance.get();
   Load("BaseLevel");
   Frames(1);
-  EXPECT_EQ(pluginScript::Instance.get(), first);
-  EXPECT_EQ(admanager::Instance.get(), ad);
+  EXPECT_EQ(AnalyticsReporter::Instance.get(), first);
+  EXPECT_EQ(AdManager::Instance.get(), ad);
   EXPECT_EQ(AudioManager::instance.get(), sound);
-  EXPECT_EQ(world->FindObjectsOfType<pluginScript>().size(), 1u);
+  EXPECT_EQ(world->FindObjectsOfType<AnalyticsReporter>().size(), 1u);
   int inits = 0;
   for (const sg::AdsCall& c : ads->history()) inits += c.kind == sg::AdsCall::Kind::Init;
   EXPECT_EQ(inits, 2);  // the copy still asks the service to set itself up
@@ -97,9 +97,9 @@ TEST_F(ServicesTest, PersistentServicesKeepOneInstanceAcrossScenes) {
 TEST_F(ServicesTest, RewardedAdFreezesMutesReportsAndGrants) {
   Load("RocketRun");
   prefs->SetInt(keys::levelNoPref.name, 0);
-  ui().levelNoPref = 2;
+  Interface().levelNumber = 2;
   std::vector<bool> results;
-  bool shown = admanager::Instance->OnRewardButtonClicked("RVExtraCount", [&](bool ok) { results.push_back(ok); });
+  bool shown = AdManager::Instance->ShowRewarded("RVExtraCount", [&](bool ok) { results.push_back(ok); });
   EXPECT_TRUE(shown);
   EXPECT_EQ(world->time().timeScale, 0);
   EXPECT_EQ(Volume(), 0);
@@ -115,11 +115,11 @@ TEST_F(ServicesTest, DeclinedAndMissingAdsGrantNothing) {
   Load("RocketRun");
   std::vector<bool> results;
   ads->SetMode(sg::AdsMode::Decline);
-  admanager::Instance->OnRewardButtonClicked("DoubleGun", [&](bool ok) { results.push_back(ok); });
+  AdManager::Instance->ShowRewarded("DoubleGun", [&](bool ok) { results.push_back(ok); });
   Seconds(0.6);
   ads->SetMode(sg::AdsMode::None);
   world->time().timeScale = 0.5f;
-  bool shown = admanager::Instance->OnRewardButtonClicked("DoubleGun", [&](bool ok) { results.push_back(ok); });
+  bool shown = AdManager::Instance->ShowRewarded("DoubleGun", [&](bool ok) { results.push_back(ok); });
   EXPECT_FALSE(shown);
   EXPECT_EQ(world->time().timeScale, 1);
   Seconds(0.2);
@@ -132,7 +132,7 @@ TEST_F(ServicesTest, SoundSwitchedOffComesBackAfterAnAdUntilTheNextLevel) {
   Load("RocketRun");
   EXPECT_EQ(Volume(), 0);
   EXPECT_TRUE(Find("/UI/Settings/SoundOff")->activeSelf());
-  admanager::Instance->OnRewardButtonClicked("RVExtraLevel", [](bool) {});
+  AdManager::Instance->ShowRewarded("RVExtraLevel", [](bool) {});
   Seconds(0.6);
   EXPECT_EQ(Volume(), 1);
   Load("RocketRun");
@@ -141,22 +141,22 @@ TEST_F(ServicesTest, SoundSwitchedOffComesBackAfterAnAdUntilTheNextLevel) {
 
 TEST_F(ServicesTest, SettingsSwitchesSaveAndApply) {
   Load("RocketRun");
-  Settingspanel& panel = *ui().sP;
-  panel.SoundClick();
+  SettingsPanel& panel = *Interface().settings;
+  panel.ToggleSound();
   EXPECT_EQ(prefs->GetInt(keys::sound.name, 0), 1);
   EXPECT_EQ(Volume(), 0);
-  panel.HapticClick();
+  panel.ToggleHaptics();
   EXPECT_EQ(prefs->GetInt(keys::haptic.name, 0), 1);
   VibrationManager& haptics = *VibrationManager::instance;
   haptics.VibrateSuccess();
   haptics.VibratePeek();
   EXPECT_TRUE(vibration->calls().empty());
-  panel.HapticClick();
+  panel.ToggleHaptics();
   haptics.VibratePeek();
   haptics.VibrateFail();
   haptics.VibrateCollect();
   haptics.VibrateSuccess();
-  haptics.ShopVibrate();
+  haptics.VibrateCoin();
   EXPECT_THAT(vibration->calls(), ElementsAre(sg::HapticKind::Failure, sg::HapticKind::Plain, sg::HapticKind::Heavy,
                                               sg::HapticKind::Success, sg::HapticKind::Medium));
   Load("RocketRun");  // the next level starts muted, with haptics on
@@ -178,9 +178,9 @@ TEST_F(ServicesTest, SettingsPopUpShowsThePrivacyGroupWhenAsked) {
   Load("RocketRun");
   auto* a = world->CreateGameObject("A");
   auto* b = world->CreateGameObject("B");
-  Settingspanel& panel = *ui().sP;
-  panel.groupA = a;
-  panel.groupB = b;
+  SettingsPanel& panel = *Interface().settings;
+  panel.contentWithoutPrivacy = a;
+  panel.contentWithPrivacy = b;
   panel.OpenSettingsPopUp();
   EXPECT_TRUE(Find("/UI/Settings")->activeSelf());
   EXPECT_TRUE(a->activeSelf());
@@ -204,7 +204,7 @@ TEST_F(ServicesTest, SettingsPopUpPausesPlayAndGivesBackTimeAndSoundAsTheyWere) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load("RocketRun");
-    Settingspanel& panel = *ui().sP;
+    SettingsPanel& panel = *Interface().settings;
     sg::Audio& audio = world->Get<sg::Audio>();
     world->time().timeScale = c.timeScale;
     audio.SetPaused(c.audioPaused);
@@ -224,15 +224,15 @@ TEST_F(ServicesTest, SettingsPopUpPausesPlayAndGivesBackTimeAndSoundAsTheyWere) 
 TEST_F(ServicesTest, OffersReportEachTimeTheyAreShown) {
   Load("RocketRun");
   auto* offer = world->CreateGameObject("Offer");
-  auto* caller = offer->AddComponent<RvImpressCaller>();
-  caller->EventName = "Jet_Unlock";
+  auto* caller = offer->AddComponent<AdOfferReporter>();
+  caller->adPlacement = "Jet_Unlock";
   offer->SetActive(false);
   offer->SetActive(true);
-  caller->CallImpression("_Shop3");
+  caller->ReportWithSuffix("_Shop3");
   auto* quiet = world->CreateGameObject("Quiet");
   quiet->SetActive(false);
-  auto* silent = quiet->AddComponent<RvImpressCaller>();
-  silent->startcallOff = true;
+  auto* silent = quiet->AddComponent<AdOfferReporter>();
+  silent->reportedByOwner = true;
   quiet->SetActive(true);
   EXPECT_THAT(Logged(), ElementsAre("rvImpression: location='' adReady=1", "rvImpression: location='Jet_Unlock' adReady=1",
                                     "rvImpression: location='Jet_Unlock_Shop3' adReady=1"));
@@ -247,8 +247,8 @@ class AudioManagerTest : public ServicesTest {
       "objects": [{"name": "Services", "components": [{"type": "AudioManager",
         "sounds": [{"name": "cash", "clip": "a"}, {"name": "blast", "clip": "b"}, {"name": "bulletshoot", "clip": "a"},
                    {"name": "bombdrop", "clip": "b"}],
-        "GunSound": ["g0", "g1"], "ExplodeSound": ["g0", "g1"]}]},
-        {"name": "GM", "components": [{"type": "gamemanager"}]}]})");
+        "gunShotClips": ["g0", "g1"], "explosionClips": ["g0", "g1"]}]},
+        {"name": "GM", "components": [{"type": "LevelSession"}]}]})");
     Load("RocketRun");
   }
   sg::AudioSource& Player(const char* name) { return *AudioManager::instance->Find(name)->source; }
@@ -273,24 +273,24 @@ TEST_F(AudioManagerTest, PlaysByNameWithSpreadAndIgnoresUnknownNames) {
 
 TEST_F(AudioManagerTest, GunOnesShotIsNotRestartedWhilePlaying) {
   AudioManager& am = *AudioManager::instance;
-  am.PlayBullet("bulletshoot", 1, false);
+  am.PlayGunClip("bulletshoot", 1, false);
   Seconds(0.2);
-  am.PlayBullet("bulletshoot", 1, false);
+  am.PlayGunClip("bulletshoot", 1, false);
   EXPECT_GT(Player("bulletshoot").time(), 0.15f);
-  am.PlayBullet("bulletshoot", 0, false);
+  am.PlayGunClip("bulletshoot", 0, false);
   EXPECT_LT(Player("bulletshoot").time(), 0.05f);
   EXPECT_EQ(Player("bulletshoot").clip->name, "g0");
-  am.PlayBullet("bulletshoot", 7, true);  // no such gun: logged and skipped
+  am.PlayGunClip("bulletshoot", 7, true);  // no such gun: logged and skipped
   EXPECT_EQ(Player("bulletshoot").clip->name, "g0");
 }
 
 TEST_F(AudioManagerTest, TheBombSoundStopsOncePerSession) {
   AudioManager& am = *AudioManager::instance;
   am.Play("bombdrop");
-  am.PauseBombSound();
+  am.StopBombSound();
   EXPECT_FALSE(Player("bombdrop").isPlaying());
   am.Play("bombdrop");
-  am.PauseBombSound();
+  am.StopBombSound();
   EXPECT_TRUE(Player("bombdrop").isPlaying());
   am.Mute(true);
   EXPECT_EQ(Volume(), 0);

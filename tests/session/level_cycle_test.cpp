@@ -5,7 +5,7 @@
 
 #include "common/test_world.h"
 #include "session/level_fixture.h"
-#include "session/levelprogress.h"
+#include "session/cycle_progress_bar.h"
 #include "session/prefs_keys.h"
 
 namespace game::test {
@@ -39,8 +39,8 @@ TEST_F(LevelCycleTest, BootLoadsTheMenuAndTheMenuTheLevelOfTheSavedPosition) {
 TEST_F(LevelCycleTest, ADamagedPositionIsBroughtBackIntoTheCycle) {
   prefs->SetInt(keys::levelprogressNo.name, 9);
   Load("RocketRun");
-  EXPECT_EQ(ui().lP->Currentlevel, 4);
-  ui().lP->SaveLevel();
+  EXPECT_EQ(Interface().progressBar->currentStep, 4);
+  Interface().progressBar->AdvanceCycle();
   EXPECT_EQ(prefs->GetInt(keys::levelprogressNo.name, -1), 0);
 }
 
@@ -54,10 +54,10 @@ TEST_F(LevelCycleTest, MovingOnLoadsTheNextStepsSceneAndReplaysTheSame) {
     prefs->SetInt(keys::levelprogressNo.name, c.position);
     prefs->SetInt(keys::levelNoPref.name, 0);  // no interstitial in the way
     Load(c.position == 4 ? "BaseLevel" : "RocketRun");
-    ui().Win(0);
+    Interface().Win(0);
     Frames(2);
-    if (c.next) ui().NextLevel();
-    else ui().ReplayLevel();
+    if (c.next) Interface().NextLevel();
+    else Interface().ReplayLevel();
     Frames(3);
     EXPECT_EQ(world->scenes().activeIndex(), c.scene) << c.position << (c.next ? " next" : " replay");
     EXPECT_EQ(prefs->GetInt(keys::levelprogressNo.name, -1), c.next ? cycle::Next(c.position) : c.position);
@@ -72,8 +72,8 @@ TEST(LevelProgress, ShowsDoneStepsAndTheCurrentOne) {
     steps += std::string(i ? "," : "") + R"({"name": "S)" + std::to_string(i) + R"(", "components": [{"type": "Animator",
       "enabled": false}], "children": [{"name": "Base"}, {"name": "Current", "active": false},
       {"name": "Done", "active": false}]})";
-  auto r = w.Load(R"({"objects": [{"name": "Bar", "components": [{"type": "levelprogress", "levelParent": "/Bar",
-    "anims": ["/Bar/S0", "/Bar/S1", "/Bar/S2", "/Bar/S3", "/Bar/S4"]}], "children": [)" + steps + "]}]}");
+  auto r = w.Load(R"({"objects": [{"name": "Bar", "components": [{"type": "CycleProgressBar", "steps": "/Bar",
+    "stepAnimators": ["/Bar/S0", "/Bar/S1", "/Bar/S2", "/Bar/S3", "/Bar/S4"]}], "children": [)" + steps + "]}]}");
   ASSERT_TRUE(r) << r.error();
   auto active = [&](int i, const char* part) { return w.Find(("/Bar/S" + std::to_string(i) + "/" + part).c_str())->activeSelf(); };
   auto animating = [&](int i) { return w.Find(("/Bar/S" + std::to_string(i)).c_str())->GetComponent<sg::Animator>()->enabled(); };

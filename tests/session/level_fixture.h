@@ -21,8 +21,8 @@
 #include "platform/scripted_input.h"
 #include "platform/vibration.h"
 #include "platform/world.h"
-#include "session/gamemanager.h"
-#include "session/ingame_ui.h"
+#include "session/level_session.h"
+#include "session/level_interface.h"
 
 namespace game::test {
 
@@ -30,21 +30,21 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 // The level scene; %KIND% becomes the session manager's level-kind flags.
 inline const char* kLevelTemplate = R"({"objects": [
-  {"name": "Services", "components": [{"type": "admanager"}, {"type": "pluginScript"}, {"type": "AudioManager",
+  {"name": "Services", "components": [{"type": "AdManager"}, {"type": "AnalyticsReporter"}, {"type": "AudioManager",
      "sounds": [{"name": "cash"}, {"name": "bombdrop"}]}]},
   {"name": "Haptics", "components": [{"type": "VibrationManager"}]},
   {"name": "Cams", "children": [{"name": "C0"}, {"name": "C1", "active": false}, {"name": "C2", "active": false}]},
-  {"name": "GameManager", "components": [{"type": "gamemanager", %KIND%, "UI": "/UI",
-     "cameras": ["/Cams/C0", "/Cams/C1", "/Cams/C2"], "gunObj": "/Gun", "ChestObj": "/Chest"}]},
+  {"name": "GameManager", "components": [{"type": "LevelSession", %KIND%, "interface": "/UI",
+     "cameras": ["/Cams/C0", "/Cams/C1", "/Cams/C2"], "gun": "/Gun", "chest": "/Chest"}]},
   {"name": "Gun"}, {"name": "Chest", "active": false},
-  {"name": "UI", "components": [{"type": "IngameUI", "gM": "/GameManager", "winPanel": "/UI/Win",
-     "failPanel": "/UI/Fail", "loadingPanel": "/UI/Loading", "commonPanel": "/UI/Common", "lP": "/UI/Progress",
-     "sP": "/UI/Settings", "shopButton": "/UI/Shop", "popEffect": "/UI/Pop"}],
+  {"name": "UI", "components": [{"type": "LevelInterface", "session": "/GameManager", "winPanel": "/UI/Win",
+     "failPanel": "/UI/Fail", "loadingPanel": "/UI/Loading", "commonPanel": "/UI/Common", "progressBar": "/UI/Progress",
+     "settings": "/UI/Settings", "shopButton": "/UI/Shop", "popEffect": "/UI/Pop"}],
    "children": [{"name": "Win", "active": false}, {"name": "Fail", "active": false},
                 {"name": "Loading", "active": false}, {"name": "Common"}, {"name": "Shop", "active": false},
                 {"name": "Pop", "active": false},
-                {"name": "Progress", "components": [{"type": "levelprogress"}]},
-                {"name": "Settings", "active": false, "components": [{"type": "Settingspanel",
+                {"name": "Progress", "components": [{"type": "CycleProgressBar"}]},
+                {"name": "Settings", "active": false, "components": [{"type": "SettingsPanel",
                    "soundOffButton": "/UI/Settings/SoundOff", "hapticOffButton": "/UI/Settings/HapticOff"}],
                  "children": [{"name": "SoundOff", "active": false}, {"name": "HapticOff", "active": false}]}]}
 ]})";
@@ -52,7 +52,7 @@ inline const char* kLevelTemplate = R"({"objects": [
 class LevelFixture : public ::testing::Test {
  protected:
   // kind: the level-kind flags of the cycle's two scenes, as JSON members.
-  explicit LevelFixture(std::string kind1 = "\"isRocketGame\": true", std::string kind2 = "\"isBaseLevel\": true") {
+  explicit LevelFixture(std::string kind1 = "\"isRocketRun\": true", std::string kind2 = "\"isBaseLevel\": true") {
     namespace fs = std::filesystem;
     // The pid too: tests run as parallel processes whose objects may sit at the same address.
     dir_ = fs::temp_directory_path() / ("sg_level_" + std::to_string(::getpid()) + "_" +
@@ -61,9 +61,9 @@ class LevelFixture : public ::testing::Test {
     Write("scenes/level.json", Level(kind1));
     Write("scenes/base.json", Level(kind2));
     Write("scenes/menu.json", R"({"objects": [
-      {"name": "Services", "components": [{"type": "admanager"}, {"type": "pluginScript"}, {"type": "AudioManager"}]},
-      {"name": "Loader", "components": [{"type": "levelloader"}]}]})");
-    Write("scenes/boot.json", R"({"objects": [{"name": "Boot", "components": [{"type": "LoadScene"}]}]})");
+      {"name": "Services", "components": [{"type": "AdManager"}, {"type": "AnalyticsReporter"}, {"type": "AudioManager"}]},
+      {"name": "Loader", "components": [{"type": "MenuLevelLoader"}]}]})");
+    Write("scenes/boot.json", R"({"objects": [{"name": "Boot", "components": [{"type": "BootLoader"}]}]})");
     world = std::make_unique<sg::World>(sg::WorldOptions{7, dir_.string()});
     prefs = sg::Prefs::InMemory();
     world->SetPrefs(prefs.get());
@@ -109,8 +109,8 @@ class LevelFixture : public ::testing::Test {
     while (world->time().unscaledTime < end) world->Step(kFrame);
   }
 
-  IngameUI& ui() { return *IngameUI::Instance; }
-  gamemanager& gm() { return *gamemanager::Instance; }
+  LevelInterface& Interface() { return *LevelInterface::Instance; }
+  LevelSession& Session() { return *LevelSession::Instance; }
   sg::GameObject* Find(const char* path) { return world->Find(path); }
 
   // "missionStarted new", ... in the order sent.

@@ -8,7 +8,7 @@
 
 #include "platform/audio.h"
 #include "session/level_fixture.h"
-#include "session/mode_loader.h"
+#include "session/modes_panel.h"
 #include "session/prefs_keys.h"
 #include "session/run_stats.h"
 
@@ -21,7 +21,7 @@ using ::testing::ElementsAre;
 class LevelFlowTest : public LevelFixture {
  protected:
   LevelFlowTest() {
-    Write("scenes/defend.json", Level("\"isDefendgame\": true"));
+    Write("scenes/defend.json", Level("\"isDefendLevel\": true"));
     world->scenes().SetBuildList({{0, "Boot", "scenes/boot.json"},
                                   {1, "RocketRun", "scenes/level.json"},
                                   {2, "BaseLevel", "scenes/base.json"},
@@ -38,7 +38,7 @@ TEST_F(LevelFlowTest, EveryLevelStartsAtTimeScaleOneAndThePlayersVolume) {
     std::function<void(sg::World&)> leave;
     bool soundOff;
   } cases[] = {
-      {"a slow motion cut off by the load", [](sg::World&) { gamemanager::Instance->BlastSlowMo(); }, false},
+      {"a slow motion cut off by the load", [](sg::World&) { LevelSession::Instance->BlastSlowMotion(); }, false},
       {"a time scale left low and sound muted", [](sg::World& w) {
          w.time().timeScale = 0.2f;
          w.Get<sg::Audio>().SetVolume(0);
@@ -52,7 +52,7 @@ TEST_F(LevelFlowTest, EveryLevelStartsAtTimeScaleOneAndThePlayersVolume) {
     world->Get<sg::Audio>().SetVolume(c.soundOff ? 0 : 1);
     const int loads = world->scenes().loadsCompleted();
     c.leave(*world);
-    ui().NextLevel();
+    Interface().NextLevel();
     while (world->scenes().loadsCompleted() == loads) Frames(1);
     EXPECT_EQ(world->time().timeScale, 1);
     EXPECT_EQ(volume(), c.soundOff ? 0 : 1);
@@ -63,9 +63,9 @@ TEST_F(LevelFlowTest, EveryLevelStartsAtTimeScaleOneAndThePlayersVolume) {
 // motion under the card.
 TEST_F(LevelFlowTest, ALaterWinPlaysNoSlowMotionUnderTheCard) {
   Load("RocketRun");
-  ui().starVal = 2;
-  ui().Win(1);
-  gm().CheckWin(2, false);
+  Interface().stars = 2;
+  Interface().Win(1);
+  Session().CheckWin(2, false);
   Frames(2);
   EXPECT_EQ(world->time().timeScale, 1);
 }
@@ -75,23 +75,23 @@ TEST_F(LevelFlowTest, ReplaysReloadTheScenePlayed) {
     const char* what;
     int levelNo;
     bool won;
-    std::function<void(IngameUI&)> press;
+    std::function<void(LevelInterface&)> press;
     const char* loads;
   } cases[] = {
-      {"retry after a fail", 0, false, [](IngameUI& ui) { ui.ReplayLevel(); }, "DefendLevel"},
-      {"retry after a fail, through an interstitial", 5, false, [](IngameUI& ui) { ui.ReplayLevel(); }, "DefendLevel"},
-      {"the rewarded retry after a win", 1, true, [](IngameUI& ui) { ui.RvReplayButton(); }, "DefendLevel"},
-      {"the defend skip", 1, false, [](IngameUI& ui) { ui.RvDefendSkipButton(); }, "DefendLevel"},
-      {"the next level after a win", 1, true, [](IngameUI& ui) { ui.NextLevel(); }, "RocketRun"},
+      {"retry after a fail", 0, false, [](LevelInterface& ui) { ui.ReplayLevel(); }, "DefendLevel"},
+      {"retry after a fail, through an interstitial", 5, false, [](LevelInterface& ui) { ui.ReplayLevel(); }, "DefendLevel"},
+      {"the rewarded retry after a win", 1, true, [](LevelInterface& ui) { ui.AdReplayButton(); }, "DefendLevel"},
+      {"the defend skip", 1, false, [](LevelInterface& ui) { ui.AdDefendSkipButton(); }, "DefendLevel"},
+      {"the next level after a win", 1, true, [](LevelInterface& ui) { ui.NextLevel(); }, "RocketRun"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     prefs->SetInt(keys::levelNoPref.name, c.levelNo);
     Load("DefendLevel");
-    if (c.won) ui().Win(0);
-    else ui().Fail(0);
+    if (c.won) Interface().Win(0);
+    else Interface().Fail(0);
     Frames(2);
-    c.press(ui());
+    c.press(Interface());
     Seconds(1.5);  // the ad, when there is one, and the load
     EXPECT_EQ(scene(), c.loads);
   }
@@ -99,7 +99,7 @@ TEST_F(LevelFlowTest, ReplaysReloadTheScenePlayed) {
 
 TEST_F(LevelFlowTest, LeavingThroughModesEndsTheMissionBeforeTheNextStarts) {
   Load("RocketRun");
-  auto* modes = world->CreateGameObject("Modes")->AddComponent<ModeLoader>();
+  auto* modes = world->CreateGameObject("Modes")->AddComponent<ModesPanel>();
   modes->LoadMode("DefendLevel");
   modes->LoadMode("DefendLevel");  // a second tap before the load
   Frames(3);
@@ -115,12 +115,12 @@ TEST_F(LevelFlowTest, LeavingThroughModesEndsTheMissionBeforeTheNextStarts) {
 TEST_F(LevelFlowTest, ADefendLevelCanBeStartedWithoutAnAd) {
   ads->SetMode(sg::AdsMode::None);
   Load("DefendLevel");
-  ui().RvDefendPlayButton();
+  Interface().AdDefendPlayButton();
   Frames(2);
-  EXPECT_FALSE(gm().canStart) << "no ad, no start";
-  ui().DefendPlayButton();
+  EXPECT_FALSE(Session().canStart) << "no ad, no start";
+  Interface().DefendPlayButton();
   Frames(2);
-  EXPECT_TRUE(gm().canStart);
+  EXPECT_TRUE(Session().canStart);
   EXPECT_TRUE(AdRequests().empty());
 }
 

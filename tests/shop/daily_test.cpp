@@ -2,19 +2,19 @@
 // claims, skin days and the end of the calendar.
 #include <gtest/gtest.h>
 
-#include "economy/particle_control_script.h"
+#include "economy/coin_flight.h"
 #include "platform/ads_service.h"
 #include "platform/prefs.h"
 #include "platform/ui_widgets.h"
 #include "platform/wall_clock.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
+#include "session/level_interface.h"
 #include "session/prefs_keys.h"
-#include "shop/daily_reward.h"
-#include "shop/daily_timer.h"
+#include "shop/daily_card.h"
+#include "shop/daily_panel.h"
 #include "shop/shop_fixture.h"
-#include "shop/shop_items.h"
-#include "shop/shopmanager.h"
+#include "shop/shop_entry.h"
+#include "shop/plane_shop.h"
 
 namespace game::test {
 namespace {
@@ -34,10 +34,10 @@ Json Obj(const std::string& name, bool active = true, Json components = Json::ar
 
 Json Card(int day) {
   const std::string path = "/Daily/Cards/Day" + std::to_string(day);
-  Json card = {{"type", "DailyReward"}, {"money", 100 * day}, {"sM", "/Shop"}, {"dT", "/Daily"},
-               {"_activeOnUnavailable", {"Locked"}}, {"_activeOnAvailable", {"Open"}},
-               {"_activeOnClaimed", {"Done"}}, {"moneyObj", "Coins"}, {"moneyText", "Money"},
-               {"moneyTransparent", "Faded"}, {"_dayText", "Day"}, {"headerObj", "Header"}, {"AdsIcon", "Ad"}};
+  Json card = {{"type", "DailyCard"}, {"coins", 100 * day}, {"planeShop", "/Shop"}, {"dailyPanel", "/Daily"},
+               {"shownWhenLocked", {"Locked"}}, {"shownWhenClaimable", {"Open"}},
+               {"shownWhenClaimed", {"Done"}}, {"coinPicture", "Coins"}, {"coinsText", "Money"},
+               {"fadedCoins", "Faded"}, {"dayText", "Day"}, {"header", "Header"}, {"adIcon", "Ad"}};
   if (day < kCards) card["NextDr"] = "/Daily/Cards/Day" + std::to_string(day + 1);
   if (day == kSkinDay) {
     card["isSpecial"] = true;
@@ -60,8 +60,8 @@ Json Scene() {
     cards.push_back(Card(d));
     links.push_back("/Daily/Cards/Day" + std::to_string(d));
   }
-  Json timer = {{"type", "DailyTimer"}, {"Time", "Time"}, {"CliamButton", "Claim"}, {"BackButton", "Back"},
-                {"dR", links}, {"sM", "/Shop"}, {"msToWait", kWaitMs}};
+  Json timer = {{"type", "DailyPanel"}, {"countdownText", "Time"}, {"claimButton", "Claim"}, {"backButton", "Back"},
+                {"cards", links}, {"planeShop", "/Shop"}, {"waitMs", kWaitMs}};
   scene["objects"].push_back(Obj("Daily", true, Json::array({timer}),
                                  Json::array({Obj("Time", true, Json::array({{{"type", "Text"}}})), Obj("Claim", false),
                                               Obj("Back"), Obj("Cards", true, Json::array(), cards)})));
@@ -79,12 +79,12 @@ class Daily : public ::testing::Test {
     ASSERT_TRUE(r.ok()) << r.error();
     t.Frames(1);
   }
-  DailyTimer& timer(TestWorld& t) { return *t.Find("/Daily")->GetComponent<DailyTimer>(); }
-  DailyTimer& timer() { return timer(w); }
-  DailyReward& card(int day, TestWorld& t) {
-    return *t.Find("/Daily/Cards/Day" + std::to_string(day))->GetComponent<DailyReward>();
+  DailyPanel& timer(TestWorld& t) { return *t.Find("/Daily")->GetComponent<DailyPanel>(); }
+  DailyPanel& timer() { return timer(w); }
+  DailyCard& card(int day, TestWorld& t) {
+    return *t.Find("/Daily/Cards/Day" + std::to_string(day))->GetComponent<DailyCard>();
   }
-  DailyReward& card(int day) { return card(day, w); }
+  DailyCard& card(int day) { return card(day, w); }
   bool Shown(const std::string& path, TestWorld& t) { return t.Find(path)->activeSelf(); }
   bool Shown(const std::string& path) { return Shown(path, w); }
   int Claimed() { return w->prefs().GetInt(keys::dayNoPref.name, 0); }
@@ -94,7 +94,7 @@ class Daily : public ::testing::Test {
     w.Frames(1);
   }
   void Claim() {
-    Shop(w).GrantDailyReward();
+    PlaneShopOf(w).ClaimDailyCard();
     w.Frames(1);
   }
 
@@ -103,7 +103,7 @@ class Daily : public ::testing::Test {
 };
 
 TEST_F(Daily, AFreshInstallCanClaimTheFirstCardAtOnceAndItsWaitAlreadyRuns) {
-  EXPECT_EQ(timer().isDailyLockTimerPref, 1);
+  EXPECT_EQ(timer().claimable, 1);
   EXPECT_TRUE(Shown("/Daily/Claim"));
   EXPECT_FALSE(Shown("/Daily/Back"));
   EXPECT_TRUE(Shown("/Daily/Cards/Day1/Open"));
@@ -113,7 +113,7 @@ TEST_F(Daily, AFreshInstallCanClaimTheFirstCardAtOnceAndItsWaitAlreadyRuns) {
   Later(20);  // the claim comes 20 s after the card became claimable
   Claim();
   EXPECT_EQ(Claimed(), 1);
-  EXPECT_EQ(timer().isDailyLockTimerPref, 0);
+  EXPECT_EQ(timer().claimable, 0);
   EXPECT_TRUE(Shown("/Daily/Cards/Day1/Done"));
   EXPECT_FALSE(Shown("/Daily/Cards/Day1/Open"));
   EXPECT_TRUE(Shown("/Daily/Cards/Day1/Faded"));
@@ -122,21 +122,21 @@ TEST_F(Daily, AFreshInstallCanClaimTheFirstCardAtOnceAndItsWaitAlreadyRuns) {
   EXPECT_TRUE(Shown("/Daily/Back"));
   EXPECT_EQ(TimeText(), "0h 00m 40s");
   Later(41);
-  EXPECT_EQ(timer().isDailyLockTimerPref, 1);
+  EXPECT_EQ(timer().claimable, 1);
   EXPECT_TRUE(Shown("/Daily/Cards/Day2/Open"));
-  EXPECT_EQ(Shop(w).dR.get(), &card(2).gameObject());
+  EXPECT_EQ(PlaneShopOf(w).nextDailyCard.get(), &card(2).gameObject());
 }
 
 TEST_F(Daily, AClaimableCardStaysClaimableAfterARestart) {
   Claim();
   Later(kWaitMs / 1000 + 1);
-  ASSERT_EQ(timer().isDailyLockTimerPref, 1);
+  ASSERT_EQ(timer().claimable, 1);
   TestWorld again;
   for (const char* key : {keys::dayNoPref.name, keys::isDailyLockTimerPref.name})
     again->prefs().SetInt(key, w->prefs().GetInt(key, 0));
   again->prefs().SetString(keys::LastTimeClicked, w->prefs().GetString(keys::LastTimeClicked));
   Open(again);
-  EXPECT_EQ(timer(again).isDailyLockTimerPref, 1);
+  EXPECT_EQ(timer(again).claimable, 1);
   EXPECT_TRUE(Shown("/Daily/Claim", again)) << "the claim button shows although the wait ended in the earlier run";
   EXPECT_TRUE(Shown("/Daily/Cards/Day2/Open", again));
   EXPECT_TRUE(Shown("/Daily/Cards/Day1/Done", again));
@@ -145,10 +145,10 @@ TEST_F(Daily, AClaimableCardStaysClaimableAfterARestart) {
 TEST_F(Daily, AClockMovedBackwardsMakesTheNextCardClaimable) {
   Claim();
   Later(10);
-  ASSERT_EQ(timer().isDailyLockTimerPref, 0);
+  ASSERT_EQ(timer().claimable, 0);
   clock.Set(kNow - 1);
   w.Frames(1);
-  EXPECT_EQ(timer().isDailyLockTimerPref, 1);
+  EXPECT_EQ(timer().claimable, 1);
   EXPECT_TRUE(Shown("/Daily/Cards/Day2/Open"));
 }
 
@@ -158,21 +158,21 @@ TEST_F(Daily, AnEarlyAdClaimAdvancesTheDayButNotTheWait) {
   Claim();
   Later(10);
   const std::string waitBegan = w->prefs().GetString(keys::LastTimeClicked);
-  card(2).RvGrandReward();
+  card(2).ClaimWithAd();
   w.Seconds(1);
   EXPECT_EQ(Claimed(), 2);
   EXPECT_EQ(w->prefs().GetString(keys::LastTimeClicked), waitBegan);
-  EXPECT_EQ(timer().isDailyLockTimerPref, 0);
+  EXPECT_EQ(timer().claimable, 0);
   EXPECT_TRUE(Shown("/Daily/Cards/Day2/Done"));
   ASSERT_FALSE((*ads)->adRequests().empty());
   EXPECT_EQ((*ads)->adRequests().back().name, "Nextday_dailyrewards");
 }
 
 TEST_F(Daily, ASkinDayGrantsAnEpicSkinNotYetOwnedAndKeepsShowingIt) {
-  DailyReward& skinDay = card(kSkinDay);
-  ASSERT_TRUE(skinDay.sI) << "the shop has epic skins left to draw";
-  const int skin = skinDay.sI->sI;
-  EXPECT_FALSE(skinDay.sI->owned());
+  DailyCard& skinDay = card(kSkinDay);
+  ASSERT_TRUE(skinDay.offeredSkin) << "the shop has epic skins left to draw";
+  const int skin = skinDay.offeredSkin->number;
+  EXPECT_FALSE(skinDay.offeredSkin->owned());
   EXPECT_FALSE(Shown("/Daily/Cards/Day3/Money"));
   EXPECT_TRUE(Shown("/Daily/Cards/Day3/Special"));
   EXPECT_EQ(w.Find("/Daily/Cards/Day3/Special")->GetComponent<sg::Image>()->sprite, "epic" + std::to_string(skin));
@@ -194,26 +194,26 @@ TEST(DailyClaim, TheCoinsAndTheDayAreSavedTogetherAtTheClaim) {
   w->Provide<sg::WallClock>(&clock);
   Json scene = Scene();
   scene["objects"].push_back(Json::parse(R"({"name": "Payouts", "components": [{"type": "ShopPayouts",
-      "shopPS": "/Payouts/Flight", "cashPos": "/Payouts/Counter"}],
+      "payoutFlight": "/Payouts/Flight", "cashCounter": "/Payouts/Counter"}],
     "children": [{"name": "Counter", "position": [900, 1800, 0]},
       {"name": "Flight", "components": [
         {"type": "ParticleSystem", "playOnAwake": false, "looping": false, "duration": 1, "startLifetime": 4,
          "startSpeed": 120, "startSize": 40, "maxParticles": 10, "simulationSpace": "World",
          "emission": {"rateOverTime": 0, "bursts": []}, "shape": {"shapeType": "Sphere", "radius": 30}},
-        {"type": "ParticleControlScript", "ps": "/Payouts/Flight", "coinsCount": 20, "pTime": 0.5}]}]})"));
+        {"type": "CoinFlight", "particles": "/Payouts/Flight", "coinCount": 20, "flightSeconds": 0.5}]}]})"));
   auto r = w.Load(scene.dump(), "daily_claim_test.json");
   ASSERT_TRUE(r.ok()) << r.error();
   w.Frames(1);
   w->prefs().SetInt(keys::cashPref.name, 40);
-  IngameUI::Instance->cashPref = 40;
-  Shop(w).GrantDailyReward();  // DAY 1: 100 coins
+  LevelInterface::Instance->cash = 40;
+  PlaneShopOf(w).ClaimDailyCard();  // DAY 1: 100 coins
   EXPECT_EQ(w->prefs().GetInt(keys::cashPref.name, 0), 140);
   EXPECT_EQ(w->prefs().GetInt(keys::dayNoPref.name, 0), 1);
   w.Frames(1);
-  EXPECT_EQ(IngameUI::Instance->shownCash(), 40) << "the coins are still to fly";
-  EXPECT_TRUE(w.Find("/Payouts/Flight")->GetComponent<ParticleControlScript>()->flying());
+  EXPECT_EQ(LevelInterface::Instance->shownCash(), 40) << "the coins are still to fly";
+  EXPECT_TRUE(w.Find("/Payouts/Flight")->GetComponent<CoinFlight>()->flying());
   w.Seconds(3);
-  EXPECT_EQ(IngameUI::Instance->shownCash(), 140);
+  EXPECT_EQ(LevelInterface::Instance->shownCash(), 140);
   EXPECT_EQ(w->prefs().GetInt(keys::cashPref.name, 0), 140) << "the landing coins pay nothing more";
 }
 
@@ -231,18 +231,18 @@ TEST_F(Daily, AfterTheLastCardTheClaimButtonDoesNothing) {
   EXPECT_EQ(Claimed(), kCards);
 }
 
-TEST(DailyTimerFormat, CountdownReadsHoursMinutesSeconds) {
+TEST(DailyPanelFormat, CountdownReadsHoursMinutesSeconds) {
   struct Case {
     float seconds;
     const char* text;
   } cases[] = {{83049, "23h 04m 09s"}, {59.4f, "0h 00m 59s"}, {3600, "1h 00m 00s"}, {-5, "0h 00m 00s"},
                {86399.7f, "23h 59m 59s"}, {59.6f, "0h 00m 59s"}};
-  for (const Case& c : cases) EXPECT_EQ(DailyTimer::FormatRemaining(c.seconds), c.text) << c.seconds;
+  for (const Case& c : cases) EXPECT_EQ(DailyPanel::FormatRemaining(c.seconds), c.text) << c.seconds;
 }
 
-TEST(DailyTimerFormat, RemainingWrapsWhenTheClockReadsEarlier) {
-  EXPECT_FLOAT_EQ(DailyTimer::Remaining(kNow + 10'000'000, kNow, 60'000), 59);
-  EXPECT_LT(DailyTimer::Remaining(kNow - 1, kNow, 60'000), -1e9f);
+TEST(DailyPanelFormat, RemainingWrapsWhenTheClockReadsEarlier) {
+  EXPECT_FLOAT_EQ(DailyPanel::Remaining(kNow + 10'000'000, kNow, 60'000), 59);
+  EXPECT_LT(DailyPanel::Remaining(kNow - 1, kNow, 60'000), -1e9f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The shipped scenes' rocketFill meters. The plane level's win panel fills the meter toward the
+// The shipped scenes' RewardFillMeter meters. The plane level's win panel fills the meter toward the
 // plane that level unlocks, offers it when full, and the offer's buttons claim it or move on.
 // The bonus level's rocket badge carries the rocket meter in its reward display, which its own
 // animation fills as the badge shows.
@@ -7,16 +7,16 @@
 #include <string>
 
 #include "common/test_world.h"
-#include "economy/rocket_fill.h"
+#include "economy/reward_fill_meter.h"
 #include "platform/ads_service.h"
 #include "platform/prefs.h"
 #include "platform/render_data.h"
 #include "platform/scene.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
-#include "session/ingame_ui.h"
-#include "shop/shop_obj.h"
-#include "shop/shopmanager.h"
+#include "session/level_interface.h"
+#include "shop/shop_stage.h"
+#include "shop/plane_shop.h"
 
 namespace game::test {
 namespace {
@@ -54,8 +54,8 @@ void Click(TestWorld& w, const std::string& path) {
 
 // Wins the loaded plane level the way the air waves do, and lets the meter run its fill.
 void WinAndFill(TestWorld& w) {
-  ASSERT_TRUE(IngameUI::Instance);
-  IngameUI::Instance->Win(0);
+  ASSERT_TRUE(LevelInterface::Instance);
+  LevelInterface::Instance->Win(0);
   w.Seconds(2);
 }
 
@@ -66,8 +66,8 @@ TEST(PlaneMeter, AWonPlaneLevelFillsTowardItsPlaneAndOffersIt) {
   WinAndFill(w);
 
   // The first plane level unlocks shop plane 0, plane model 1.
-  auto* meter = w.Find(kMeter)->GetComponent<rocketFill>();
-  EXPECT_EQ(meter->planeUnlockNo, 0);
+  auto* meter = w.Find(kMeter)->GetComponent<RewardFillMeter>();
+  EXPECT_EQ(meter->unlockedPlane, 0);
   EXPECT_EQ(TextAt(w, std::string(kMeter) + "/Bar/Next"), "Hornet");
   EXPECT_FLOAT_EQ(w.Find(std::string(kMeter) + "/Bar/Cover")->GetComponent<sg::Image>()->fillAmount(), 0);
   EXPECT_TRUE(Active(w, std::string(kMeter) + "/Offer"));
@@ -75,9 +75,9 @@ TEST(PlaneMeter, AWonPlaneLevelFillsTowardItsPlaneAndOffersIt) {
   EXPECT_TRUE(Active(w, "/LevelUI/Win/Card/RetryButton"));
   EXPECT_FALSE(Active(w, "/LevelUI/Win/Card/NextButton")) << "a full meter moves on through its offer";
   EXPECT_EQ(w->prefs().GetInt("planeShopindiPref", -1), 1) << "the offered plane is marked new in the shop";
-  shopmanager* shop = w->FindObjectOfType<shopmanager>(true);
-  ASSERT_TRUE(shop && shop->sO);
-  EXPECT_EQ(shop->sO->jetno, 1) << "the showcase shows the offered plane";
+  PlaneShop* shop = w->FindObjectOfType<PlaneShop>(true);
+  ASSERT_TRUE(shop && shop->stage);
+  EXPECT_EQ(shop->stage->shownPlane, 1) << "the showcase shows the offered plane";
 }
 
 TEST(PlaneMeter, TheOfferClaimsThePlaneOrMovesOnWithout) {
@@ -85,7 +85,7 @@ TEST(PlaneMeter, TheOfferClaimsThePlaneOrMovesOnWithout) {
     const char* button;
     bool owned;
     int mark;
-  } cases[] = {{"Claim", true, -1}, {"NoThanks", false, 1}};
+  } cases[] = {{"Claim", true, -1}, {"Decline", false, 1}};
   for (const Case& c : cases) {
     TestWorld w;
     auto ads = sg::InstallLocalAds(*w, {.mode = sg::AdsMode::Ready, .adSeconds = 0.5});
@@ -123,8 +123,8 @@ TEST(RocketMeter, TheBonusRocketBadgeFillsItsMeterAsItShows) {
   w.Find(badge)->SetActive(true);
   w.Find("/LevelUI/Win")->SetActive(true);
   w.Seconds(2);
-  ASSERT_TRUE(IngameUI::Instance && IngameUI::Instance->rocketName.size() > 1);
-  EXPECT_EQ(TextAt(w, badge + "/Name"), IngameUI::Instance->rocketName[1] + "!");
+  ASSERT_TRUE(LevelInterface::Instance && LevelInterface::Instance->rocketModelNames.size() > 1);
+  EXPECT_EQ(TextAt(w, badge + "/Name"), LevelInterface::Instance->rocketModelNames[1] + "!");
   EXPECT_EQ(TextAt(w, badge + "/Meter/Percent"), "100 % Unlocked");
   EXPECT_FLOAT_EQ(w.Find(badge + "/Meter/Cover")->GetComponent<sg::Image>()->fillAmount(), 0);
   EXPECT_FLOAT_EQ(w->prefs().GetFloat("RocketfillAmountPref", 0), 60) << "a level's share is saved; the full display is not";

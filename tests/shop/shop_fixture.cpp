@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/reward_loader.h"
+#include "economy/unlock_meter.h"
 #include "platform/world.h"
-#include "shop/gunshopmanager.h"
-#include "shop/shop_items.h"
-#include "shop/shop_obj.h"
-#include "shop/shopmanager.h"
+#include "shop/gun_shop.h"
+#include "shop/shop_entry.h"
+#include "shop/shop_stage.h"
+#include "shop/plane_shop.h"
 
 namespace game::test {
 namespace {
@@ -43,11 +43,11 @@ Json Paths(const std::string& prefix, int n) {
 }
 
 Json Entry(const std::string& name, Json fields) {
-  Json item = {{"type", "shopItems"}, {"sM", "/Shop"}, {"gsM", "/GunShop"}, {"UI", "/UI"}, {"sO", "/Stage"},
-               {"ActiveObj", "Active"}, {"lockObj", "Lock"}, {"ButtonObj", "Buttons"},
-               {"MoneyBuyButton", "Buttons/Coins"}, {"BuyButtonPriceText", "Buttons/Coins/Price"},
-               {"LockedLevelObj", "Level"}, {"LockedLevelText", "Level/Text"}, {"SelectedImg", "Selected"},
-               {"Indicator", "Badge"}, {"BroughtObj", "Owned"}};
+  Json item = {{"type", "ShopEntry"}, {"planeShop", "/Shop"}, {"gunShop", "/GunShop"}, {"interface", "/UI"}, {"stage", "/Stage"},
+               {"availableLook", "Active"}, {"lockedLook", "Lock"}, {"buyButtons", "Buttons"},
+               {"coinButton", "Buttons/Coins"}, {"priceText", "Buttons/Coins/Price"},
+               {"levelLock", "Level"}, {"levelLockText", "Level/Text"}, {"selectedMark", "Selected"},
+               {"badge", "Badge"}, {"ownedLook", "Owned"}};
   item.update(fields);
   Json coins = Child("Coins", true, {{{"type", "Button"}}});
   coins["children"] = Json::array({Child("Price", true, {{{"type", "Text"}}})});
@@ -107,9 +107,9 @@ Json ShopScene(const ShopSceneOptions& options) {
   for (int i = 0; i < kCommonSkins; ++i) commonMats.push_back("SkinC" + std::to_string(i));
   for (int i = 0; i < kEpicSkins; ++i) epicMats.push_back("SkinE" + std::to_string(i));
 
-  Json plane = Child("Plane", true, {{{"type", "planeCntrlr"}, {"planeParent", "Models"}, {"stopPlane", true},
-                                      {"speed", 0}, {"jetSkin", Paths("Models/P", kPlanes)}, {"epicExtras", "Extras"},
-                                      {"sM", "/Shop"}}});
+  Json plane = Child("Plane", true, {{{"type", "PlayerPlane"}, {"models", "Models"}, {"isStopped", true},
+                                      {"speed", 0}, {"bodyRenderers", Paths("Models/P", kPlanes)}, {"epicExtras", "Extras"},
+                                      {"planeShop", "/Shop"}}});
   plane["children"] = PlaneParts("Models", "Extras");
 
   Json gunModels = Json::array();
@@ -120,11 +120,11 @@ Json ShopScene(const ShopSceneOptions& options) {
   gunMount["children"] = Json::array({gunHolder});
   Json rockets = Child("Rockets", false);
   rockets["children"] = Json::array({Child("R0"), Child("R1"), Child("R2")});
-  Json stage = Child("Stage", true, {{{"type", "shopObj"}, {"planeParent", "Planes"}, {"rocketParent", "Rockets"},
-                                      {"gunParent", "GunMount/Guns"}, {"jetSkin", Paths("Planes/P", kPlanes)},
-                                      {"epicJetObj", "Extras"}, {"normalBlade", "Blade"}, {"baseObj", "Base"},
-                                      {"container", "."}, {"lockObj", "Locked"}, {"UnlockObj", "Unlocked"},
-                                      {"rotParent", "Planes"}, {"sM", "/Shop"}}});
+  Json stage = Child("Stage", true, {{{"type", "ShopStage"}, {"planeModels", "Planes"}, {"rocketModels", "Rockets"},
+                                      {"gunModels", "GunMount/Guns"}, {"planeBodies", Paths("Planes/P", kPlanes)},
+                                      {"epicExtras", "Extras"}, {"normalBlade", "Blade"}, {"base", "Base"},
+                                      {"container", "."}, {"lockedLook", "Locked"}, {"unlockedLook", "Unlocked"},
+                                      {"turntable", "Planes"}, {"planeShop", "/Shop"}}});
   stage["children"] = PlaneParts("Planes", "Extras");
   for (const char* n : {"Base", "Locked", "Unlocked"}) stage["children"].push_back(Child(n));
   stage["children"].push_back(rockets);
@@ -141,39 +141,39 @@ Json ShopScene(const ShopSceneOptions& options) {
   badges["children"] = Json::array({Child("Main", false), Child("Jet", false), Child("Skin", false),
                                     Child("Gun", false), Child("GunButton", false), Child("Daily")});
 
-  Json shop = Child("Shop", true, {{{"type", "shopmanager"}, {"pC", "/Plane"}, {"UI", "/UI"}, {"shopPanel", "/Panel"},
-                                    {"containerObj", {"/Panel/Planes", "/Panel/Common", "/Panel/Epic"}},
-                                    {"headerObj", {"/Panel/HeadPlanes", "/Panel/HeadCommon", "/Panel/HeadEpic"}},
-                                    {"containerColor", {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}},
-                                    {"containerImg", "/Panel/Background"}, {"levelLockObj", "/Panel/LevelLock"},
-                                    {"jetCommonMat", commonMats}, {"jetEpicMat", epicMats},
-                                    {"epicExtraObj", "/Plane/Extras"}, {"normalBlade", "/Plane/Blade"},
-                                    {"availableJets", Paths("/Panel/Planes/Items/Jet", kPlanes)},
-                                    {"baseRewardShop", Paths("/Panel/Epic/Items/Epic", kEpicSkins)},
-                                    {"sO", "/Stage"}, {"MainshopIndi", "/Badges/Main"}, {"JetIndi", "/Badges/Jet"},
-                                    {"SkinIndi", "/Badges/Skin"}, {"dailyRewardObj", "/Badges/Daily"},
-                                    {"rS", "/Win/Offer"}}});
-  Json gunShop = Child("GunShop", true, {{{"type", "gunshopmanager"}, {"gunShop", "/GunPanel"}, {"UI", "/UI"},
-                                          {"gunButton", "/Badges/GunButton"}, {"gunIndi", "/Badges/Gun"},
-                                          {"AllShopItem", Paths("/GunPanel/Tab/Items/Gun", kGuns)},
-                                          {"AvailableShopItem", Paths("/GunPanel/Tab/Items/Gun", kGuns)},
-                                          {"sO", "/Stage"}, {"rS", "/Win/Offer"}}});
+  Json shop = Child("Shop", true, {{{"type", "PlaneShop"}, {"playerPlane", "/Plane"}, {"interface", "/UI"}, {"shopPanel", "/Panel"},
+                                    {"tabs", {"/Panel/Planes", "/Panel/Common", "/Panel/Epic"}},
+                                    {"tabHeaders", {"/Panel/HeadPlanes", "/Panel/HeadCommon", "/Panel/HeadEpic"}},
+                                    {"tabColors", {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}},
+                                    {"tabBackground", "/Panel/Background"}, {"levelLock", "/Panel/LevelLock"},
+                                    {"commonSkinMaterials", commonMats}, {"epicSkinMaterials", epicMats},
+                                    {"epicExtras", "/Plane/Extras"}, {"normalBlade", "/Plane/Blade"},
+                                    {"unownedPlanes", Paths("/Panel/Planes/Items/Jet", kPlanes)},
+                                    {"epicSkinOffers", Paths("/Panel/Epic/Items/Epic", kEpicSkins)},
+                                    {"stage", "/Stage"}, {"shopBadge", "/Badges/Main"}, {"planeBadge", "/Badges/Jet"},
+                                    {"skinBadge", "/Badges/Skin"}, {"dailyButton", "/Badges/Daily"},
+                                    {"celebration", "/Win/Offer"}}});
+  Json gunShop = Child("GunShop", true, {{{"type", "GunShop"}, {"shopPanel", "/GunPanel"}, {"interface", "/UI"},
+                                          {"gunButton", "/Badges/GunButton"}, {"gunBadge", "/Badges/Gun"},
+                                          {"entries", Paths("/GunPanel/Tab/Items/Gun", kGuns)},
+                                          {"unownedGuns", Paths("/GunPanel/Tab/Items/Gun", kGuns)},
+                                          {"stage", "/Stage"}, {"celebration", "/Win/Offer"}}});
 
-  Json offer = Child("Offer", false, {{{"type", "RewardShower"}, {"ButtonObj", "Buttons"}}});
+  Json offer = Child("Offer", false, {{{"type", "RewardCelebration"}, {"offerButtons", "Buttons"}}});
   offer["children"] = Json::array({Child("Buttons"), Child("Title", true, {{{"type", "Text"}}}),
                                    Child("Badge", true, {{{"type", "Image"}, {"sprite", "gem"}}}),
                                    Child("ItemName", true, {{{"type", "Text"}}})});
-  Json meter = Child("Meter", true, {{{"type", "RewardLoader"}, {"loadVal", options.meterShare}, {"Filler", "Fill"},
-                                      {"percentText", "Percent"}, {"sM", "/Shop"}, {"gsM", "/GunShop"}, {"UI", "/UI"},
-                                      {"planeShopItems", Paths("/Panel/Planes/Items/Jet", kPlanes)},
-                                      {"planeName", {"Jet 0", "Jet 1", "Jet 2", "Jet 3", "Jet 4", "Jet 5"}},
-                                      {"gunName", {"Gun 0", "Gun 1", "Gun 2", "Gun 3"}},
-                                      {"UnlockPanel", "/Win/Offer"}, {"UnlockRewardText", "Name"},
-                                      {"newItemText", "/Win/Offer/Title"}, {"itemImg", "/Win/Offer/Badge"},
+  Json meter = Child("Meter", true, {{{"type", "UnlockMeter"}, {"sharePerLevel", options.meterShare}, {"fillImage", "Fill"},
+                                      {"percentText", "Percent"}, {"planeShop", "/Shop"}, {"gunShop", "/GunShop"}, {"interface", "/UI"},
+                                      {"planeEntries", Paths("/Panel/Planes/Items/Jet", kPlanes)},
+                                      {"planeNames", {"Jet 0", "Jet 1", "Jet 2", "Jet 3", "Jet 4", "Jet 5"}},
+                                      {"gunNames", {"Gun 0", "Gun 1", "Gun 2", "Gun 3"}},
+                                      {"offerPanel", "/Win/Offer"}, {"rewardNameText", "Name"},
+                                      {"newItemText", "/Win/Offer/Title"}, {"itemImage", "/Win/Offer/Badge"},
                                       {"itemNameText", "/Win/Offer/ItemName"},
-                                      {"planeColor", {{0, 0.5, 1, 1}, {0.1, 0.5, 1, 1}, {0.2, 0.5, 1, 1},
+                                      {"planeColors", {{0, 0.5, 1, 1}, {0.1, 0.5, 1, 1}, {0.2, 0.5, 1, 1},
                                                       {0.3, 0.5, 1, 1}, {0.4, 0.5, 1, 1}, {0.5, 0.5, 1, 1}}},
-                                      {"gunColor", {{1, 0, 0.5, 1}, {1, 0.1, 0.5, 1}, {1, 0.2, 0.5, 1}, {1, 0.3, 0.5, 1}}}}});
+                                      {"gunColors", {{1, 0, 0.5, 1}, {1, 0.1, 0.5, 1}, {1, 0.2, 0.5, 1}, {1, 0.3, 0.5, 1}}}}});
   meter["children"] = Json::array({Child("Fill", true, {{{"type", "Image"}, {"imageType", "Filled"}}}),
                                    Child("Percent", true, {{{"type", "Text"}}}), Child("Name", true, {{{"type", "Text"}}})});
   Json win = Child("Win", false);
@@ -181,7 +181,7 @@ Json ShopScene(const ShopSceneOptions& options) {
 
   Json objects = Json::array();
   if (options.withAds) objects.push_back({{"prefab", "Services"}});
-  for (Json o : {Child("UI", true, {{{"type", "IngameUI"}}}), plane, stage, panel, gunPanel, badges, shop, gunShop, win})
+  for (Json o : {Child("UI", true, {{{"type", "LevelInterface"}}}), plane, stage, panel, gunPanel, badges, shop, gunShop, win})
     objects.push_back(o);
   return {{"name", "ShopTest"}, {"assets", {{"materials", materials}}}, {"objects", objects}};
 }
@@ -192,21 +192,21 @@ void LoadShop(sg::test::TestWorld& w, const ShopSceneOptions& options) {
   w.Frames(1);
 }
 
-shopmanager& Shop(sg::test::TestWorld& w) { return *w.Find("/Shop")->GetComponent<shopmanager>(); }
-gunshopmanager& GunShop(sg::test::TestWorld& w) { return *w.Find("/GunShop")->GetComponent<gunshopmanager>(); }
-shopObj& Stage(sg::test::TestWorld& w) { return *w.Find("/Stage")->GetComponent<shopObj>(); }
+PlaneShop& PlaneShopOf(sg::test::TestWorld& w) { return *w.Find("/Shop")->GetComponent<PlaneShop>(); }
+GunShop& GunShopOf(sg::test::TestWorld& w) { return *w.Find("/GunShop")->GetComponent<GunShop>(); }
+ShopStage& StageOf(sg::test::TestWorld& w) { return *w.Find("/Stage")->GetComponent<ShopStage>(); }
 
-shopItems& Item(sg::test::TestWorld& w, const std::string& name) {
-  for (shopItems* item : w->FindObjectsOfType<shopItems>(true))
+ShopEntry& Item(sg::test::TestWorld& w, const std::string& name) {
+  for (ShopEntry* item : w->FindObjectsOfType<ShopEntry>(true))
     if (item->gameObject().name() == name) return *item;
   ADD_FAILURE() << "no entry " << name;
-  static shopItems* none = nullptr;
+  static ShopEntry* none = nullptr;
   return *none;
 }
 
-sg::Ref<RewardLoader> ShowWinPanel(sg::test::TestWorld& w) {
+sg::Ref<UnlockMeter> ShowWinPanel(sg::test::TestWorld& w) {
   w.Find("/Win")->SetActive(true);
-  sg::Ref<RewardLoader> meter(w.Find("/Win/Meter") ? w.Find("/Win/Meter")->GetComponent<RewardLoader>() : nullptr);
+  sg::Ref<UnlockMeter> meter(w.Find("/Win/Meter") ? w.Find("/Win/Meter")->GetComponent<UnlockMeter>() : nullptr);
   w.Seconds(1);
   return meter;
 }

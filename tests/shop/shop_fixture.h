@@ -12,11 +12,11 @@
 #include "platform/object.h"
 
 namespace game {
-class RewardLoader;
-class gunshopmanager;
-class shopItems;
-class shopmanager;
-class shopObj;
+class UnlockMeter;
+class GunShop;
+class ShopEntry;
+class PlaneShop;
+class ShopStage;
 }  // namespace game
 
 namespace game::test {
@@ -40,12 +40,12 @@ std::string CommonName(int i);
 std::string EpicName(int i);
 std::string GunName(int i);
 
-shopmanager& Shop(sg::test::TestWorld& w);
-gunshopmanager& GunShop(sg::test::TestWorld& w);
-shopObj& Stage(sg::test::TestWorld& w);
-shopItems& Item(sg::test::TestWorld& w, const std::string& name);
+PlaneShop& PlaneShopOf(sg::test::TestWorld& w);
+GunShop& GunShopOf(sg::test::TestWorld& w);
+ShopStage& StageOf(sg::test::TestWorld& w);
+ShopEntry& Item(sg::test::TestWorld& w, const std::string& name);
 // Shows the win panel so its meter begins, and lets its fill run.
-sg::Ref<RewardLoader> ShowWinPanel(sg::test::TestWorld& w);
+sg::Ref<UnlockMeter> ShowWinPanel(sg::test::TestWorld& w);
 bool Active(sg::test::TestWorld& w, const std::string& path);
 
 }  // namespace game::test
