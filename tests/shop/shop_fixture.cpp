@@ -91,17 +91,17 @@ Json ShopScene(const ShopSceneOptions& options) {
 
   Json jets = Json::array(), commons = Json::array(), epics = Json::array(), guns = Json::array();
   for (int i = 0; i < kPlanes; ++i)
-    jets.push_back(Entry(JetName(i), {{"isJet", true}, {"sI", i}, {"isUnlocked", i == 0}, {"UnlocklevelNo", i},
-                                      {"rvLoction", "_Plane" + std::to_string(i)}, {"itemName", "Jet " + std::to_string(i)}}));
+    jets.push_back(Entry(JetName(i), {{"isPlane", true}, {"number", i}, {"ownedFromStart", i == 0}, {"unlockLevel", i},
+                                      {"placementSuffix", "_Plane" + std::to_string(i)}, {"itemName", "Jet " + std::to_string(i)}}));
   for (int i = 0; i < kCommonSkins; ++i)
-    commons.push_back(Entry(CommonName(i), {{"sI", i}, {"skinSelectNo", 0}, {"Money", 100 * (i + 1)},
-                                            {"isUnlocked", i == 0}, {"rvLoction", "_C" + std::to_string(i)}}));
+    commons.push_back(Entry(CommonName(i), {{"number", i}, {"skinKind", 0}, {"price", 100 * (i + 1)},
+                                            {"ownedFromStart", i == 0}, {"placementSuffix", "_C" + std::to_string(i)}}));
   for (int i = 0; i < kEpicSkins; ++i)
-    epics.push_back(Entry(EpicName(i), {{"sI", i}, {"skinSelectNo", 1}, {"Money", 1000},
-                                        {"rvLoction", "_E" + std::to_string(i)}, {"itemName", "Epic " + std::to_string(i)}}));
+    epics.push_back(Entry(EpicName(i), {{"number", i}, {"skinKind", 1}, {"price", 1000},
+                                        {"placementSuffix", "_E" + std::to_string(i)}, {"itemName", "Epic " + std::to_string(i)}}));
   for (int i = 0; i < kGuns; ++i)
-    guns.push_back(Entry(GunName(i), {{"isGun", true}, {"sI", i}, {"isUnlocked", i == 0},
-                                      {"rvLoction", "_G" + std::to_string(i)}}));
+    guns.push_back(Entry(GunName(i), {{"isGun", true}, {"number", i}, {"ownedFromStart", i == 0},
+                                      {"placementSuffix", "_G" + std::to_string(i)}}));
 
   Json commonMats = Json::array(), epicMats = Json::array();
   for (int i = 0; i < kCommonSkins; ++i) commonMats.push_back("SkinC" + std::to_string(i));
