@@ -15,17 +15,17 @@ namespace {
 // Punchers swing twice a second and land at the middle of the swing; the thrower throws once
 // a loop. The still ones never call anything (for tests that land every hit by hand).
 Json Controller(const std::string& body, bool events, bool thrower) {
-  Json clip = {{"guardCount_", 0.5}, {"loop", true}};
+  Json clip = {{"length", 0.5}, {"loop", true}};
   if (events)
     clip["events"] = thrower ? Json::array({Json{{"time", 0.25}, {"function", "ThrowBomb"}}})
                              : Json::array({Json{{"time", 0.25}, {"function", "Punch"}},
                                             Json{{"time", 0.48}, {"function", "SetAnim"}}});
   return Json{{"parameters", {{"walk", "trigger"}, {"punch", "trigger"}, {"win", "trigger"}, {"animno", "int"}}},
-              {"clips", {{"Walk", {{"guardCount_", 0.6}, {"loop", true},
+              {"clips", {{"Walk", {{"length", 0.6}, {"loop", true},
                                    {"curves", Json::array({Json{{"path", body}, {"property", "localRotation.z"},
                                                                 {"keys", Json::array({{0, -5}, {0.3, 5}, {0.6, -5}})}}})}}},
                          {"Swing", clip},
-                         {"Win", {{"guardCount_", 0.5}, {"loop", true}}}}},
+                         {"Win", {{"length", 0.5}, {"loop", true}}}}},
               {"states", {{"Walk", {{"clip", "Walk"}}}, {"Swing", {{"clip", "Swing"}}}, {"Win", {{"clip", "Win"}}}}},
               {"default", "Walk"},
               {"transitions", Json::array({Json{{"from", "any"}, {"to", "Win"}, {"conditions", Json::array({Json{{"trigger", "win"}}})}},

@@ -13,7 +13,7 @@ const char* kAssets = R"({
   "sounds": {"pop": {"wave": "noise", "duration": 0.1}, "roar": {"wave": "saw", "freq": 90, "duration": 0.3}},
   "animators": {"TestBoss": {
     "parameters": {"hurt": "trigger", "jackpot": "trigger"},
-    "clips": {"Idle": {"guardCount_": 1, "loop": true}, "Hurt": {"guardCount_": 0.3}, "Jackpot": {"guardCount_": 1}},
+    "clips": {"Idle": {"length": 1, "loop": true}, "Hurt": {"length": 0.3}, "Jackpot": {"length": 1}},
     "states": {"Idle": {"clip": "Idle"}, "Hurt": {"clip": "Hurt"}, "Jackpot": {"clip": "Jackpot"}},
     "default": "Idle",
     "transitions": [
