@@ -56,7 +56,7 @@ void CourseBuilder::Reflect(sg::TypeBuilder<CourseBuilder>& r) {
     }
     for (std::size_t i = 0; i < m.rowObjects.size(); ++i)
       if (!m.rowObjects[i] || !m.rowObjects[i]->gameObject().transform().IsChildOf(m.transform()))
-        v.Error("rParents[" + std::to_string(i) + "]", "row objects are children of the course builder");
+        v.Error("rowObjects[" + std::to_string(i) + "]", "row objects are children of the course builder");
     const int gates = static_cast<int>(row->gates.size());
     const int slots = static_cast<int>(row->obstacles.size());
     int smallStyles = 1 << 30, bigStyles = 1 << 30;
@@ -68,27 +68,27 @@ void CourseBuilder::Reflect(sg::TypeBuilder<CourseBuilder>& r) {
     const int backgrounds = m.backgrounds ? m.backgrounds->childCount() : 0;
     for (std::size_t li = 0; li < m.courses.size(); ++li) {
       const CourseDesign& l = m.courses[li];
-      std::string at = "levels[" + std::to_string(li) + "]";
+      std::string at = "courses[" + std::to_string(li) + "]";
       if (l.rows.size() < m.rowObjects.size())
-        v.Error(at + ".rings", "a course needs at least as many rows as there are row objects (" +
+        v.Error(at + ".rows", "a course needs at least as many rows as there are row objects (" +
                                    std::to_string(m.rowObjects.size()) + ")");
       if (m.backgrounds && (l.background >= backgrounds || (m.backgroundParts && l.background >= m.backgroundParts->childCount())))
-        v.Error(at + ".bgNo", "no background " + std::to_string(l.background));
+        v.Error(at + ".background", "no background " + std::to_string(l.background));
       for (std::size_t ri = 0; ri < l.rows.size(); ++ri) {
         const RowDesign& rA = l.rows[ri];
-        std::string rat = at + ".rings[" + std::to_string(ri) + "]";
+        std::string rat = at + ".rows[" + std::to_string(ri) + "]";
         if (static_cast<int>(rA.slots.size()) > gates)
-          v.Error(rat + ".count", "more ring positions than a row object has gates (" + std::to_string(gates) + ")");
+          v.Error(rat + ".slots", "more ring positions than a row object has gates (" + std::to_string(gates) + ")");
         if (rA.isObstacleRow && rA.obstacleKind == RowDesign::ObstacleKind::Big && rA.bigObstacleStyle >= bigStyles)
-          v.Error(rat + ".bigObsNo", "no big obstacle " + std::to_string(rA.bigObstacleStyle));
+          v.Error(rat + ".bigObstacleStyle", "no big obstacle " + std::to_string(rA.bigObstacleStyle));
         if (rA.isObstacleRow && smallStyles < 3)
-          v.Error(rat + ".isObs", "obstacles need at least three small styles (levels 1-4, 5-8, 9-12)");
+          v.Error(rat + ".isObstacleRow", "obstacles need at least three small styles (levels 1-4, 5-8, 9-12)");
         for (std::size_t ei = 0; ei < rA.slots.size(); ++ei) {
           const SlotDesign& e = rA.slots[ei];
           if (e.hasSingleObstacle && !rA.isObstacleRow && static_cast<int>(ei) >= slots)
-            v.Error(rat + ".count[" + std::to_string(ei) + "].hasSingleObs", "no obstacle slot at this position");
+            v.Error(rat + ".slots[" + std::to_string(ei) + "].hasSingleObstacle", "no obstacle slot at this position");
           if (e.hasMissile && !row->missile)
-            v.Error(rat + ".count[" + std::to_string(ei) + "].isRocket", "the row objects carry no missile");
+            v.Error(rat + ".slots[" + std::to_string(ei) + "].hasMissile", "the row objects carry no missile");
         }
       }
     }
