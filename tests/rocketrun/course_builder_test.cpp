@@ -16,12 +16,12 @@ namespace {
 
 using sg::Vector3;
 
-Json Row(const char* action = "add", int value = 1) {
-  return Json{{"count", Json::array({Json{{"Action", action}, {"target", "Levels"}, {"value", value}}})}};
+Json Row(const char* action = "Add", int value = 1) {
+  return Json{{"slots", Json::array({Json{{"operation", action}, {"target", "Levels"}, {"value", value}}})}};
 }
 Json Marker(const char* kind) {
   Json r = Row();
-  r["levelType"] = kind;
+  r["marker"] = kind;
   return r;
 }
 Json Design(Json rows, float spacing = 10) {
@@ -39,7 +39,7 @@ Json Courses(int n = 14, int rows = 3) {
 }
 Json WithCourse(const Json& first, int n = 12) {
   Json levels = Json::array({first});
-  for (int i = 1; i < n; ++i) levels.push_back(SimpleCourse(static_cast<int>(first["rings"].size())));
+  for (int i = 1; i < n; ++i) levels.push_back(SimpleCourse(static_cast<int>(first["rows"].size())));
   return levels;
 }
 
@@ -79,11 +79,11 @@ TEST(CourseEnd, WalkOfTheRowsWithAndWithoutMarkers) {
     Vector3 end;  // (unused, y, z)
   } cases[] = {
       {"no markers: one spacing beyond the last row", Json::array({Row(), Row(), Row()}), {0, -30, 0}},
-      {"a curve turns the rest ahead", Json::array({Row(), Marker("curveLevel"), Row(), Row()}), {0, -20, 30}},
+      {"a curve turns the rest ahead", Json::array({Row(), Marker("Curve"), Row(), Row()}), {0, -20, 30}},
       {"back to normal goes down again",
-       Json::array({Row(), Marker("curveLevel"), Row(), Marker("downLevel"), Row()}),
+       Json::array({Row(), Marker("Curve"), Row(), Marker("BackToNormal"), Row()}),
        {0, -40, 30}},
-      {"a marker on the last row changes nothing", Json::array({Row(), Marker("curveLevel")}), {0, -20, 0}},
+      {"a marker on the last row changes nothing", Json::array({Row(), Marker("Curve")}), {0, -20, 0}},
   };
   for (const Case& c : cases) {
     CourseDesign l;
@@ -110,7 +110,7 @@ TEST_F(CourseTest, RowsAndEndWithoutMarkers) {
 
 TEST_F(CourseTest, AFrontEndingCourseEndsFifteenHigher) {
   Json levels = Courses(12, 3);
-  levels[0]["isFrontEnding"] = true;
+  levels[0]["endsAhead"] = true;
   Load(levels, 3);
   EXPECT_FLOAT_EQ(end().transform().position().y, -30 + 15);
 }
@@ -127,7 +127,7 @@ TEST_F(CourseTest, FirstBatchStepsBy5Hundredths) {
 }
 
 TEST_F(CourseTest, CurveMarkerRestartsThePlacingAndHidesTheRowsAfterIt) {
-  Load(WithCourse(Design(Json::array({Row(), Marker("curveLevel"), Row(), Row()}))), 4);
+  Load(WithCourse(Design(Json::array({Row(), Marker("Curve"), Row(), Row()}))), 4);
   EXPECT_FLOAT_EQ(Y(1), -10);
   EXPECT_FLOAT_EQ(Y(2), -10) << "after a marker the placing starts again one spacing in";
   EXPECT_FLOAT_EQ(Y(3), -20);
@@ -156,9 +156,9 @@ TEST_F(CourseTest, CurveMarkerRestartsThePlacingAndHidesTheRowsAfterIt) {
 
 TEST_F(CourseTest, ARowAfterAMarkerShowsItsMissileFlyingStraightAhead) {
   Json missileRow = Row();
-  missileRow["count"][0]["isRocket"] = true;
-  missileRow["count"][0]["rocketPos"] = 1.5;
-  Load(WithCourse(Design(Json::array({Row(), Marker("curveLevel"), Row(), Row(), missileRow}))), 4);
+  missileRow["slots"][0]["hasMissile"] = true;
+  missileRow["slots"][0]["missileX"] = 1.5;
+  Load(WithCourse(Design(Json::array({Row(), Marker("Curve"), Row(), Row(), missileRow}))), 4);
   // Row object 0 is re-placed with the missile row once row 0 is passed.
   Pass(0);
   w.Seconds(1.05f);
@@ -179,8 +179,8 @@ TEST_F(CourseTest, ARowAfterAMarkerShowsItsMissileFlyingStraightAhead) {
 
 TEST_F(CourseTest, StartMissileBehindACurveArmsWhenItsRowShows) {
   Json missileRow = Row();
-  missileRow["count"][0]["isRocket"] = true;
-  Load(WithCourse(Design(Json::array({Row(), Marker("curveLevel"), missileRow, Row()}))), 4);
+  missileRow["slots"][0]["hasMissile"] = true;
+  Load(WithCourse(Design(Json::array({Row(), Marker("Curve"), missileRow, Row()}))), 4);
   ASSERT_EQ(Course(w).startMissileRow.get(), &row(2));
   EnemyMissile& m = *row(2).missile;
   EXPECT_FALSE(row(2).gameObject().activeSelf()) << "hidden until the swarm turns";
@@ -197,8 +197,8 @@ TEST_F(CourseTest, StartMissileBehindACurveArmsWhenItsRowShows) {
 
 TEST_F(CourseTest, AFreeMissileShownWhileItsRowIsHiddenStandsAtItsLaunchPoint) {
   Json missileRow = Row();
-  missileRow["count"][0]["isRocket"] = true;
-  Load(WithCourse(Design(Json::array({Row(), Marker("curveLevel"), missileRow, Row()}))), 4);
+  missileRow["slots"][0]["hasMissile"] = true;
+  Load(WithCourse(Design(Json::array({Row(), Marker("Curve"), missileRow, Row()}))), 4);
   EnemyMissile& m = *row(2).missile;
   // A missile that has flown before is a free object; its launch point is in a hidden row.
   m.transform().SetParent(nullptr, true);
@@ -237,9 +237,9 @@ TEST_F(CourseTest, PassingCountsOncePerPlacement) {
 }
 
 TEST_F(CourseTest, NonSwayingObstacleRowsAlternateSlots) {
-  Json obstacle{{"isObstacleRow", true}, {"count", Json::array({Json{{"obstacleParts", 3}}})}};
+  Json obstacle{{"isObstacleRow", true}, {"slots", Json::array({Json{{"obstacleParts", 3}}})}};
   Json swaying = obstacle;
-  swaying["isAnim"] = true;
+  swaying["sways"] = true;
   Load(WithCourse(Design(Json::array({obstacle, obstacle, swaying, obstacle}))), 4);
   auto slot = [&](int r) {
     for (int s = 0; s < 3; ++s)
@@ -254,13 +254,13 @@ TEST_F(CourseTest, NonSwayingObstacleRowsAlternateSlots) {
 
 TEST_F(CourseTest, SeveralNeutralBombGroupsInACurveStretchShowNone) {
   Json groups = Row();
-  groups["hasneutralBombs"] = true;
-  groups["neutralBomb"] = {2, 3};
+  groups["hasNeutralBombs"] = true;
+  groups["neutralBombGroups"] = {2, 3};
   Json single = Row();
-  single["hasneutralBombs"] = true;
-  single["neutralBomb"] = {4};
-  single["neutralBombPos"] = 1.0;
-  Load(WithCourse(Design(Json::array({groups, Marker("curveLevel"), groups, single}))), 4);
+  single["hasNeutralBombs"] = true;
+  single["neutralBombGroups"] = {4};
+  single["neutralBombX"] = 1.0;
+  Load(WithCourse(Design(Json::array({groups, Marker("Curve"), groups, single}))), 4);
   CourseExtras& ex = *w.Find("Extras")->GetComponent<CourseExtras>();
   // Row 0: two groups at x -1.5 and +1.5; row 2 (in the stretch): none; row 3: one group, kept.
   EXPECT_EQ(ex.groupsUsed(), 3);
@@ -305,18 +305,18 @@ TEST(CourseData, SceneProblemsNameTheField) {
     int rowObjects;
     const char* expect;
   } cases[] = {
-      {"too few courses", Courses(11, 3), 3, "ringmanager.levels: the course cycle needs more than 11"},
+      {"too few courses", Courses(11, 3), 3, "CourseBuilder.courses: the course cycle needs more than 11"},
       {"a course shorter than the pool", WithCourse(Design(Json::array({Row(), Row()}))), 3,
-       "levels[0].rings: a course needs at least as many rows"},
+       "courses[0].rows: a course needs at least as many rows"},
       {"more gates than the row has",
-       WithCourse(Design(Json::array({Json{{"count", Json::array({Row()["count"][0], Row()["count"][0],
-                                                                 Row()["count"][0], Row()["count"][0]})}},
+       WithCourse(Design(Json::array({Json{{"slots", Json::array({Row()["slots"][0], Row()["slots"][0],
+                                                                 Row()["slots"][0], Row()["slots"][0]})}},
                                       Row(), Row()}))),
-       3, "levels[0].rings[0].count: more ring positions"},
+       3, "courses[0].rows[0].slots: more ring positions"},
       {"an unknown operation",
        WithCourse(Design(Json::array({Row("times"), Row(), Row()}))), 3, "unknown value \"times\""},
       {"no power target", WithCourse(Json{{"rows", Json::array({Row(), Row(), Row()})}}), 3,
-       "levels[0].maxPower: required field is missing"},
+       "courses[0].maxPower: required field is missing"},
   };
   for (const Case& c : cases) {
     sg::test::TestWorld w;

@@ -129,8 +129,8 @@ TEST(CourseData, AMalformedCourseFileFailsAtItsLine) {
   std::ofstream(dir / "courses" / "bad.json") << R"({
   "maxPower": 100,
   "rows": [
-    {"count": [{"Action": "add", "value": 1}]},
-    {"count": [{"Action": "times", "value": 2}]}
+    {"slots": [{"operation": "Add", "value": 1}]},
+    {"slots": [{"operation": "times", "value": 2}]}
   ]
 })";
   sg::World world(sg::WorldOptions{1, dir.string()});
@@ -138,7 +138,7 @@ TEST(CourseData, AMalformedCourseFileFailsAtItsLine) {
   CourseDesign l;
   LoadCourseFile(l, "courses/bad.json", ctx);
   ASSERT_TRUE(ctx.hasErrors());
-  EXPECT_THAT(ctx.errors()[0], ::testing::HasSubstr("courses/bad.json:5: rings[1].count[0].Action: unknown value \"times\""));
+  EXPECT_THAT(ctx.errors()[0], ::testing::HasSubstr("courses/bad.json:5: rows[1].slots[0].operation: unknown value \"times\""));
   CourseDesign missing;
   LoadCourseFile(missing, "courses/none.json", ctx);
   EXPECT_THAT(ctx.errors().back(), ::testing::HasSubstr("cannot read course file \"courses/none.json\""));

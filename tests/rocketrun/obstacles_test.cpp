@@ -21,7 +21,7 @@ namespace {
 using sg::Vector3;
 
 Json PlainRow() {
-  return Json{{"count", Json::array({Json{{"Action", "add"}, {"target", "Levels"}, {"value", 1}}})}};
+  return Json{{"slots", Json::array({Json{{"operation", "Add"}, {"target", "Levels"}, {"value", 1}}})}};
 }
 
 // Twelve copies of a course whose first row is given; 3 rows, 3 row objects.
@@ -67,7 +67,7 @@ class ObstacleTest : public ::testing::Test {
   sg::test::TestWorld w;
 };
 
-Json ObstacleRow(int parts) { return Json{{"isObs", true}, {"count", Json::array({Json{{"obsCount", parts}}})}}; }
+Json ObstacleRow(int parts) { return Json{{"isObstacleRow", true}, {"slots", Json::array({Json{{"obstacleParts", parts}}})}}; }
 
 TEST(ObstacleStyle, ByLevelNumber) {
   sg::Random r(3);
@@ -125,7 +125,7 @@ TEST_F(ObstacleTest, SevenPartsStand51DegreesApartEveryTimeTheyShow) {
 
 TEST_F(ObstacleTest, ALonePartStandsOnItsPlace) {
   Json first = PlainRow();
-  first["count"] = Json::array({Json{{"hasSingleObs", true}, {"obsCount", 1}}, PlainRow()["count"][0]});
+  first["slots"] = Json::array({Json{{"hasSingleObstacle", true}, {"obstacleParts", 1}}, PlainRow()["slots"][0]});
   Load(first, 0);
   ObstacleRing& o = *row(0).obstacles[0];
   ASSERT_TRUE(o.gameObject().activeSelf());
@@ -140,7 +140,7 @@ TEST_F(ObstacleTest, ALonePartStandsOnItsPlace) {
 }
 
 TEST_F(ObstacleTest, BigObstacleCostsOneAndItsGapDisarmsIt) {
-  Json big{{"isObs", true}, {"obsType", "BigObs"}, {"bigObsNo", 0}, {"count", Json::array({Json{{"obsCount", 1}}})}};
+  Json big{{"isObstacleRow", true}, {"obstacleKind", "Big"}, {"bigObstacleStyle", 0}, {"slots", Json::array({Json{{"obstacleParts", 1}}})}};
   Load(big, 0);
   ObstacleRing* o = ActiveObstacle(0);
   ASSERT_TRUE(o);
@@ -209,8 +209,8 @@ TEST_F(ObstacleTest, MissileHitCostsOneRocketAndEndsIt) {
 
 TEST_F(ObstacleTest, StartMissileWaitsForTheRunAndFliesFiveSeconds) {
   Json first = PlainRow();
-  first["count"][0]["isRocket"] = true;
-  first["count"][0]["rocketPos"] = 2.0;
+  first["slots"][0]["hasMissile"] = true;
+  first["slots"][0]["missileX"] = 2.0;
   Load(first, 0);
   CourseBuilder& c = Course(w);
   ASSERT_EQ(c.startMissileRow.get(), &row(0));
@@ -228,8 +228,8 @@ TEST_F(ObstacleTest, StartMissileWaitsForTheRunAndFliesFiveSeconds) {
 
 TEST_F(ObstacleTest, TwoNeutralBombsUseSmallRadiiAndJoinTheSwarm) {
   Json first = PlainRow();
-  first["hasneutralBombs"] = true;
-  first["neutralBomb"] = {2};
+  first["hasNeutralBombs"] = true;
+  first["neutralBombGroups"] = {2};
   Load(first, 0);
   auto& ex = *w.Find("Extras")->GetComponent<CourseExtras>();
   NeutralBombGroup& g = *ex.neutralBombGroups[0];
@@ -246,8 +246,8 @@ TEST_F(ObstacleTest, TwoNeutralBombsUseSmallRadiiAndJoinTheSwarm) {
 
 TEST_F(ObstacleTest, ModelUpgradeReskinsEveryUsedGroup) {
   Json first = PlainRow();
-  first["hasneutralBombs"] = true;
-  first["neutralBomb"] = {3, 2};
+  first["hasNeutralBombs"] = true;
+  first["neutralBombGroups"] = {3, 2};
   Load(first, 0);
   Swarm(w).AddLevels(9, {}, false);
   ASSERT_EQ(Swarm(w).modelIndex(), 1);

@@ -125,8 +125,8 @@ Json RowPrefab() {
 Json SimpleCourse(int rows, float spacing) {
   Json r = Json::array();
   for (int i = 0; i < rows; ++i)
-    r.push_back(Json{{"count", Json::array({Json{{"Action", "add"}, {"variations", "Levels"}, {"Value", 1}}})}});
-  return Json{{"spawnDistance", spacing}, {"minPower", 10}, {"maxPower", 100}, {"rings", r}};
+    r.push_back(Json{{"slots", Json::array({Json{{"operation", "Add"}, {"target", "Levels"}, {"value", 1}}})}});
+  return Json{{"rowSpacing", spacing}, {"minPower", 10}, {"maxPower", 100}, {"rows", r}};
 }
 
 Json SwarmScene() {
