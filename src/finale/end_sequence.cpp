@@ -74,7 +74,7 @@ void EndSequence::Reflect(sg::TypeBuilder<EndSequence>& r) {
   // The end sequence indexes these without wrapping, so the scene must size them.
   r.Validate([](EndSequence& e, sg::Validator& v) {
     if (static_cast<int>(e.pathPoints.size()) < kPathPoints)
-      v.Error("points", "a missile path needs " + std::to_string(kPathPoints) + " points, the array has " +
+      v.Error("pathPoints", "a missile path needs " + std::to_string(kPathPoints) + " points, the array has " +
                             std::to_string(e.pathPoints.size()));
     if (e.targets.empty()) v.Error("targets", "the row needs at least one target building");
     if (AnyEmpty(e.targets)) v.Error("targets", "every entry must name a building");
