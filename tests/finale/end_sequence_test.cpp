@@ -369,21 +369,21 @@ TEST(EndSequence, SceneChecksTheTablesItIndexes) {
     void (*edit)(Json& scene);
     const char* expect;
   } cases[] = {
-      {"colours", [](Json& s) { s["objects"].back()["components"][0]["randomColor"] = Json::array({{1, 0, 0, 1}}); },
-       "endPart.randomColor: needs one colour for each of the 3 buildings"},
-      {"points", [](Json& s) { s["objects"].back()["components"][0]["points"] = Json::array({{0, 0, 0}}); },
-       "endPart.points: a missile path needs 20 points"},
-      {"trails", [](Json& s) { s["objects"].back()["components"][0]["RocketTrails"] = {"/Trails/T0"}; },
-       "endPart.RocketTrails: needs one trail for each of the 2 rocket models"},
+      {"colours", [](Json& s) { s["objects"].back()["components"][0]["buildingColors"] = Json::array({{1, 0, 0, 1}}); },
+       "EndSequence.buildingColors: needs one colour for each of the 3 buildings"},
+      {"points", [](Json& s) { s["objects"].back()["components"][0]["pathPoints"] = Json::array({{0, 0, 0}}); },
+       "EndSequence.pathPoints: a missile path needs 20 points"},
+      {"trails", [](Json& s) { s["objects"].back()["components"][0]["trails"] = {"/Trails/T0"}; },
+       "EndSequence.trails: needs one trail for each of the 2 rocket models"},
       {"blasts",
        [](Json& s) {
          for (Json& o : s["objects"])
            if (o["name"] == "Blasts") {
-             o["children"][0]["components"][0]["fx"] = {"F0"};
-             o["children"][0]["components"][0]["myclips"] = {"pop"};
+             o["children"][0]["components"][0]["effects"] = {"F0"};
+             o["children"][0]["components"][0]["clips"] = {"pop"};
            }
        },
-       "endPart.pRocket: the blast pool /Blasts/E0 needs an effect and a clip for each of the 2 rocket models"},
+       "EndSequence.missiles: the blast pool /Blasts/E0 needs an effect and a clip for each of the 2 rocket models"},
   };
   for (const Case& c : cases) {
     Json scene = FinaleScene({.healths = {1, 2, 3}});

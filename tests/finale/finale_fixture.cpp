@@ -72,9 +72,9 @@ Json BuildingObject(const FinaleOptions& o, int i) {
        Json{{"name", "BoardPos"}, {"position", {0, 3, 0}}}});
   if (boss) {
     pd["isBoss"] = true;
-    pd["bossParent"] = "Models";
-    pd["Anims"] = {"Models/Boss0", "Models/Boss1"};
-    pd["BossAudio"] = {"Models/Boss0", "Models/Boss1"};
+    pd["bossModels"] = "Models";
+    pd["bossAnimators"] = {"Models/Boss0", "Models/Boss1"};
+    pd["bossSounds"] = {"Models/Boss0", "Models/Boss1"};
     children.push_back(Json{{"name", "Models"}, {"children", Json::array({BossModel(0), BossModel(1)})}});
   }
   return Json{{"name", "B" + std::to_string(i)},
@@ -199,7 +199,7 @@ Json FinaleScene(const FinaleOptions& o) {
             {"children", Json::array({Json{{"name", "Row"}, {"children", row}}, Effect("Smoke"),
                                       Json{{"name", "Board"}, {"active", false}}})}}});
   if (o.ui) {
-    objects[0]["components"][0]["UI"] = "/UI";
+    objects[0]["components"][0]["interface"] = "/UI";
     objects.push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "LevelInterface"}, {"session", "/GM"}, {"bossChestReward", 2000}, {"bossChestCoins", 40}}})}});
   }
   if (o.analytics)
