@@ -293,7 +293,7 @@ TEST_F(CourseTest, ChoiceIsSavedOnlyWhenMovingOn) {
 
 TEST_F(CourseTest, SceneValueIsTheDefaultRocketLevel) {
   Json scene = CourseScene(Courses(14, 3), 3);
-  scene["objects"][0]["components"][0]["rocketLevelNoPref"] = 2;
+  scene["objects"][0]["components"][0]["runNumber"] = 2;
   LoadScene(w, scene);
   EXPECT_EQ(Course(w).CourseIndex(), 2);
 }
