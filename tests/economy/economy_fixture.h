@@ -72,7 +72,7 @@ class EconomyFixture : public LevelFixture {
   EconomyFixture() {
     std::string level = Level("\"isRocketRun\": true", kEconomyObjects);
     const std::string ui = "\"session\": \"/GameManager\", \"winPanel\"";
-    level.replace(level.find(ui), ui.size(), "\"session\": \"/GameManager\", \"eM\": \"/Economy\", \"winPanel\"");
+    level.replace(level.find(ui), ui.size(), "\"session\": \"/GameManager\", \"economy\": \"/Economy\", \"winPanel\"");
     Write("scenes/level.json", level);
   }
 
