@@ -56,18 +56,18 @@ std::string DefendScene(const DefendLevel& level) {
                                {"name": "ComboParent", "children": [{"name": "Combo", "components": [{"type": "Text"}]}]}]},
   {"name": "Pool", "children": [)" + pool + R"(]},
   {"name": "DefendManager", "components": [{"type": "DefendLevelManager",
-     "enemies": [)" + poolLinks + R"(], "startPos": ["/Start/S0", "/Start/S1"],
+     "enemies": [)" + poolLinks + R"(], "startPoints": ["/Start/S0", "/Start/S1"],
      "minBatchSize": )" + std::to_string(level.minPeople) + R"(, "maxBatchSize": )" + std::to_string(level.maxPeople) + R"(,
      "minBatchDelay": 1, "maxBatchDelay": 2,
      "killCountText": "/Hud/Kills", "killCountCanvasText": "/Hud/KillsToo", "comboText": "/Hud/ComboParent/Combo",
      "comboLabel": "/Hud/ComboParent", "comboColors": [[1, 1, 1, 1], [1, 1, 0, 1], [1, 0.5, 0, 1], [1, 0, 0, 1]],
      "healthFill": "/Bar/Fill", "healthFillBackground": "/Bar/Back", "dangerColor": [1, 0, 0, 1], "dangerBackgroundColor": [0.4, 0, 0, 1],
-     "enemyCounts": )" + level.spawns + R"(, "enemyVariants": )" + level.enemyVar + R"(, "health": )" + level.health + R"(,
+     "enemyCounts": )" + level.spawns + R"(, "enemyVariants": )" + level.enemyVar + R"(, "gateHealths": )" + level.health + R"(,
      "skies": ["SkyDay", "SkyDusk"], "fogColors": [[1, 1, 1, 1], [1, 0.5, 0.5, 1]],
-     "backgrounds": ["/BgLib/Bg0", "/BgLib/Bg1"], "BgParent": "/Backdrop",
+     "backgrounds": ["/BgLib/Bg0", "/BgLib/Bg1"], "backgroundParent": "/Backdrop",
      "gate": "/Gate", "gatePieces": "/GatePieces", "session": "/GameManager",
-     "gunNames": ["ONE", "TWO"], "guns": ["gem", "star"],
-     "normalMenuPanel": "/Menus/Normal", "adMenuPanel": "/Menus/Rv", "UnlockPanel": "/Menus/Rv/Unlock",
+     "gunNames": ["ONE", "TWO"], "gunSprites": ["gem", "star"],
+     "normalMenuPanel": "/Menus/Normal", "adMenuPanel": "/Menus/Rv", "unlockPanel": "/Menus/Rv/Unlock",
      "gunNameText": "/Banner", "startGunNameText": "/Menus/Rv/Unlock/Name", "gunUnlockImage": "/Menus/Rv/Unlock/Gun")" + level.managerExtra + R"(}]}
 ]})";
 }

@@ -27,7 +27,7 @@ struct DefendLevel {
   int minPeople = 1, maxPeople = 4;
   // Enemies without bodies (for tests that start hundreds of them).
   bool bareEnemies = false;
-  // Extra members of the defend manager (",\"gsM\": ...").
+  // Extra members of the defend manager (",\"gunShop\": ...").
   std::string managerExtra;
 };
 
