@@ -38,12 +38,12 @@ Json Card(int day) {
                {"shownWhenLocked", {"Locked"}}, {"shownWhenClaimable", {"Open"}},
                {"shownWhenClaimed", {"Done"}}, {"coinPicture", "Coins"}, {"coinsText", "Money"},
                {"fadedCoins", "Faded"}, {"dayText", "Day"}, {"header", "Header"}, {"adIcon", "Ad"}};
-  if (day < kCards) card["NextDr"] = "/Daily/Cards/Day" + std::to_string(day + 1);
+  if (day < kCards) card["nextCard"] = "/Daily/Cards/Day" + std::to_string(day + 1);
   if (day == kSkinDay) {
-    card["isSpecial"] = true;
-    card["specialObj"] = {"Special"};
-    card["specialImage"] = "Special";
-    card["skins"] = {"epic0", "epic1", "epic2", "epic3", "epic4", "epic5"};
+    card["isSkinDay"] = true;
+    card["skinDayObjects"] = {"Special"};
+    card["skinImage"] = "Special";
+    card["skinSprites"] = {"epic0", "epic1", "epic2", "epic3", "epic4", "epic5"};
   }
   Json text = Json::array({{{"type", "Text"}}});
   Json image = Json::array({{{"type", "Image"}}});
