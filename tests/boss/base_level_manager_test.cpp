@@ -53,9 +53,9 @@ Json BaseScene() {
     bosses.push_back({{"name", "Boss" + n}, {"active", false}, {"components", {{{"type", "Boss"}}}}});
     spawners.push_back({{"name", "S" + n}, {"active", false}});
   }
-  Json records = {{{"skyNo", 2}, {"bgNo", 0}, {"animNo", 1}},
-                  {{"skyNo", 0}, {"bgNo", 1}, {"animNo", 0}},
-                  {{"skyNo", 1}, {"bgNo", 2}, {"animNo", 1}}};
+  Json records = {{{"sky", 2}, {"boss", 0}, {"circling", 1}},
+                  {{"sky", 0}, {"boss", 1}, {"circling", 0}},
+                  {{"sky", 1}, {"boss", 2}, {"circling", 1}}};
   Json base = {{"name", "Base"},
                {"components",
                 {{{"type", "BaseLevelManager"},

@@ -78,7 +78,7 @@ TEST(BaseLevel, SceneDataHoldsFourBasesWithTheirBossesAndThrowables) {
     for (const sg::AnimationClip& clip : c->clips)
       for (const sg::AnimationEvent& e : clip.events) called.insert(e.function);
   }
-  for (const char* op : {"Collect", "CollectRocket", "Throw", "RotateStart", "RotateEnd", "PlaySound", "PlayDieSound",
+  for (const char* op : {"Collect", "TakeCarried", "Throw", "TurnToPile", "TurnToThrow", "PlaySound", "PlayDeathSound",
                          "PlaySquidAudio", "PlayEntryParticle", "Shake"})
     EXPECT_TRUE(called.count(op)) << op;
 }

@@ -114,7 +114,7 @@ BossFight::BossFight(BossOptions o) {
                        {"children", {Panel("Panel")}}});
     objects.push_back({{"name", "Skin0"}, {"components", {{{"type", "ShopEntry"}, {"skinKind", 1}, {"planeShop", "/Shop"}}}}});
     objects.push_back(Panel("SkinOffer"));
-    objects[1]["components"][0]["EpicSkinUnlockPanel"] = "/SkinOffer";
+    objects[1]["components"][0]["epicSkinUnlockPanel"] = "/SkinOffer";
   }
   Json scene = {{"name", "BossTest"}, {"objects", objects}};
   auto r = w.Load(scene.dump());
