@@ -256,8 +256,8 @@ Json SceneWithEveryGunOwned() {
                                                            {"unlockedLook", "Unlock"},
                                                            {"base", "Base"}}})},
                               {"children", parts}});
-  At(scene, "Bonus")["components"][0]["gsM"] = "/GunShop";
-  At(scene, "Bonus")["components"][0]["UnlockPanel"] = "/Hud/Unlock";
+  At(scene, "Bonus")["components"][0]["gunShop"] = "/GunShop";
+  At(scene, "Bonus")["components"][0]["unlockPanel"] = "/Hud/Unlock";
   At(scene, "Hud")["children"].push_back({{"name", "Unlock"}, {"active", false}});
   return scene;
 }

@@ -106,7 +106,7 @@ TEST(BonusRocket, FliesToItsPointInSixTenthsAndTakesTheSessionModel) {
 Json SceneWithDecoy() {
   Json scene = BonusScene();
   // No real vehicles: only the decoy is ever in the sights.
-  At(scene, "Bonus")["components"][0]["Boats"] = Json::array();
+  At(scene, "Bonus")["components"][0]["boats"] = Json::array();
   At(scene, "Aim")["children"] = Json::array({{{"name", "Decoy"},
                                                {"tag", "enemy"},
                                                {"components",
@@ -161,7 +161,7 @@ TEST(BonusPlane, MouseSlidesThePlaneButTouchOnADeviceOnlyTurnsTheAim) {
   for (bool device : {false, true}) {
     SCOPED_TRACE(device ? "device" : "mouse");
     Json scene = BonusScene();
-    At(scene, "Plane")["components"][0]["isDevice"] = device;
+    At(scene, "Plane")["components"][0]["isTouchDevice"] = device;
     BonusWorld b(scene);
     auto& input = sg::Input::Of(b.world()).Add<sg::ManualInput>();
     b.BeginAndRunClock();
