@@ -97,10 +97,10 @@ class AppTest : public ::testing::Test {
   std::string SpineContent() {
     fs::path content = dir_ / "content";
     fs::copy(sg::test::DataDir(), content, fs::copy_options::recursive);
-    for (auto [file, flag] : {std::pair{"rocket_run.json", "isRocketGame"}, std::pair{"base_level.json", "isBaseLevel"}}) {
+    for (auto [file, flag] : {std::pair{"rocket_run.json", "isRocketRun"}, std::pair{"base_level.json", "isBaseLevel"}}) {
       std::ofstream(content / "scenes" / file) << R"({"objects": [
         {"prefab": "Services"}, {"prefab": "Haptics"}, {"prefab": "Environment"}, {"prefab": "Cameras"},
-        {"prefab": "GameManager", "set": {".": {"gamemanager.)" << flag << R"(": true, "LevelSession.interface": "/LevelUI",
+        {"prefab": "GameManager", "set": {".": {"LevelSession.)" << flag << R"(": true, "LevelSession.interface": "/LevelUI",
           "LevelSession.cameras": ["/Cameras/StartCam", "/Cameras/RunCam", "/Cameras/EndCam"]}}},
         {"prefab": "LevelUI", "set": {".": {"LevelInterface.session": "/GameManager"}, "Gameplay/DevButtons": {"active": true}}}]})";
     }
@@ -148,10 +148,10 @@ TEST_F(AppTest, TheBotWinsTenLevelsFromAnEmptyStore) {
   Json state = Json::parse(in);
   const Json* gm = Component(state, "LevelSession");
   ASSERT_TRUE(gm);
-  EXPECT_EQ((*gm)["isRocketGame"], true);
+  EXPECT_EQ((*gm)["isRocketRun"], true);
   const Json* ui = Component(state, "LevelInterface");
   ASSERT_TRUE(ui);
-  EXPECT_EQ((*ui)["levelNoPref"], 10);
+  EXPECT_EQ((*ui)["levelNumber"], 10);
 }
 
 TEST_F(AppTest, TheFifthAndTenthStepsAreBaseLevels) {
@@ -195,7 +195,7 @@ TEST_F(AppTest, ANamedSceneStartsDirectly) {
   Json state = Json::parse(in);
   const Json* gm = Component(state, "LevelSession");
   ASSERT_TRUE(gm);
-  EXPECT_EQ((*gm)["isplaneLevel"], true);
+  EXPECT_EQ((*gm)["isPlaneLevel"], true);
 }
 
 // The shipped menu and level played from the keyboard: Enter presses START, and a key held
@@ -254,9 +254,9 @@ TEST_F(AppTest, TheKeyboardSteersEveryLevelKind) {
     int index;              // of an array field; -1 for a number
   } cases[] = {
       {"BombRun", "/Carrier", "", "", -1},
-      {"BonusLevel", "/BonusPlane", "BonusPlane", "planeXPos", -1},
+      {"BonusLevel", "/BonusPlane", "BonusPlane", "planeX", -1},
       {"PlaneLevel", "/Turret/Gun", "GunTurret", "targetRotation", 1},
-      {"DefendLevel", "/DefendLauncher/Launcher", "MissileLauncher", "motionValueX", -1},
+      {"DefendLevel", "/DefendLauncher/Launcher", "MissileLauncher", "markerX", -1},
   };
   auto read = [&](const Case& c, bool steer) -> float {
     std::string timeline = R"({"events": [{"t": 1.0, "key": "enter"})";
