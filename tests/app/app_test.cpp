@@ -342,10 +342,10 @@ TEST_F(BadDataTest, BadOptionsAndBadDataStopBeforeTheSavedProgressChanges) {
       {"missing required link", {"--scene", "PlaneLevel"}, "prefabs/LevelUI.json", "\"target\": \"/Settings\", ", "",
        "LevelUI.json"},
       {"negative timer", {"--scene", "DefendLevel"}, "scenes/defend_level.json", "\"LevelInterface.session\": \"/GameManager\"",
-       "\"LevelInterface.session\": \"/GameManager\", \"LevelInterface.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
+       "\"LevelInterface.session\": \"/GameManager\", \"LevelInterface.doubleGunTimer\": -4", "/LevelUI LevelInterface.doubleGunTimer: value -4"},
       // The full check finds it in a scene the run would not have opened.
       {"full check", {"--check-data"}, "scenes/defend_level.json", "\"LevelInterface.session\": \"/GameManager\"",
-       "\"LevelInterface.session\": \"/GameManager\", \"LevelInterface.doubleGunTimer\": -4", "/LevelUI IngameUI.doubleGunTimer: value -4"},
+       "\"LevelInterface.session\": \"/GameManager\", \"LevelInterface.doubleGunTimer\": -4", "/LevelUI LevelInterface.doubleGunTimer: value -4"},
       {"prefab no scene uses", {"--check-data"}, "prefabs/Spare.json", "", "", "Spare.json:1:"},
   };
   for (const Case& c : cases) {

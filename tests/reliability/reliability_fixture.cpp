@@ -82,10 +82,10 @@ std::string PlaceholderContent(const Scratch& scratch) {
   std::string content = scratch.CopyContent();
   // The session manager and the interface with its development buttons: the bot wins such a
   // level by its win button, so only the flow between levels and the saved progress are played.
-  for (auto [file, kind] : {std::pair{"rocket_run.json", "isRocketGame"}, std::pair{"base_level.json", "isBaseLevel"}}) {
+  for (auto [file, kind] : {std::pair{"rocket_run.json", "isRocketRun"}, std::pair{"base_level.json", "isBaseLevel"}}) {
     std::ofstream(fs::path(content) / "scenes" / file) << R"({"objects": [
       {"prefab": "Services"}, {"prefab": "Haptics"}, {"prefab": "Environment"}, {"prefab": "Cameras"},
-      {"prefab": "GameManager", "set": {".": {"gamemanager.)" << kind << R"(": true, "LevelSession.interface": "/LevelUI",
+      {"prefab": "GameManager", "set": {".": {"LevelSession.)" << kind << R"(": true, "LevelSession.interface": "/LevelUI",
         "LevelSession.cameras": ["/Cameras/StartCam", "/Cameras/RunCam", "/Cameras/EndCam"]}}},
       {"prefab": "LevelUI", "set": {".": {"LevelInterface.session": "/GameManager"}, "Gameplay/DevButtons": {"active": true}}}]})";
   }

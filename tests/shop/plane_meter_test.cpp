@@ -85,7 +85,7 @@ TEST(PlaneMeter, TheOfferClaimsThePlaneOrMovesOnWithout) {
     const char* button;
     bool owned;
     int mark;
-  } cases[] = {{"Claim", true, -1}, {"Decline", false, 1}};
+  } cases[] = {{"Claim", true, -1}, {"NoThanks", false, 1}};
   for (const Case& c : cases) {
     TestWorld w;
     auto ads = sg::InstallLocalAds(*w, {.mode = sg::AdsMode::Ready, .adSeconds = 0.5});
