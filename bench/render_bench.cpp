@@ -21,7 +21,7 @@ namespace {
 
 // Camera, sun, sky, fog, the track and one interface text; rockets are added in code.
 constexpr const char* kScene = R"({
-  "settings": {"render": {"skybox": "BenchSky", "fog": true, "fogColors": [0.8, 0.9, 1, 1],
+  "settings": {"render": {"skybox": "BenchSky", "fog": true, "fogColor": [0.8, 0.9, 1, 1],
                           "fogStartDistance": 40, "fogEndDistance": 160}},
   "assets": {"materials": {"BenchSky": {"shader": "sky", "color": "#4a90e2", "color2": "#cfe8ff"}}},
   "objects": [
