@@ -20,11 +20,11 @@ namespace {
 
 void CheckRow(const RowDesign& row, sg::LoadContext& ctx) {
   if (row.slots.empty()) {
-    sg::LoadScope s(ctx, "count");
+    sg::LoadScope s(ctx, "slots");
     ctx.Error("a row needs at least one ring position");
   }
   if (row.hasNeutralBombs && row.neutralBombGroups.empty()) {
-    sg::LoadScope s(ctx, "neutralBomb");
+    sg::LoadScope s(ctx, "neutralBombGroups");
     ctx.Error("a row with neutral bombs needs the rockets of at least one group");
   }
 }
@@ -32,7 +32,7 @@ void CheckRow(const RowDesign& row, sg::LoadContext& ctx) {
 // Rules between fields that the course builder and the star computation rely on.
 void CheckCourse(const CourseDesign& l, sg::LoadContext& ctx) {
   if (!(l.rowSpacing > 0)) {
-    sg::LoadScope s(ctx, "spawnDistance");
+    sg::LoadScope s(ctx, "rowSpacing");
     ctx.Error("rows need a positive spacing");
   }
   // Stars divide by maxPower and the reward by (maxPower - minPower).
@@ -41,10 +41,10 @@ void CheckCourse(const CourseDesign& l, sg::LoadContext& ctx) {
     ctx.Error("maxPower must be above minPower");
   }
   if (l.rows.empty()) {
-    sg::LoadScope s(ctx, "rings");
+    sg::LoadScope s(ctx, "rows");
     ctx.Error("a course needs rows");
   }
-  sg::LoadScope s(ctx, "rings");
+  sg::LoadScope s(ctx, "rows");
   for (std::size_t i = 0; i < l.rows.size(); ++i) {
     sg::LoadScope si(ctx, i);
     CheckRow(l.rows[i], ctx);
