@@ -123,6 +123,51 @@ TEST(CourseData, SwarmPrefabHasAModelPerThreshold) {
   EXPECT_EQ(rocket->transform().GetChild(0)->childCount(), static_cast<int>(rc->modelThresholds.size()) - 1);
 }
 
+// The rules between fields name the field they break, at its line in the course file.
+TEST(CourseData, ARuleBrokenInACourseFileNamesItsFieldAndLine) {
+  struct Case {
+    const char* what;
+    const char* course;
+    const char* expect;
+  } cases[] = {
+      {"no spacing", R"({
+  "maxPower": 100,
+  "rowSpacing": 0,
+  "rows": [{"slots": [{"value": 1}]}]
+})", "courses/rule.json:3: rowSpacing: rows need a positive spacing"},
+      {"no rows", R"({
+  "maxPower": 100,
+  "rows": []
+})", "courses/rule.json:3: rows: a course needs rows"},
+      {"a row without gates", R"({
+  "maxPower": 100,
+  "rows": [
+    {"slots": [{"value": 1}]},
+    {"slots": []}
+  ]
+})", "courses/rule.json:5: rows[1].slots: a row needs at least one ring position"},
+      {"neutral bombs without a group", R"({
+  "maxPower": 100,
+  "rows": [
+    {"slots": [{"value": 1}],
+     "hasNeutralBombs": true, "neutralBombGroups": []}
+  ]
+})", "courses/rule.json:5: rows[0].neutralBombGroups: a row with neutral bombs needs the rockets of at least one group"},
+  };
+  fs::path dir = fs::temp_directory_path() / "sg_course_rule_test";
+  fs::create_directories(dir / "courses");
+  for (const Case& c : cases) {
+    std::ofstream(dir / "courses" / "rule.json") << c.course;
+    sg::World world(sg::WorldOptions{1, dir.string()});
+    sg::LoadContext ctx(world, "scene.json", nullptr);
+    CourseDesign l;
+    LoadCourseFile(l, "courses/rule.json", ctx);
+    ASSERT_TRUE(ctx.hasErrors()) << c.what;
+    EXPECT_THAT(ctx.errors()[0], ::testing::HasSubstr(c.expect)) << c.what;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(CourseData, AMalformedCourseFileFailsAtItsLine) {
   fs::path dir = fs::temp_directory_path() / "sg_course_data_test";
   fs::create_directories(dir / "courses");
