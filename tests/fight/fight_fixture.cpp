@@ -19,7 +19,7 @@ Json Controller(const std::string& body, bool events, bool thrower) {
   if (events)
     clip["events"] = thrower ? Json::array({Json{{"time", 0.25}, {"function", "ThrowBomb"}}})
                              : Json::array({Json{{"time", 0.25}, {"function", "Punch"}},
-                                            Json{{"time", 0.48}, {"function", "SetAnim"}}});
+                                            Json{{"time", 0.48}, {"function", "PickPunchPose"}}});
   return Json{{"parameters", {{"walk", "trigger"}, {"punch", "trigger"}, {"win", "trigger"}, {"animno", "int"}}},
               {"clips", {{"Walk", {{"length", 0.6}, {"loop", true},
                                    {"curves", Json::array({Json{{"path", body}, {"property", "localRotation.z"},
