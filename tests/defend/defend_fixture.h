@@ -19,12 +19,12 @@ namespace game::test {
 
 struct DefendLevel {
   int pool = 3;
-  std::string spawns = "[12, 6]";
-  std::string enemyVar = "[0, 1]";
-  std::string health = "[100, 60]";
+  std::string enemyCounts = "[12, 6]";
+  std::string enemyVariants = "[0, 1]";
+  std::string gateHealths = "[100, 60]";
   std::string enemyHealth = "[1, 3, 2]";
   std::string enemyDamages = "[30, 30, 30]";
-  int minPeople = 1, maxPeople = 4;
+  int minBatchSize = 1, maxBatchSize = 4;
   // Enemies without bodies (for tests that start hundreds of them).
   bool bareEnemies = false;
   // Extra members of the defend manager (",\"gunShop\": ...").

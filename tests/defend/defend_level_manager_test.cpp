@@ -87,9 +87,9 @@ TEST_F(DefendLevelManagerTest, EachStepOfABatchDrawsAFreshCount) {
 TEST_F(DefendLevelManagerTest, APoolOfFiveStartsEachOnceThenRevivalsBringTheRestAndTheTwelfthKillWins) {
   DefendLevel level;
   level.pool = 5;
-  level.spawns = "[12, 12]";
-  level.enemyVar = "[0, 0]";
-  level.health = "[100, 100]";
+  level.enemyCounts = "[12, 12]";
+  level.enemyVariants = "[0, 0]";
+  level.gateHealths = "[100, 100]";
   Load(level, 0);
   DefendLevelManager& m = Manager();
   Play();
@@ -128,7 +128,7 @@ TEST_F(DefendLevelManagerTest, APoolOfFiveStartsEachOnceThenRevivalsBringTheRest
 
 TEST_F(DefendLevelManagerTest, AKillAfterTheGateFellDoesNotWin) {
   DefendLevel level;
-  level.spawns = "[1, 1]";
+  level.enemyCounts = "[1, 1]";
   Load(level, 0);
   DefendLevelManager& m = Manager();
   Play();
@@ -207,9 +207,9 @@ TEST_F(DefendLevelManagerTest, EachDesignedLevelTakesItsOwnSettingThenTheyComeAt
   }
   DefendWorld f;
   DefendLevel level;
-  level.health = "[100, 60, 45]";
-  level.spawns = "[12, 6, 9]";
-  level.enemyVar = "[0, 1, 1]";
+  level.gateHealths = "[100, 60, 45]";
+  level.enemyCounts = "[12, 6, 9]";
+  level.enemyVariants = "[0, 1, 1]";
   f.Load(level, 2);  // past the two designed backgrounds
   DefendLevelManager& m = f.Manager();
   EXPECT_TRUE(m.isRandomSetting);

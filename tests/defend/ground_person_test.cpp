@@ -21,9 +21,9 @@ GroundPerson& Started(DefendWorld& f, int i) {
 
 TEST_F(GroundPersonTest, AVariantOneOfThreeHitsSurvivesTwoBlastsAndIsCountedOnceOnTheThird) {
   DefendLevel level;
-  level.enemyVar = "[1, 1]";
-  level.health = "[100, 100]";
-  level.spawns = "[10, 10]";
+  level.enemyVariants = "[1, 1]";
+  level.gateHealths = "[100, 100]";
+  level.enemyCounts = "[10, 10]";
   Load(level, 0);
   DefendLevelManager& m = Manager();
   GroundPerson& e = Started(*this, 0);
