@@ -51,7 +51,7 @@ TEST_F(AirStrikeTest, OnceFlownItEndsTheLevelByTheStars) {
     f.Strike().Offer();
     EXPECT_FALSE(f.Shown("Strike"));
     f.tw.Seconds(0.55f);
-    EXPECT_TRUE(f.Shown("Strike")) << "the panel shows callDelay after the offer";
+    EXPECT_TRUE(f.Shown("Strike")) << "the panel shows offerDelay after the offer";
     f.Strike().StartAirStrike();
     EXPECT_FALSE(f.Call().interactable) << "a strike is sent once";
     f.tw.Seconds(0.2f);

@@ -113,11 +113,11 @@ TEST(EndSequence, ShotsAlternateTheirSidewaysBow) {
     w.Frames(1);
     if (shot % 2 == 0) {
       EXPECT_TRUE(e.LastBowRight());
-      EXPECT_GE(e.width(), 1) << "odd shots draw from [1, trajectoryWidth.y]";
+      EXPECT_GE(e.width(), 1) << "odd shots draw from [1, bowWidth.y]";
       EXPECT_LE(e.width(), 9);
     } else {
       EXPECT_FALSE(e.LastBowRight());
-      EXPECT_LE(e.width(), 1) << "even shots draw from [1, trajectoryWidth.x]";
+      EXPECT_LE(e.width(), 1) << "even shots draw from [1, bowWidth.x]";
       EXPECT_GE(e.width(), -4);
     }
     EXPECT_GE(e.height(), 1);
@@ -179,7 +179,7 @@ TEST(EndSequence, HighScoreBoardShowsTheFarthestBuildingEverDestroyed) {
   EXPECT_EQ(w->prefs().GetInt("HighscoreBoardNoPref", -1), 5);
 }
 
-TEST(EndSequence, SaveBossCountsAKillInBothKeys) {
+TEST(EndSequence, CountBossKillRaisesBothKeys) {
   TestWorld w;
   w->prefs().SetInt("jackpotBossNopref", 1);
   w->prefs().SetInt("jackpotbossHealthMultiPref", 3);

@@ -224,7 +224,7 @@ TEST(TargetBuilding, BossModelPastTheModelsFallsBackToTheFirst) {
   RevealRow(w);
   TargetBuilding& boss = Building(w, 0);
   EXPECT_EQ(End(w).bossModel, 0);
-  EXPECT_EQ(w->prefs().GetInt("jackpotBossNopref", 0), 5) << "only SaveBoss writes the key";
+  EXPECT_EQ(w->prefs().GetInt("jackpotBossNopref", 0), 5) << "only CountBossKill writes the key";
   EXPECT_TRUE(w.Find("/End/Row/B0/Models/Boss0")->activeSelf());
   EXPECT_FALSE(w.Find("/End/Row/B0/Models/Boss1")->activeSelf());
   EXPECT_EQ(boss.bossAnimator.get(), boss.bossAnimators[0].get());

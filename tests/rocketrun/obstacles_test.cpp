@@ -170,7 +170,7 @@ TEST_F(ObstacleTest, MissileRisesAfterItsDelayAndEndsSwitchedOff) {
   EXPECT_FLOAT_EQ(m.transform().position().x, 2);
   float y0 = m.body->position().y;
   w.Seconds(1.9f);
-  EXPECT_FLOAT_EQ(m.body->position().y, y0) << "waits moveDelay";
+  EXPECT_FLOAT_EQ(m.body->position().y, y0) << "waits launchDelay";
   w.Seconds(3.2f);
   EXPECT_FALSE(m.gameObject().activeSelf());
   EXPECT_EQ(m.body->localPosition(), Vector3::zero());
