@@ -63,7 +63,7 @@ TEST(ArcBomb, AThrowFliesTwentyTwoPointsAndIgnoresNewTargetsOnTheWay) {
 
 TEST(ArcBomb, AHitOnTheWayStillBurstsWhereItLandsAndCanFellASecondTroop) {
   TestWorld w;
-  LoadFight(w, {.variantPref = 2, .enemyhealth = {0, 0, 0}, .animations = false});
+  LoadFight(w, {.variantPref = 2, .variantHealths = {0, 0, 0}, .animations = false});
   Troop& thrower = SendPlayer(w, {0, 0, 10}, 2);
   Troop& onTheWay = SendEnemy(w, {0, 0, 14});
   Troop& target = SendEnemy(w, {0, 0, 18});

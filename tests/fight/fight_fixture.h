@@ -25,8 +25,8 @@ struct FightOptions {
   std::vector<std::optional<int>> stocks = {};     // "hostageCountPref" + v; absent entries are not stored
   std::optional<int> fightsWon = std::nullopt;    // "fightBgNoPref"
   int backgrounds = 2;
-  std::vector<int> enemyhealth{2, 2, 2};
-  int minCount = 1, maxCount = 2;          // the enemy base's batches
+  std::vector<int> variantHealths{2, 2, 2};
+  int minBatchSize = 1, maxBatchSize = 2;  // the enemy base's batches
   bool canStart = false;                   // the session has reached play
   bool animations = true;                  // troops punch and throw by their clips' events
 };

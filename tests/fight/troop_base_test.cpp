@@ -35,7 +35,7 @@ TEST(FightSpawner, AnEnemyCountOfZeroStillSendsOneTroop) {
 
 TEST(FightSpawner, BatchesOfTwoOrThreeTroopsApartByAFifthOfASecondUpToTheCount) {
   TestWorld w(3);
-  LoadFight(w, {.minCount = 2, .maxCount = 4, .canStart = true, .animations = false});
+  LoadFight(w, {.minBatchSize = 2, .maxBatchSize = 4, .canStart = true, .animations = false});
   ASSERT_EQ(EnemyBase(w).troopCount, 6);
   std::vector<double> at = EnemyArrivals(w, 8);
   ASSERT_EQ(at.size(), 6u) << "never more than the count";

@@ -106,7 +106,7 @@ TEST(Troops, ANewEnemyTroopTargetsTheOldestPlayerTroopAtItsBase) {
 
 TEST(Troops, FallenTroopsAreSentOutAgainOnlyOnceTheyAreOffTheField) {
   TestWorld w;
-  LoadFight(w, {.variantPref = 2, .enemyhealth = {2, 2, 4}, .animations = false});
+  LoadFight(w, {.variantPref = 2, .variantHealths = {2, 2, 4}, .animations = false});
   TroopFightManager& m = Manager(w);
   Troop& fallen = SendEnemy(w, {0, 0, 25});
   Troop& watcher = SendPlayer(w, {6, 0, 20});
@@ -195,7 +195,7 @@ TEST(Troops, PuncherReachingTheBaseAttacksIt) {
 
 TEST(Troops, TwoBrawlersFightAndTheSurvivorWalksOn) {
   TestWorld w;
-  LoadFight(w, {.variantPref = 0, .enemyhealth = {1, 5, 1}});
+  LoadFight(w, {.variantPref = 0, .variantHealths = {1, 5, 1}});
   Troop& strong = SendPlayer(w, {0, 0, 16}, 1);
   Troop& weak = SendEnemy(w, {0, 0, 21});
   ASSERT_EQ(weak.variant, 0);
