@@ -397,7 +397,7 @@ struct Physics::Impl final : TransformWatcher {
     for (const Transform* t = &r.c->transform(); t; t = t->parent()) {
       r.chain.push_back(t);
       for (auto& comp : t->gameObject().components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_) return rb->rec_;
+        if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->rec_) return rb->rec_;
     }
     return nullptr;
   }
