@@ -505,8 +505,7 @@ struct Physics::Impl final : TransformWatcher {
     r.matrix = m;
     WorldShape ws = ShapeOf(r.params, c.transform());
     if (!ws.SameSize(r.ws)) {
-      Unplace(r);
-      Place(r);
+      Resize(r, ws);
       return;
     }
     r.ws = ws;
@@ -524,6 +523,32 @@ struct Physics::Impl final : TransformWatcher {
       Quaternion rq = inv * ws.rotation;
       if ((rp - r.relPos).sqrMagnitude() > 1e-8f || Quaternion::Angle(rq, r.relRot) > 0.01f) MarkRebuild(*r.body);
     }
+  }
+
+  // A volume whose world size changed (an animated scale: the city's people breathe). The
+  // sensor keeps its place in the trigger broadphase and takes the new shape: contacts are
+  // decided by the exact test on the volumes, so only its box has to follow. A solid part
+  // changes the dynamics world: its body is rebuilt and a static solid placed again, as
+  // before, so that Bullet sees the same sequence of objects and the simulation repeats.
+  void Resize(ColliderRec& r, const WorldShape& ws) {
+    if (r.staticSolid) {
+      Unplace(r);
+      Place(r);
+      return;
+    }
+    r.ws = ws;
+    std::unique_ptr<btCollisionShape> oldSensor = std::move(r.sensorShape);
+    r.sensorShape = MakeShape(ws, true);
+    r.sensor->setCollisionShape(r.sensorShape.get());
+    r.sensor->setWorldTransform(btTransform(Bt(ws.rotation), Bt(ws.center)));
+    sensors.updateSingleAabb(r.sensor.get());
+    if (!r.solid()) return;
+    if (r.body) {
+      BodyRec& b = *r.body;
+      MarkRebuild(b);
+      if (b.compound) b.compound->removeChildShape(r.solidShape.get());
+    }
+    r.solidShape = MakeShape(ws, false);
   }
 
   // Moves ---------------------------------------------------------------------------------------
