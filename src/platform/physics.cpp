@@ -471,7 +471,9 @@ struct Physics::Impl final : TransformWatcher {
   void MarkRebuild(BodyRec& b) {
     b.rebuild = true;
     // The compound is about to change under it: take it out of the simulation until rebuilt.
-    if (b.inWorld) {
+    // A kinematic body that stays kinematic keeps its place (see Rebuild); every body is
+    // rebuilt before the next step, so the dynamics world never steps a half-changed shape.
+    if (b.inWorld && !StaysKinematic(b)) {
       dyn.removeRigidBody(b.body.get());
       b.inWorld = false;
     }
@@ -652,9 +654,17 @@ struct Physics::Impl final : TransformWatcher {
 
   // Bodies -------------------------------------------------------------------------------------
 
+  bool StaysKinematic(const BodyRec& b) const { return b.body && b.kinematic && b.rb->isKinematic; }
+
   void Rebuild(BodyRec& b, float mass) {
     Rigidbody& rb = *b.rb;
-    if (b.inWorld) {
+    // A kinematic body whose parts changed (a breathing person's scale, every step) keeps its
+    // broadphase entry and takes the new compound: leaving and re-entering the dynamics world
+    // cost as much as the rest of its step. Its pairs drop their collision algorithms, which
+    // were built for the old compound, and find their contacts again at the next step.
+    const bool keep = b.inWorld && StaysKinematic(b);
+    if (keep) dyn.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dyn.getDispatcher());
+    if (b.inWorld && !keep) {
       dyn.removeRigidBody(b.body.get());
       b.inWorld = false;
     }
@@ -725,7 +735,8 @@ struct Physics::Impl final : TransformWatcher {
     b.mass = mass;
     b.gravity = !rb.useGravity;  // forces the gravity update below
     b.constraints = -1;
-    dyn.addRigidBody(&body);
+    if (keep) dyn.updateSingleAabb(&body);
+    else dyn.addRigidBody(&body);
     b.inWorld = true;
     b.rebuild = false;
   }
