@@ -373,6 +373,11 @@ struct Physics::Impl final : TransformWatcher {
     senBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     // Thousands of still volumes: re-balancing their tree every step costs more than it saves.
     senBroadphase.m_fupdates = 0;
+    // The swarm's volumes move every step. Boxes stretched ahead of their motion (twice the
+    // volume's half size) let the tree keep a moving volume for several steps instead of
+    // moving it and looking for new pairs each time; every pair is tested exactly before it
+    // counts, so the larger boxes only add candidates.
+    senBroadphase.m_prediction = 2;
   }
 
   ~Impl() {
