@@ -10,6 +10,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/assert.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics_shapes.h"
@@ -232,6 +233,19 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s, bool exact) {
 
 bool SamePose(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
+// Gives a box shape the size a new one of the volume would have (margin included, which
+// Bullet shrinks for thin boxes), so that whatever holds it sees the new size. False when
+// the shape is not a box or the volume no longer is one.
+bool ResizeBox(btCollisionShape* shape, const WorldShape& s, bool exact) {
+  if (!shape || s.kind != ColliderShape::Box || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  btBoxShape fresh(Bt(s.half));
+  if (exact) fresh.setMargin(0);
+  auto* box = static_cast<btBoxShape*>(shape);
+  box->setMargin(fresh.getMargin());
+  box->setImplicitShapeDimensions(fresh.getImplicitShapeDimensions());
+  return true;
+}
+
 }  // namespace
 
 // Records ------------------------------------------------------------------------------------
@@ -268,6 +282,9 @@ struct BodyRec {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   bool inWorld = false, rebuild = true;
+  // The rebuild asked for is only of parts' sizes (boxes resized in place): the compound can
+  // be kept and its parts re-placed.
+  bool sizesOnly = false;
   bool kinematic = false, gravity = true;
   float mass = 1;
   int constraints = -1;
@@ -475,6 +492,7 @@ struct Physics::Impl final : TransformWatcher {
 
   void MarkRebuild(BodyRec& b) {
     b.rebuild = true;
+    b.sizesOnly = false;
     // The compound is about to change under it: take it out of the simulation until rebuilt.
     // A kinematic body that stays kinematic keeps its place (see Rebuild); every body is
     // rebuilt before the next step, so the dynamics world never steps a half-changed shape.
@@ -544,14 +562,22 @@ struct Physics::Impl final : TransformWatcher {
       return;
     }
     r.ws = ws;
-    std::unique_ptr<btCollisionShape> oldSensor = std::move(r.sensorShape);
-    r.sensorShape = MakeShape(ws, true);
-    r.sensor->setCollisionShape(r.sensorShape.get());
+    if (!ResizeBox(r.sensorShape.get(), ws, true)) {
+      std::unique_ptr<btCollisionShape> oldSensor = std::move(r.sensorShape);
+      r.sensorShape = MakeShape(ws, true);
+      r.sensor->setCollisionShape(r.sensorShape.get());
+    }
     r.sensor->setWorldTransform(btTransform(Bt(ws.rotation), Bt(ws.center)));
     sensors.updateSingleAabb(r.sensor.get());
     if (!r.solid()) return;
     if (r.body) {
       BodyRec& b = *r.body;
+      // A kinematic body in the world keeps its compound: the box in it takes the new size,
+      // and the rebuild only re-places the parts.
+      if (b.inWorld && StaysKinematic(b) && ResizeBox(r.solidShape.get(), ws, false)) {
+        if (!b.rebuild) b.rebuild = b.sizesOnly = true;
+        return;
+      }
       MarkRebuild(b);
       if (b.compound) b.compound->removeChildShape(r.solidShape.get());
     }
@@ -688,27 +714,42 @@ struct Physics::Impl final : TransformWatcher {
       total += v;
     }
     if (total > 0) com = com / total;
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
-    for (ColliderRec* r : b.colliders)
-      if (r->solidShape) compound->addChildShape(btTransform(Bt(r->relRot), Bt(r->relPos - com)), r->solidShape.get());
+    std::unique_ptr<btCompoundShape> compound;
+    if (keep && b.sizesOnly && b.compound) {
+      // The same parts in the same order, some of them resized: placed again in the compound.
+      int i = 0;
+      for (ColliderRec* r : b.colliders)
+        if (r->solidShape) {
+          SG_ASSERT(i < b.compound->getNumChildShapes() && b.compound->getChildShape(i) == r->solidShape.get(),
+                    "a kinematic body's compound lost track of its parts");
+          b.compound->updateChildTransform(i++, btTransform(Bt(r->relRot), Bt(r->relPos - com)), false);
+        }
+      b.compound->recalculateLocalAabb();
+    } else {
+      compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+      for (ColliderRec* r : b.colliders)
+        if (r->solidShape) compound->addChildShape(btTransform(Bt(r->relRot), Bt(r->relPos - com)), r->solidShape.get());
+    }
+    btCompoundShape& shape = compound ? *compound : *b.compound;
     btVector3 inertia(0, 0, 0);
     const bool kin = rb.isKinematic;
     if (!kin) {
-      if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+      if (shape.getNumChildShapes() > 0) shape.calculateLocalInertia(mass, inertia);
       // A body with nothing solid still turns like a small ball.
       if (inertia.isZero()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
     }
     bool wasDynamic = b.body && !b.kinematic;
     if (!b.body) {
-      btRigidBody::btRigidBodyConstructionInfo info(kin ? 0 : mass, nullptr, compound.get(), inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(kin ? 0 : mass, nullptr, &shape, inertia);
       info.m_friction = 0.6f;
       info.m_restitution = 0;
       b.body = std::make_unique<btRigidBody>(info);
       b.body->setUserPointer(&b);
-    } else {
+    } else if (compound) {
       b.body->setCollisionShape(compound.get());
     }
-    b.compound = std::move(compound);
+    if (compound) b.compound = std::move(compound);
+    b.sizesOnly = false;
     btRigidBody& body = *b.body;
     if (kin) {
       body.setMassProps(0, btVector3(0, 0, 0));
