@@ -367,6 +367,13 @@ struct Physics::Impl final : TransformWatcher {
   btCollisionWorld sensors{&senDispatcher, &senBroadphase, &senConfig};
   SensorFilter filter;
 
+  struct Found {
+    ContactKey key;
+    ColliderRec *a, *b;
+  };
+  std::vector<Found> foundBuffer;
+  std::vector<Event> eventBuffer;
+
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   bool colliderHoles = false, bodyHoles = false;
@@ -879,13 +886,12 @@ struct Physics::Impl final : TransformWatcher {
   // Triggers -----------------------------------------------------------------------------------
 
 
-  std::vector<Event> Detect() {
+  // Fills events with this step's calls, in order. The lists are kept between steps so that
+  // a swarm in a gate (a stay per pair every step) allocates nothing.
+  void Detect(std::vector<Event>& events) {
     senBroadphase.calculateOverlappingPairs(&senDispatcher);
-    struct Found {
-      ContactKey key;
-      ColliderRec *a, *b;
-    };
-    std::vector<Found> found;
+    std::vector<Found>& found = foundBuffer;
+    found.clear();
     btBroadphasePairArray& pairs = senBroadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
       btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
@@ -901,7 +907,7 @@ struct Physics::Impl final : TransformWatcher {
     found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
                 found.end());
 
-    std::vector<Event> events;
+    events.clear();
     for (auto& [k, c] : contacts) c.seen = false;
     for (const Found& f : found) {
       auto it = contacts.find(f.key);
@@ -931,7 +937,6 @@ struct Physics::Impl final : TransformWatcher {
       it = contacts.erase(it);
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
-    return events;
   }
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
@@ -1177,7 +1182,14 @@ void Physics::FixedStep(World& world) {
     if (BodyRec* b = im.bodies[i].get()) im.WriteBack(*b);
   // After it: the volumes that the bodies carried along.
   im.ProcessMoves();
-  im.Dispatch(im.Detect());
+  // The calls may reach game code: they go from a list of their own, which returns its
+  // memory to the buffer afterwards.
+  std::vector<Impl::Event> events;
+  events.swap(im.eventBuffer);
+  im.Detect(events);
+  im.Dispatch(events);
+  events.clear();
+  if (im.eventBuffer.capacity() < events.capacity()) im.eventBuffer.swap(events);
 }
 
 void Physics::OnSceneUnload(World&) {
