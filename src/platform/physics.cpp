@@ -559,9 +559,9 @@ struct Physics::Impl final : TransformWatcher {
 
   // A volume whose world size changed (an animated scale: the city's people breathe). The
   // sensor keeps its place in the trigger broadphase and takes the new shape: contacts are
-  // decided by the exact test on the volumes, so only its box has to follow. A solid part
-  // changes the dynamics world: its body is rebuilt and a static solid placed again, as
-  // before, so that Bullet sees the same sequence of objects and the simulation repeats.
+  // decided by the exact test on the volumes, so only its box has to follow. A static solid
+  // is placed again and a dynamic body rebuilt, as before, so that Bullet sees the same
+  // sequence of objects; a kinematic body keeps its place and, for boxes, its compound.
   void Resize(ColliderRec& r, const WorldShape& ws) {
     if (r.staticSolid) {
       Unplace(r);
