@@ -385,7 +385,7 @@ TEST_F(BadDataTest, AFaultInALaterSceneStopsTheRunWhenThatSceneLoads) {
   std::string err;
   EXPECT_EQ(Run({"--headless", "--frames", "600", "--data-dir", Path("d"), "--content", Path("content")}, &err), 1);
   // The log has the problem as it happens; the program's last word repeats it on one line.
-  const std::string message = "main_menu.json:38: /MenuUI/Title Text.fontSize: expected an integer";
+  const std::string message = "main_menu.json:77: /MenuUI/Title Text.fontSize: expected an integer";
   ASSERT_FALSE(err.empty());
   std::string last = err.substr(err.rfind('\n', err.size() - 2) + 1);
   EXPECT_THAT(last, HasSubstr("swarmgate: "));

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"PositionOfTwoNumbers", "prefabs/Missile.json", "\"active\": false,", "\"active\": false, \"position\": [1, 2],",
                 {"Missile.json:", "/Missile", "position", "expected an array of 3"}},
         BadFile{"SwarmWithOneModelThreshold", "prefabs/Swarm.json",
-                "\"upgradeValList\": [\n    1,\n    10,\n    25,\n    50,\n    100,\n    200,\n    100000\n   ]",
+                "\"upgradeValList\": [1, 10, 25, 50, 100, 200, 100000]",
                 "\"upgradeValList\": [1]", {"Swarm.json:", "/Swarm", "newrocketContrlr.upgradeValList", "two thresholds"}},
         // Prefabs that contain each other, and nesting past any designed scene.
         BadFile{"PrefabsThatContainEachOther", "prefabs/Missile.json", kMissile, kMissile + R"(, "children": [{"prefab": "EndZone"}])",
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"active\": false, \"position\": [1e300, 0, 0],", {"Missile.json:", "/Missile", "position", "out of range"}},
         BadFile{"IntegerBeyondAnInt", "courses/course01.json", "\"bgNo\": 0", "\"bgNo\": 4294967296",
                 {"course01.json:6:", "bgNo", "integer out of range"}},
-        BadFile{"WaveOfMorePlanesThanAnIntHolds", "assets/waveSpawners.json", "\"planescount\": [\n      3,",
-                "\"planescount\": [\n      4294967299,", {"waveSpawners.json", "PlaneLevel1", "planescount[0]"}},
+        BadFile{"WaveOfMorePlanesThanAnIntHolds", "assets/waveSpawners.json", "\"planescount\": [3,",
+                "\"planescount\": [4294967299,", {"waveSpawners.json", "PlaneLevel1", "planescount[0]"}},
         BadFile{"UnlockShareBeyondAFloat", "assets/waveSpawners.json", "\"fillpercent\": 0.34", "\"fillpercent\": 1e300",
                 {"waveSpawners.json", "PlaneLevel1", "fillpercent"}},
         // What the world is drawn from: a table cut short, a name no table has, a number no list has.
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"MeshNameMisspeltInAPrefab", "prefabs/AIHouse.json", "\"mesh\": \"House\"", "\"mesh\": \"Hosue\"",
                 {"AIHouse.json:", "MeshRenderer.mesh", "\"Hosue\""}},
         BadFile{"TextureNameMisspeltInAMaterial", "assets/materials.json", "\"texture\": \"skin_classic\"",
-                "\"texture\": \"skin_clasic\"", {"materials.json:22:", "SkinClassic", "texture", "\"skin_clasic\""}},
+                "\"texture\": \"skin_clasic\"", {"materials.json:48:", "SkinClassic", "texture", "\"skin_clasic\""}},
         BadFile{"CourseActionOutsideItsList", "courses/course01.json", "\"Action\": \"add\"", "\"Action\": 99",
                 {"course01.json:", "Action", "value 99 is not one of: add (0)"}},
         // Names that are not text.
