@@ -3,6 +3,11 @@ add_library(sg_options INTERFACE)
 # -Wrestrict and -Wstringop-overflow misfire on std::string in g++ 12 at -O3.
 target_compile_options(sg_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
+# In a unity batch each file is an included one, so g++ takes a class using a type of the
+# file's anonymous namespace for one a header shares, which it is not.
+if(SWARMGATE_UNITY)
+  target_compile_options(sg_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
 if(SWARMGATE_WERROR)
   target_compile_options(sg_options INTERFACE -Werror)
 endif()
@@ -22,7 +27,8 @@ endif()
 if(SWARMGATE_SANITIZE)
   # Line tables are all a sanitizer report needs; full debug info made every test program
   # (each links the whole game) several hundred megabytes.
-  target_compile_options(sg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1)
+  # -O1, as the sanitizer's own guide advises: it compiles in about three quarters of -O2's time.
+  target_compile_options(sg_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -g1 -O1)
   target_link_options(sg_options INTERFACE -fsanitize=address,undefined)
 endif()
 

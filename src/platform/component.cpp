@@ -6,6 +6,11 @@
 
 namespace sg {
 
+int detail::NextCastIndex() {
+  static std::atomic<int> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }

@@ -7,8 +7,10 @@
 // that the frame loop only visits components that do something per frame.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/object.h"
@@ -78,6 +80,8 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   friend class SceneLoader;
+  template <typename T>
+  friend T* ComponentCast(Component* c);
 
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
@@ -87,6 +91,44 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
   bool destroyed_ = false;
 };
+
+namespace detail {
+
+// Component lookups ask "is this component a T?" many times a frame (the interface's layout
+// alone asks each object for its canvas and rect every frame), and a failed dynamic_cast walks
+// the whole class tree. The answer depends only on the component's own type, so it is asked
+// once per pair of types and kept: for each T, one byte per component type (0 not yet asked,
+// 1 not a T, 2 a T), indexed by TypeInfo::castIndex.
+inline constexpr int kCastCacheTypes = 2048;
+int NextCastIndex();
+
+template <typename T>
+struct CastCache {
+  static inline std::atomic<unsigned char> known[kCastCacheTypes] = {};
+};
+
+template <typename T>
+concept StaticDowncast = std::is_base_of_v<Component, T> && requires(Component* c) { static_cast<T*>(c); };
+
+}  // namespace detail
+
+// dynamic_cast<T*>(c), with the answer for c's type kept after the first time.
+template <typename T>
+T* ComponentCast(Component* c) {
+  if constexpr (detail::StaticDowncast<T>) {
+    const int i = c->type_ ? c->type_->castIndex : -1;
+    if (i >= 0 && i < detail::kCastCacheTypes) {
+      std::atomic<unsigned char>& slot = detail::CastCache<T>::known[i];
+      const unsigned char k = slot.load(std::memory_order_relaxed);
+      if (k == 2) return static_cast<T*>(c);
+      if (k == 1) return nullptr;
+      T* t = dynamic_cast<T*>(c);
+      slot.store(t ? 2 : 1, std::memory_order_relaxed);
+      return t;
+    }
+  }
+  return dynamic_cast<T*>(c);
+}
 
 template <typename T>
 const TypeInfo& TypeOf() {
@@ -104,6 +146,7 @@ const TypeInfo& TypeOf() {
       if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         ti->create = [] { return std::unique_ptr<Component>(new T()); };
       ti->fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+      ti->castIndex = detail::NextCastIndex();
       ti->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
       ti->hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
       ti->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;

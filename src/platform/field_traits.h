@@ -255,7 +255,7 @@ struct FieldTraits<Ref<T>> {
       d = Ref<Transform>(&m.Map(&s->gameObject())->transform());
     } else {
       Component* c = m.Map(static_cast<Component*>(s.get()));
-      d = Ref<T>(dynamic_cast<T*>(c));
+      d = Ref<T>(c ? ComponentCast<T>(c) : nullptr);
     }
   }
 };

@@ -51,7 +51,7 @@ class GameObject : public Object {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <typename T>
@@ -59,7 +59,7 @@ class GameObject : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     return out;
   }
   Component* GetComponent(const TypeInfo& type) const;
@@ -125,7 +125,7 @@ void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeIn
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_)
     if (!c->destroyed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   for (auto& child : transform_.children_) child->AppendComponentsInChildren(out, includeInactive);
 }
 

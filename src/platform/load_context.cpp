@@ -161,9 +161,14 @@ bool TooDeep(std::string_view text, std::size_t& where) {
 
 }  // namespace
 
-JsonLines::JsonLines(std::string_view text) { LineScanner(text, lines_).Run(); }
+JsonLines::JsonLines(std::string_view text) : text_(text) {}
 
 int JsonLines::LineOf(std::string_view pointer) const {
+  if (!scanned_) {
+    scanned_ = true;
+    LineScanner(text_, lines_).Run();
+    text_ = {};
+  }
   std::string p(pointer);
   while (true) {
     auto it = lines_.find(p);

@@ -19,7 +19,8 @@ class World;
 
 using Json = nlohmann::json;
 
-// Line numbers of every value of a JSON text, by JSON pointer ("/objects/0/name").
+// Line numbers of every value of a JSON text, by JSON pointer ("/objects/0/name"). Only
+// messages ask for them, so the text is kept and scanned when the first line is asked for.
 class JsonLines {
  public:
   JsonLines() = default;
@@ -28,7 +29,9 @@ class JsonLines {
   int LineOf(std::string_view pointer) const;
 
  private:
-  std::unordered_map<std::string, int> lines_;
+  mutable std::string text_;
+  mutable bool scanned_ = false;
+  mutable std::unordered_map<std::string, int> lines_;
 };
 
 // Parses JSON; on a syntax error the message reads "file:line: problem".

@@ -10,6 +10,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/assert.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics_shapes.h"
@@ -232,6 +233,19 @@ std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s, bool exact) {
 
 bool SamePose(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
+// Gives a box shape the size a new one of the volume would have (margin included, which
+// Bullet shrinks for thin boxes), so that whatever holds it sees the new size. False when
+// the shape is not a box or the volume no longer is one.
+bool ResizeBox(btCollisionShape* shape, const WorldShape& s, bool exact) {
+  if (!shape || s.kind != ColliderShape::Box || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  btBoxShape fresh(Bt(s.half));
+  if (exact) fresh.setMargin(0);
+  auto* box = static_cast<btBoxShape*>(shape);
+  box->setMargin(fresh.getMargin());
+  box->setImplicitShapeDimensions(fresh.getImplicitShapeDimensions());
+  return true;
+}
+
 }  // namespace
 
 // Records ------------------------------------------------------------------------------------
@@ -268,6 +282,9 @@ struct BodyRec {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   bool inWorld = false, rebuild = true;
+  // The rebuild asked for is only of parts' sizes (boxes resized in place): the compound can
+  // be kept and its parts re-placed.
+  bool sizesOnly = false;
   bool kinematic = false, gravity = true;
   float mass = 1;
   int constraints = -1;
@@ -350,6 +367,13 @@ struct Physics::Impl final : TransformWatcher {
   btCollisionWorld sensors{&senDispatcher, &senBroadphase, &senConfig};
   SensorFilter filter;
 
+  struct Found {
+    ContactKey key;
+    ColliderRec *a, *b;
+  };
+  std::vector<Found> foundBuffer;
+  std::vector<Event> eventBuffer;
+
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
   bool colliderHoles = false, bodyHoles = false;
@@ -373,6 +397,11 @@ struct Physics::Impl final : TransformWatcher {
     senBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     // Thousands of still volumes: re-balancing their tree every step costs more than it saves.
     senBroadphase.m_fupdates = 0;
+    // The swarm's volumes move every step. Boxes stretched ahead of their motion (twice the
+    // volume's half size) let the tree keep a moving volume for several steps instead of
+    // moving it and looking for new pairs each time; every pair is tested exactly before it
+    // counts, so the larger boxes only add candidates.
+    senBroadphase.m_prediction = 2;
   }
 
   ~Impl() {
@@ -397,7 +426,7 @@ struct Physics::Impl final : TransformWatcher {
     for (const Transform* t = &r.c->transform(); t; t = t->parent()) {
       r.chain.push_back(t);
       for (auto& comp : t->gameObject().components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_) return rb->rec_;
+        if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->rec_) return rb->rec_;
     }
     return nullptr;
   }
@@ -470,8 +499,11 @@ struct Physics::Impl final : TransformWatcher {
 
   void MarkRebuild(BodyRec& b) {
     b.rebuild = true;
+    b.sizesOnly = false;
     // The compound is about to change under it: take it out of the simulation until rebuilt.
-    if (b.inWorld) {
+    // A kinematic body that stays kinematic keeps its place (see Rebuild); every body is
+    // rebuilt before the next step, so the dynamics world never steps a half-changed shape.
+    if (b.inWorld && !StaysKinematic(b)) {
       dyn.removeRigidBody(b.body.get());
       b.inWorld = false;
     }
@@ -505,8 +537,7 @@ struct Physics::Impl final : TransformWatcher {
     r.matrix = m;
     WorldShape ws = ShapeOf(r.params, c.transform());
     if (!ws.SameSize(r.ws)) {
-      Unplace(r);
-      Place(r);
+      Resize(r, ws);
       return;
     }
     r.ws = ws;
@@ -524,6 +555,40 @@ struct Physics::Impl final : TransformWatcher {
       Quaternion rq = inv * ws.rotation;
       if ((rp - r.relPos).sqrMagnitude() > 1e-8f || Quaternion::Angle(rq, r.relRot) > 0.01f) MarkRebuild(*r.body);
     }
+  }
+
+  // A volume whose world size changed (an animated scale: the city's people breathe). The
+  // sensor keeps its place in the trigger broadphase and takes the new shape: contacts are
+  // decided by the exact test on the volumes, so only its box has to follow. A static solid
+  // is placed again and a dynamic body rebuilt, as before, so that Bullet sees the same
+  // sequence of objects; a kinematic body keeps its place and, for boxes, its compound.
+  void Resize(ColliderRec& r, const WorldShape& ws) {
+    if (r.staticSolid) {
+      Unplace(r);
+      Place(r);
+      return;
+    }
+    r.ws = ws;
+    if (!ResizeBox(r.sensorShape.get(), ws, true)) {
+      std::unique_ptr<btCollisionShape> oldSensor = std::move(r.sensorShape);
+      r.sensorShape = MakeShape(ws, true);
+      r.sensor->setCollisionShape(r.sensorShape.get());
+    }
+    r.sensor->setWorldTransform(btTransform(Bt(ws.rotation), Bt(ws.center)));
+    sensors.updateSingleAabb(r.sensor.get());
+    if (!r.solid()) return;
+    if (r.body) {
+      BodyRec& b = *r.body;
+      // A kinematic body in the world keeps its compound: the box in it takes the new size,
+      // and the rebuild only re-places the parts.
+      if (b.inWorld && StaysKinematic(b) && ResizeBox(r.solidShape.get(), ws, false)) {
+        if (!b.rebuild) b.rebuild = b.sizesOnly = true;
+        return;
+      }
+      MarkRebuild(b);
+      if (b.compound) b.compound->removeChildShape(r.solidShape.get());
+    }
+    r.solidShape = MakeShape(ws, false);
   }
 
   // Moves ---------------------------------------------------------------------------------------
@@ -627,9 +692,17 @@ struct Physics::Impl final : TransformWatcher {
 
   // Bodies -------------------------------------------------------------------------------------
 
+  bool StaysKinematic(const BodyRec& b) const { return b.body && b.kinematic && b.rb->isKinematic; }
+
   void Rebuild(BodyRec& b, float mass) {
     Rigidbody& rb = *b.rb;
-    if (b.inWorld) {
+    // A kinematic body whose parts changed (a breathing person's scale, every step) keeps its
+    // broadphase entry and takes the new compound: leaving and re-entering the dynamics world
+    // cost as much as the rest of its step. Its pairs drop their collision algorithms, which
+    // were built for the old compound, and find their contacts again at the next step.
+    const bool keep = b.inWorld && StaysKinematic(b);
+    if (keep) dyn.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dyn.getDispatcher());
+    if (b.inWorld && !keep) {
       dyn.removeRigidBody(b.body.get());
       b.inWorld = false;
     }
@@ -648,27 +721,42 @@ struct Physics::Impl final : TransformWatcher {
       total += v;
     }
     if (total > 0) com = com / total;
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
-    for (ColliderRec* r : b.colliders)
-      if (r->solidShape) compound->addChildShape(btTransform(Bt(r->relRot), Bt(r->relPos - com)), r->solidShape.get());
+    std::unique_ptr<btCompoundShape> compound;
+    if (keep && b.sizesOnly && b.compound) {
+      // The same parts in the same order, some of them resized: placed again in the compound.
+      int i = 0;
+      for (ColliderRec* r : b.colliders)
+        if (r->solidShape) {
+          SG_ASSERT(i < b.compound->getNumChildShapes() && b.compound->getChildShape(i) == r->solidShape.get(),
+                    "a kinematic body's compound lost track of its parts");
+          b.compound->updateChildTransform(i++, btTransform(Bt(r->relRot), Bt(r->relPos - com)), false);
+        }
+      b.compound->recalculateLocalAabb();
+    } else {
+      compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+      for (ColliderRec* r : b.colliders)
+        if (r->solidShape) compound->addChildShape(btTransform(Bt(r->relRot), Bt(r->relPos - com)), r->solidShape.get());
+    }
+    btCompoundShape& shape = compound ? *compound : *b.compound;
     btVector3 inertia(0, 0, 0);
     const bool kin = rb.isKinematic;
     if (!kin) {
-      if (compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+      if (shape.getNumChildShapes() > 0) shape.calculateLocalInertia(mass, inertia);
       // A body with nothing solid still turns like a small ball.
       if (inertia.isZero()) inertia = btVector3(1, 1, 1) * (0.1f * mass);
     }
     bool wasDynamic = b.body && !b.kinematic;
     if (!b.body) {
-      btRigidBody::btRigidBodyConstructionInfo info(kin ? 0 : mass, nullptr, compound.get(), inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(kin ? 0 : mass, nullptr, &shape, inertia);
       info.m_friction = 0.6f;
       info.m_restitution = 0;
       b.body = std::make_unique<btRigidBody>(info);
       b.body->setUserPointer(&b);
-    } else {
+    } else if (compound) {
       b.body->setCollisionShape(compound.get());
     }
-    b.compound = std::move(compound);
+    if (compound) b.compound = std::move(compound);
+    b.sizesOnly = false;
     btRigidBody& body = *b.body;
     if (kin) {
       body.setMassProps(0, btVector3(0, 0, 0));
@@ -700,7 +788,8 @@ struct Physics::Impl final : TransformWatcher {
     b.mass = mass;
     b.gravity = !rb.useGravity;  // forces the gravity update below
     b.constraints = -1;
-    dyn.addRigidBody(&body);
+    if (keep) dyn.updateSingleAabb(&body);
+    else dyn.addRigidBody(&body);
     b.inWorld = true;
     b.rebuild = false;
   }
@@ -797,13 +886,12 @@ struct Physics::Impl final : TransformWatcher {
   // Triggers -----------------------------------------------------------------------------------
 
 
-  std::vector<Event> Detect() {
+  // Fills events with this step's calls, in order. The lists are kept between steps so that
+  // a swarm in a gate (a stay per pair every step) allocates nothing.
+  void Detect(std::vector<Event>& events) {
     senBroadphase.calculateOverlappingPairs(&senDispatcher);
-    struct Found {
-      ContactKey key;
-      ColliderRec *a, *b;
-    };
-    std::vector<Found> found;
+    std::vector<Found>& found = foundBuffer;
+    found.clear();
     btBroadphasePairArray& pairs = senBroadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
       btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
@@ -819,7 +907,7 @@ struct Physics::Impl final : TransformWatcher {
     found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
                 found.end());
 
-    std::vector<Event> events;
+    events.clear();
     for (auto& [k, c] : contacts) c.seen = false;
     for (const Found& f : found) {
       auto it = contacts.find(f.key);
@@ -849,7 +937,6 @@ struct Physics::Impl final : TransformWatcher {
       it = contacts.erase(it);
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
-    return events;
   }
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
@@ -1095,7 +1182,14 @@ void Physics::FixedStep(World& world) {
     if (BodyRec* b = im.bodies[i].get()) im.WriteBack(*b);
   // After it: the volumes that the bodies carried along.
   im.ProcessMoves();
-  im.Dispatch(im.Detect());
+  // The calls may reach game code: they go from a list of their own, which returns its
+  // memory to the buffer afterwards.
+  std::vector<Impl::Event> events;
+  events.swap(im.eventBuffer);
+  im.Detect(events);
+  im.Dispatch(events);
+  events.clear();
+  if (im.eventBuffer.capacity() < events.capacity()) im.eventBuffer.swap(events);
 }
 
 void Physics::OnSceneUnload(World&) {

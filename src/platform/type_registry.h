@@ -70,6 +70,9 @@ class TypeInfo {
   bool hasUpdate = false, hasLateUpdate = false, hasFixedUpdate = false;
   // Which contact calls the type answers (most answer none: their objects need no calls).
   bool hasTriggerEnter = true, hasTriggerStay = true, hasTriggerExit = true;
+  // Components only: a small number of its own, under which component lookups remember
+  // whether this type is one of the types asked for (-1: none, lookups then cast every time).
+  int castIndex = -1;
 
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;

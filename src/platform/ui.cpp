@@ -46,10 +46,11 @@ Rect ParentRectOf(const GameObject& go) {
   return p ? UiRectOf(p->gameObject()) : Rect();
 }
 
-// Lays out one object given its parent's rectangle; returns its own rectangle.
-Rect LayoutOne(GameObject& go, const Rect& parentRect, bool underCanvas) {
-  Canvas* c = go.GetComponent<Canvas>();
-  if (c && c->isRootCanvas()) {
+// Lays out one object given its parent's rectangle (c is its canvas, if any; underCanvas
+// says whether one lies above it, so c is the root when it is false); returns its own
+// rectangle.
+Rect LayoutOne(GameObject& go, Canvas* c, const Rect& parentRect, bool underCanvas) {
+  if (c && !underCanvas) {
     c->ApplyRoot();
     return c->rect();
   }
@@ -61,9 +62,16 @@ Rect LayoutOne(GameObject& go, const Rect& parentRect, bool underCanvas) {
   return parentRect;
 }
 
+Rect LayoutOne(GameObject& go, const Rect& parentRect, bool underCanvas) {
+  return LayoutOne(go, go.GetComponent<Canvas>(), parentRect, underCanvas);
+}
+
+// underCanvas must be whether a canvas lies above go (the callers start at a root canvas, or
+// work it out).
 void LayoutTree(GameObject& go, const Rect& parentRect, bool underCanvas) {
-  Rect own = LayoutOne(go, parentRect, underCanvas);
-  bool below = underCanvas || go.GetComponent<Canvas>() != nullptr;
+  Canvas* c = go.GetComponent<Canvas>();
+  Rect own = LayoutOne(go, c, parentRect, underCanvas);
+  bool below = underCanvas || c != nullptr;
   Transform& t = go.transform();
   for (int i = 0; i < t.childCount(); ++i) {
     GameObject& child = t.GetChild(i)->gameObject();

@@ -352,6 +352,14 @@ int RunWindowed(World& world, const WindowOptions& options, const std::function<
   auto last = Clock::now();
   long frames = 0;
   while (!stop(frames) && !world.failed()) {
+    // Without a display's vsync (or with it refused) a fast machine would spin; hold the
+    // frame rate down so the game does not burn a core for frames no one sees. The wait comes
+    // before the next frame rather than after this one, so the last frame is not waited for.
+    if (frames > 0 && opts.maxFps > 0) {
+      auto next = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / opts.maxFps));
+      if (auto left = next - Clock::now(); left > std::chrono::milliseconds(1))
+        SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    }
     if (!win.PumpEvents()) break;
     if (beforeFrame) beforeFrame();
     auto now = Clock::now();
@@ -366,13 +374,6 @@ int RunWindowed(World& world, const WindowOptions& options, const std::function<
       if (std::string path = opts.shotPath(); !path.empty())
         if (auto r = win.Screenshot(path); !r) std::fprintf(stderr, "swarmgate: %s\n", r.error().c_str());
     win.Present();
-    // Without a display's vsync (or with it refused) a fast machine would spin; hold the
-    // frame rate down so the game does not burn a core for frames no one sees.
-    if (opts.maxFps > 0) {
-      auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / opts.maxFps));
-      if (auto left = next - Clock::now(); left > std::chrono::milliseconds(1))
-        SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
-    }
     last = now;
     ++frames;
   }

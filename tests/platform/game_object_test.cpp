@@ -134,5 +134,49 @@ TEST_F(GameObjectTest, InvokeCallsByNameInScaledTimeAndCanBeCancelled) {
   EXPECT_FALSE(p->CallMethod("Nope"));
 }
 
+// Lookups keep, per pair of types, whether a component is one of the asked type; the answer
+// must be the class tree's, first time and every time after, on every object.
+struct Hittable {
+  virtual ~Hittable() = default;
+};
+struct ShapeBase : Component {};
+struct RoundShape : ShapeBase {};
+struct FlatShape : ShapeBase, Hittable {};
+struct Loner : Component {};
+
+TEST_F(GameObjectTest, LookupsByTypeFollowTheClassTreeEveryTime) {
+  GameObject* round = w->CreateGameObject("Round");
+  GameObject* flat = w->CreateGameObject("Flat");
+  GameObject* lone = w->CreateGameObject("Lone");
+  auto* r = round->AddComponent<RoundShape>();
+  flat->AddComponent<Loner>();
+  auto* f = flat->AddComponent<FlatShape>();
+  auto* l = lone->AddComponent<Loner>();
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(round->GetComponent<ShapeBase>(), r);
+    EXPECT_EQ(round->GetComponent<RoundShape>(), r);
+    EXPECT_EQ(round->GetComponent<FlatShape>(), nullptr);
+    EXPECT_EQ(round->GetComponent<Loner>(), nullptr);
+    EXPECT_EQ(round->GetComponent<Hittable>(), nullptr);
+    EXPECT_EQ(flat->GetComponent<ShapeBase>(), f) << "the first component is not one";
+    EXPECT_EQ(flat->GetComponent<Hittable>(), static_cast<Hittable*>(f));
+    EXPECT_EQ(flat->GetComponent<RoundShape>(), nullptr);
+    EXPECT_EQ(lone->GetComponent<Loner>(), l);
+    EXPECT_EQ(lone->GetComponent<ShapeBase>(), nullptr);
+    EXPECT_EQ(flat->GetComponents<Component>().size(), 2u);
+    EXPECT_EQ(lone->GetComponentInChildren<ShapeBase>(), nullptr);
+  }
+  // A second object of a type already asked about answers the same.
+  GameObject* round2 = w->CreateGameObject("Round2");
+  auto* r2 = round2->AddComponent<RoundShape>();
+  EXPECT_EQ(round2->GetComponent<ShapeBase>(), r2);
+  EXPECT_EQ(round2->GetComponent<FlatShape>(), nullptr);
+  // And a destroyed component is passed over whatever its type.
+  w->Destroy(r2);
+  w.Frames(1);
+  EXPECT_EQ(round2->GetComponent<ShapeBase>(), nullptr);
+}
+
 }  // namespace
 }  // namespace sg::test

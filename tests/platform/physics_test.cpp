@@ -306,6 +306,60 @@ TEST_F(PhysicsTest, ExplosionPushesAwayWithFalloffAndNothingBeyondTheRadius) {
   EXPECT_NEAR(lifted.magnitude(), v5.magnitude(), 1.0f) << "same push, only turned";
 }
 
+// Animated scales change a volume's size every step (the city's people breathe): the sensor
+// takes its new shape where it is, a kinematic body its new compound in place. Touching and
+// being touched must follow the size as it is now, on the way up and on the way down.
+TEST_F(PhysicsTest, VolumesThatChangeSizeEveryStepStillTouchAndReport) {
+  // A kinematic lift whose slab widens and thickens, a crate resting on it, a static trigger
+  // beside it that the widening slab reaches.
+  GameObject* lift = Make("Lift", {0, 0, 0});
+  Body(lift, true);
+  GameObject* slab = Make("Slab", {0, 0, 0}, &lift->transform());
+  Add<BoxCollider>(slab, false)->size = {4, 1, 4};
+  GameObject* mark = Make("Mark", {3.5f, 0, 0});
+  Add<BoxCollider>(mark, true)->size = {1, 1, 1};
+  GameObject* crate = Make("Crate", {0, 1.0f, 0});
+  Add<BoxCollider>(crate, false);
+  Body(crate, false, true);
+  // A static trigger zone that swells until it reaches a still kinematic probe.
+  GameObject* zone = Make("Zone", {0, 0, 20});
+  Add<SphereCollider>(zone, true)->radius = 1;
+  GameObject* probe = Make("Probe", {3, 0, 20});
+  Add<SphereCollider>(probe, false)->radius = 0.5f;
+  Body(probe, true);
+
+  Step(30);
+  EXPECT_NEAR(crate->transform().position().y, 1.0f, 0.05f) << "rests on the slab";
+  int enteredAt = -1, zoneAt = -1;
+  for (int i = 1; i <= 40; ++i) {
+    float s = 1 + i * 0.025f;  // up to twice the size
+    slab->transform().SetLocalScale({s, s, 1});
+    zone->transform().SetLocalScale({s, s, s});
+    Step();
+    if (enteredAt < 0 && Count("Mark enter Slab") > 0) enteredAt = i;
+    if (zoneAt < 0 && Count("Zone enter Probe") > 0) zoneAt = i;
+  }
+  // The slab's edge is at 2s and meets the mark's at 3 when s = 1.5; the zone's rim (s) meets
+  // the probe's (2.5) when s = 2.5, which it never reaches.
+  EXPECT_EQ(enteredAt, 20);
+  EXPECT_EQ(zoneAt, -1);
+  EXPECT_EQ(Count("Lift enter Mark"), 1) << "the body's object hears it too";
+  Step(30);
+  EXPECT_NEAR(crate->transform().position().y, 1.5f, 0.1f) << "lifted by the thicker slab";
+  EXPECT_EQ(Count("Mark exit Slab"), 0);
+  for (int i = 1; i <= 60; ++i) {
+    zone->transform().SetLocalScale(Vector3::one() * (2 + i * 0.025f));
+    slab->transform().SetLocalScale({2 - i * 0.025f, 2 - i * 0.025f, 1});
+    Step();
+  }
+  EXPECT_EQ(Count("Mark enter Slab"), 1);
+  EXPECT_EQ(Count("Mark exit Slab"), 1) << "shrunk away again";
+  EXPECT_EQ(Count("Zone enter Probe"), 1) << "the zone reached the probe";
+  EXPECT_EQ(Count("Zone exit Probe"), 0);
+  Step(30);
+  EXPECT_NEAR(crate->transform().position().y, 0.75f, 0.1f) << "settled on the thinner slab";
+}
+
 TEST_F(PhysicsTest, KinematicSwitchHoldsThenDropsThenHoldsAgain) {
   GameObject* piece = Make("Piece", {0, 10, 0});
   Add<BoxCollider>(piece, false);
