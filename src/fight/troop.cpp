@@ -219,7 +219,7 @@ void Troop::ApplyVariant(int VarNo) {
       variantBodies[static_cast<std::size_t>(i)]->gameObject().SetActive(false);
   if (sg::Transform* body = variantBodies[static_cast<std::size_t>(VarNo)].get()) {
     foeTransform = body;
-    body = body;
+    this->body = body;
     body->SetParent(&transform(), false);
     body->SetAsFirstSibling();
     body->gameObject().SetActive(true);
