@@ -51,7 +51,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sg_web_state() {
     j["storage"] = w->prefs().state() == sg::Prefs::State::MemoryOnly ? "memory" : "file";
     if (auto* swarm = w->FindObjectOfType<game::SwarmController>(); swarm && swarm->rocketParent) {
       sg::Vector3 p = swarm->rocketParent->position();
-      j["swarm"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"count", swarm->spawnCount}};
+      j["swarm"] = {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"count", swarm->rocketCount}};
     }
     // The buttons a finger can press now, by the method they call, in screen pixels
     // (origin bottom-left, as scripted input takes them).
