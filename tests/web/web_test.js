@@ -210,17 +210,17 @@ async function main() {
     check(s.levelsWon === 1 && s.levelsFailed === 0, 'the scripted timeline won level 1');
     s = await settled('NextLevel', 60);
     if (keep) fs.writeFileSync(path.join(keep, 'web-win.png'), await page.screenshot({type: 'png'}));
-    const level = s.LevelNumber;
+    const level = s.levelNo;
 
     // 4. Next level by touch; after a reload the level number is the new one.
     await tap(...centre(button(s, 'NextLevel')));
-    s = await waitFor('the next level is counted', s => s.LevelNumber === level + 1, 60);
+    s = await waitFor('the next level is counted', s => s.levelNo === level + 1, 60);
     // The store's write is copied to IndexedDB from the next frame on; wait for that copy.
     await sleep(1000);
     await page.waitForFunction(() => Module.sgSavedCount > 0 && !Module.sgSaving && !Module.sgSaveQueued, {timeout: 60000});
     await page.reload({waitUntil: 'load'});
     s = await waitFor('the game runs again after the reload', s => s.scene === 'RocketRun', 180);
-    check(s.LevelNumber === level + 1, `after a reload the level number is kept (${s.LevelNumber}, shown as level ${s.LevelNumber + 1})`);
+    check(s.levelNo === level + 1, `after a reload the level number is kept (${s.levelNo}, shown as level ${s.levelNo + 1})`);
 
     // 5. Where the browser refuses storage the game still starts, with one message saying so.
     const refused = await browser.newPage();
@@ -236,7 +236,7 @@ async function main() {
     });
     await refused.goto(url + '?seed=1', {waitUntil: 'load'});
     await refused.waitForFunction(() => window.Module && Module.calledRun && Module.state().scene === 'RocketRun', {timeout: 180000});
-    const fresh = await refused.evaluate(() => Module.state().LevelNumber);
+    const fresh = await refused.evaluate(() => Module.state().levelNo);
     check(notes.length === 1, `storage refused: one message (${notes.join(' | ')})`);
     check(fresh === 0, 'storage refused: the game starts from level 1 in memory');
     await refused.close();
