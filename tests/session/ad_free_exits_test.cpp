@@ -22,9 +22,9 @@ namespace {
 
 // Button actions that only ask for a rewarded ad (the reward follows in its callback).
 const std::set<std::string> kAdActions = {
-    "AdReplayButton", "AdSkipButton",   "AdDefendPlayButton", "AdDefendSkipButton", "OfferMultiplyAd",
-    "ClaimWithAd",     "ClaimWithAd",  "BuyEntryWithAd",      "BuyEntryWithAd",   "WatchAdForRewards",
-    "WatchAdForExtraTime",    "FightWithAd",   "ClaimPlaneWithAd",         "ClaimDoubleGun"};
+    "AdReplayButton", "AdSkipButton",      "AdDefendPlayButton", "AdDefendSkipButton", "OfferMultiplyAd",
+    "ClaimWithAd",    "BuyEntryWithAd",    "WatchAdForRewards",  "WatchAdForExtraTime", "FightWithAd",
+    "ClaimPlaneWithAd", "ClaimDoubleGun"};
 // Panels that end by themselves when their ad is not taken.
 const std::set<std::string> kSelfEnding = {"/BonusHud/TimeUp/Card"};  // the heart runs out
 
