@@ -71,9 +71,9 @@ void ArcBomb::DropFinalBomb() {
 
 // The arc ---------------------------------------------------------------------------------------
 
-void ArcBomb::ThrowAt(sg::Vector3 endPoint) {
+void ArcBomb::ThrowAt(sg::Vector3 target) {
   if (hasArc) return;  // one flight at a time
-  targetPosition = endPoint;
+  targetPosition = target;
   transform().SetParent(nullptr, true);
   startPoint = &transform();
   ComputeArc();
@@ -95,7 +95,7 @@ void ArcBomb::DrawArc() {
   points.clear();
   const sg::Vector3 from = startPoint ? startPoint->position() : transform().position();
   for (int k = 0; k <= kArcSteps; ++k)
-    points.push_back(SampleParabola(from, targetPosition, arcHeight, static_cast<float>(k) / kArcSteps));
+    points.push_back(PointOnArc(from, targetPosition, arcHeight, static_cast<float>(k) / kArcSteps));
 }
 
 sg::Vector3 ArcBomb::PointOnArc(sg::Vector3 start, sg::Vector3 end, float height, float t, ArcAxis axis) {
@@ -132,13 +132,13 @@ void ArcBomb::Burst() {
   Troop& thrower = *this->thrower;
   thrower.stopPunch = false;
   const sg::Vector3 here = transform().position();
-  TroopFightManager* fM = Manager();
-  if (fM) fM->PlayBlastEffect(here);
+  TroopFightManager* troopFight = Manager();
+  if (troopFight) troopFight->PlayBlastEffect(here);
   for (sg::Collider* c : sg::Physics::Of(world()).OverlapSphere(here, kBurstRadius)) {
     if (foeTag.empty() || !c->CompareTag(foeTag)) continue;
     Troop* victim = c->GetComponentInParent<Troop>();
     if (!victim || victim->isKilled) continue;
-    if (fM) fM->PlayBlastEffect(victim->transform().position());
+    if (troopFight) troopFight->PlayBlastEffect(victim->transform().position());
     victim->TakeFatalHit(true, &thrower);
     break;
   }
@@ -159,7 +159,7 @@ void ArcBomb::OnTriggerEnter(sg::Collider& other) {
     Troop* victim = other.GetComponentInParent<Troop>();
     if (!victim || victim->isKilled) return;
     victim->TakeFatalHit(true, thrower.get());
-    if (TroopFightManager* fM = Manager()) fM->PlayBlastEffect(here);
+    if (TroopFightManager* troopFight = Manager()) troopFight->PlayBlastEffect(here);
     hitOnTheWay_ = true;  // it flies on and still bursts where it lands
     return;
   }
@@ -174,7 +174,7 @@ void ArcBomb::OnTriggerEnter(sg::Collider& other) {
   // A thrown bomb only counts on the base its thrower attacks, not on the one it flies over.
   if (!thrower || !thrower->targetBase || &other.gameObject() != &thrower->targetBase->gameObject()) return;
   thrower->targetBase->TakeDamage(kBaseDamage);
-  if (TroopFightManager* fM = Manager()) fM->PlayBlastEffect(here);
+  if (TroopFightManager* troopFight = Manager()) troopFight->PlayBlastEffect(here);
   hitOnTheWay_ = true;
 }
 

@@ -51,11 +51,11 @@ class ArcBomb : public sg::Component {
   void Update() override;
   void OnTriggerEnter(sg::Collider& other) override;
 
-  void ThrowAt(sg::Vector3 endPoint);
+  void ThrowAt(sg::Vector3 target);
   void ComputeArc();
   void DrawArc();
   static sg::Vector3 PointOnArc(sg::Vector3 start, sg::Vector3 end, float height, float t, ArcAxis axis);
-  sg::Vector3 SampleParabola(sg::Vector3 start, sg::Vector3 end, float height, float t) const {
+  sg::Vector3 PointOnArc(sg::Vector3 start, sg::Vector3 end, float height, float t) const {
     return PointOnArc(start, end, height, t, axis);
   }
   void FollowArc();

@@ -14,15 +14,15 @@ void Hostage::Reflect(sg::TypeBuilder<Hostage>& r) {
   r.Method("Dress", &Hostage::Dress);
 }
 
-void Hostage::Dress(int varNo) {
-  if (animator && varNo >= 0 && varNo < static_cast<int>(avatars.size()))
-    animator->SetAvatar(avatars[static_cast<std::size_t>(varNo)]);
+void Hostage::Dress(int variant) {
+  if (animator && variant >= 0 && variant < static_cast<int>(avatars.size()))
+    animator->SetAvatar(avatars[static_cast<std::size_t>(variant)]);
   gameObject().SetActive(true);
   if (variantLooks)
-    if (sg::Transform* look = variantLooks->GetChild(varNo)) look->gameObject().SetActive(true);
-  head_ = varNo >= 0 && varNo < static_cast<int>(headPoints.size()) ? headPoints[static_cast<std::size_t>(varNo)]
-                                                                      : sg::Ref<sg::Transform>();
-  variant_ = varNo;
+    if (sg::Transform* look = variantLooks->GetChild(variant)) look->gameObject().SetActive(true);
+  head_ = variant >= 0 && variant < static_cast<int>(headPoints.size()) ? headPoints[static_cast<std::size_t>(variant)]
+                                                                        : sg::Ref<sg::Transform>();
+  variant_ = variant;
 }
 
 sg::Transform* Hostage::ShowOverHead(sg::GameObject* p) {

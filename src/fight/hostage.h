@@ -22,7 +22,7 @@ class Hostage : public sg::Component {
   std::vector<std::string> avatars;                 // avatars by variant
   sg::Ref<sg::GameObject> emojiEffect;
 
-  void Dress(int varNo);
+  void Dress(int variant);
   // Shows p over the head instead of the emoji shown so far; returns where it goes.
   sg::Transform* ShowOverHead(sg::GameObject* p);
 

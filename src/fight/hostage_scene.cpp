@@ -39,11 +39,11 @@ void HostageScene::CallForHelp() {
     if (Hostage* h = hostages[static_cast<std::size_t>(i)].get()) ShowHelpEmoji(h);
 }
 
-void HostageScene::ShowHelpEmoji(Hostage* hP) {
-  if (!hP) return;
+void HostageScene::ShowHelpEmoji(Hostage* hostage) {
+  if (!hostage) return;
   sg::GameObject* e = TakeRandom(world(), helpEmojis);
   if (!e) return;
-  sg::Transform* head = hP->ShowOverHead(e);
+  sg::Transform* head = hostage->ShowOverHead(e);
   e->transform().SetParent(head, false);
   e->transform().SetLocalPosition(sg::Vector3::zero());
   e->SetActive(true);

@@ -25,8 +25,8 @@ class HostageScene : public sg::Component {
   void Start() override;
 
   void CallForHelp();
-  void ShowHelpEmoji(Hostage* hP);
-  void ShowFearEmoji(GroundPerson* eS);
+  void ShowHelpEmoji(Hostage* hostage);
+  void ShowFearEmoji(GroundPerson* guard);
   void ShowInterface() {}
   void CelebrateWin() {}
   void SaveHostageCount() {}

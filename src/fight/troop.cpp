@@ -84,11 +84,11 @@ void Troop::Reflect(sg::TypeBuilder<Troop>& r) {
     auto same = [&](const char* field, std::size_t size) {
       if (size != 0 && size != n) v.Error(field, "needs one entry per body (" + std::to_string(n) + ")");
     };
-    same("Enemyskin", t.variantSkins.size());
-    same("animCntrl", t.variantControllers.size());
-    same("enemyhealth", t.variantHealths.size());
-    same("obstacleRadius", t.variantAvoidance.size());
-    same("EnemyHitDistance", t.variantReach.size());
+    same("variantSkins", t.variantSkins.size());
+    same("variantControllers", t.variantControllers.size());
+    same("variantHealths", t.variantHealths.size());
+    same("variantAvoidance", t.variantAvoidance.size());
+    same("variantReach", t.variantReach.size());
   });
 }
 
@@ -122,45 +122,46 @@ void Troop::Trigger(const char* name) {
   animator->SetTrigger(name);
 }
 
-void Troop::SendOut(sg::Vector3 Pos, bool enemy, TroopBase* baseP, std::shared_ptr<sg::Material> mat,
-                   TroopBase* cFs) {
+void Troop::SendOut(sg::Vector3 position, bool enemy, TroopBase* foeBase, std::shared_ptr<sg::Material> material,
+                   TroopBase* sender) {
   const int top = troopFight ? troopFight->highestVariant : 0;
   variant = world().random().Range(0, top + 1);
   ResetTroop();
   ApplyVariant(variant);
-  TakeSide(enemy, baseP, std::move(mat));
-  Place(Pos);
-  homeBase = cFs;
+  TakeSide(enemy, foeBase, std::move(material));
+  Place(position);
+  homeBase = sender;
   isDead = false;
-  if (cFs && !cFs->attackers.empty()) foe = cFs->FirstAttacker();
+  if (sender && !sender->attackers.empty()) foe = sender->FirstAttacker();
   if (troopFight) troopFight->playerPower -= 1;
 }
 
-void Troop::SendOutForPlayer(sg::Vector3 Pos, bool enemy, TroopBase* baseP, std::shared_ptr<sg::Material> mat, int var) {
-  variant = var;
+void Troop::SendOutForPlayer(sg::Vector3 position, bool enemy, TroopBase* foeBase,
+                             std::shared_ptr<sg::Material> material, int newVariant) {
+  variant = newVariant;
   ResetTroop();
   ApplyVariant(variant);
-  TakeSide(enemy, baseP, std::move(mat));
-  Place(Pos);
+  TakeSide(enemy, foeBase, std::move(material));
+  Place(position);
   homeBase = nullptr;
   isDead = false;
   if (troopFight) troopFight->playerPower += 1;
 }
 
-void Troop::TakeSide(bool enemy, TroopBase* baseP, std::shared_ptr<sg::Material> mat) {
+void Troop::TakeSide(bool enemy, TroopBase* foeBase, std::shared_ptr<sg::Material> material) {
   isEnemy = enemy;
   foeTag = enemy ? kPlayerTag : kEnemyTag;
   gameObject().SetTag(enemy ? kEnemyTag : kPlayerTag);
   for (MeleeSensor* sensor : GetComponentsInChildren<MeleeSensor>(true)) sensor->foeTag = foeTag;
-  target = baseP ? &baseP->transform() : nullptr;
-  targetBase = baseP;
-  if (skin && mat) skin->SetMaterial(std::move(mat));
+  target = foeBase ? &foeBase->transform() : nullptr;
+  targetBase = foeBase;
+  if (skin && material) skin->SetMaterial(std::move(material));
 }
 
-void Troop::Place(sg::Vector3 Pos) {
+void Troop::Place(sg::Vector3 position) {
   removed_ = false;
   sg::Transform& t = transform();
-  t.SetPosition(Pos + sg::Vector3(world().random().Range(-kSpawnSpread, kSpawnSpread), 0, 0));
+  t.SetPosition(position + sg::Vector3(world().random().Range(-kSpawnSpread, kSpawnSpread), 0, 0));
   gameObject().SetActive(true);
   if (target) {
     sg::Vector3 look = target->position();
@@ -201,23 +202,23 @@ void Troop::CollectBodies() {
     if (body) body->isKinematic = true;
 }
 
-void Troop::ApplyVariant(int VarNo) {
+void Troop::ApplyVariant(int newVariant) {
   const int n = static_cast<int>(variantBodies.size());
   if (n == 0) return;
-  VarNo = std::clamp(VarNo, 0, n - 1);
-  variant = VarNo;
-  if (auto* s = Entry(variantSkins, VarNo)) skin = *s;
-  if (auto* c = Entry(variantControllers, VarNo); c && *c && animator) animator->SetRuntimeAnimatorController(*c);
-  if (auto* h = Entry(variantHealths, VarNo)) health = *h;
-  if (auto* radius = Entry(variantAvoidance, VarNo); radius && agent) agent->radius = *radius;
-  if (auto* d = Entry(variantReach, VarNo)) hitDistance = *d;
-  if (auto* a = Entry(variantAvatars, VarNo); a && animator) animator->SetAvatar(*a);
+  newVariant = std::clamp(newVariant, 0, n - 1);
+  variant = newVariant;
+  if (auto* s = Entry(variantSkins, newVariant)) skin = *s;
+  if (auto* c = Entry(variantControllers, newVariant); c && *c && animator) animator->SetRuntimeAnimatorController(*c);
+  if (auto* h = Entry(variantHealths, newVariant)) health = *h;
+  if (auto* radius = Entry(variantAvoidance, newVariant); radius && agent) agent->radius = *radius;
+  if (auto* d = Entry(variantReach, newVariant)) hitDistance = *d;
+  if (auto* a = Entry(variantAvatars, newVariant); a && animator) animator->SetAvatar(*a);
   if (animator) animator->SetEnabled(false);
   // A troop sent out again wears one body: the other variants' are put away.
   for (int i = 0; i < n; ++i)
-    if (i != VarNo && variantBodies[static_cast<std::size_t>(i)])
+    if (i != newVariant && variantBodies[static_cast<std::size_t>(i)])
       variantBodies[static_cast<std::size_t>(i)]->gameObject().SetActive(false);
-  if (sg::Transform* body = variantBodies[static_cast<std::size_t>(VarNo)].get()) {
+  if (sg::Transform* body = variantBodies[static_cast<std::size_t>(newVariant)].get()) {
     foeTransform = body;
     this->body = body;
     body->SetParent(&transform(), false);
@@ -314,7 +315,7 @@ void Troop::Move() {
   }
 }
 
-float Troop::DistanceTo(sg::Vector3 Pos) const { return sg::Vector3::Distance(transform().position(), Pos); }
+float Troop::DistanceTo(sg::Vector3 point) const { return sg::Vector3::Distance(transform().position(), point); }
 
 bool Troop::IsFoe(const Troop* t) const {
   return t && t != this && t->alive() && t->gameObject().activeInHierarchy() && !t->isDead &&
@@ -441,18 +442,18 @@ bool Troop::TakeHit(bool) {
   return true;
 }
 
-void Troop::TakeFatalHit(bool isThrow, Troop* tp) {
+void Troop::TakeFatalHit(bool thrown, Troop* from) {
   if (isKilled) return;
   if (health > 0) {
     --health;
     return;
   }
   Fall();
-  Die(isThrow);
-  if (tp) {
-    tp->foe.reset();
-    tp->stopPunch = false;
-    tp->delayTimer = 0;
+  Die(thrown);
+  if (from) {
+    from->foe.reset();
+    from->stopPunch = false;
+    from->delayTimer = 0;
   }
 }
 

@@ -96,16 +96,18 @@ class Troop : public sg::Component {
   void Update() override;
   void OnTriggerEnter(sg::Collider& other) override;
 
-  // Sending out (the fight manager's SpawnTroops).
-  void SendOut(sg::Vector3 Pos, bool enemy, TroopBase* baseP, std::shared_ptr<sg::Material> mat, TroopBase* cFs);
-  void SendOutForPlayer(sg::Vector3 Pos, bool enemy, TroopBase* baseP, std::shared_ptr<sg::Material> mat, int var);
+  // Sending out (the fight manager's SendTroop).
+  void SendOut(sg::Vector3 position, bool enemy, TroopBase* foeBase, std::shared_ptr<sg::Material> material,
+               TroopBase* sender);
+  void SendOutForPlayer(sg::Vector3 position, bool enemy, TroopBase* foeBase, std::shared_ptr<sg::Material> material,
+                        int newVariant);
   void ResetTroop();
-  void ApplyVariant(int VarNo);
+  void ApplyVariant(int newVariant);
   void SetKinematic(bool yes, sg::Vector3 pos, bool isUp);
 
   void Move();
   bool FindFoe();
-  float DistanceTo(sg::Vector3 Pos) const;
+  float DistanceTo(sg::Vector3 point) const;
 
   // Animation events.
   void Punch();
@@ -116,8 +118,8 @@ class Troop : public sg::Component {
 
   void AttackBase();
   void HitBase(sg::Collider& others);
-  bool TakeHit(bool troops);
-  void TakeFatalHit(bool isThrow, Troop* tp);
+  bool TakeHit(bool byTroop);
+  void TakeFatalHit(bool thrown, Troop* from);
   void Die(bool isUp);
   void ResetPos();
 
@@ -136,8 +138,8 @@ class Troop : public sg::Component {
     sg::Quaternion rotation;
   };
 
-  void TakeSide(bool enemy, TroopBase* baseP, std::shared_ptr<sg::Material> mat);
-  void Place(sg::Vector3 Pos);
+  void TakeSide(bool enemy, TroopBase* foeBase, std::shared_ptr<sg::Material> material);
+  void Place(sg::Vector3 position);
   void CollectBodies();
   void ThrowClock();
   void Remove();

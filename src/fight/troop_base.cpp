@@ -41,7 +41,7 @@ void TroopBase::Reflect(sg::TypeBuilder<TroopBase>& r) {
   r.Method("CallPlane", &TroopBase::CallPlane);
   r.Method("BreakPieces", &TroopBase::BreakPieces);
   r.Validate([](TroopBase& s, sg::Validator& v) {
-    if (s.minBatchDelay > s.maxBatchDelay) v.Error("minBatchDelay", "is above maxspawnTimer");
+    if (s.minBatchDelay > s.maxBatchDelay) v.Error("minBatchDelay", "is above maxBatchDelay");
     if (s.enemyBase.get() == &s) v.Error("enemyBase", "must be the other side's base");
   });
 }
@@ -93,13 +93,13 @@ sg::Sequence TroopBase::BatchSequence() {
   }
 }
 
-void TroopBase::SendPlayerTroop(int var) {
+void TroopBase::SendPlayerTroop(int variant) {
   if (!troopFight) return;
-  const int c = troopFight->TakeFromStock(var);
-  if (c >= 0 && spawnPoint) troopFight->SendTroop(spawnPoint->position(), false, enemyBase.get(), this, var);
+  const int c = troopFight->TakeFromStock(variant);
+  if (c >= 0 && spawnPoint) troopFight->SendTroop(spawnPoint->position(), false, enemyBase.get(), this, variant);
   if (c <= 0) {
-    if (var >= 0 && var < static_cast<int>(hiddenButtons.size()))
-      if (sg::GameObject* grey = hiddenButtons[static_cast<std::size_t>(var)].get()) grey->SetActive(true);
+    if (variant >= 0 && variant < static_cast<int>(hiddenButtons.size()))
+      if (sg::GameObject* grey = hiddenButtons[static_cast<std::size_t>(variant)].get()) grey->SetActive(true);
     if (troopFight->tutorialPanel) troopFight->tutorialPanel->SetActive(false);
   }
 }
@@ -145,11 +145,11 @@ void TroopBase::CheckOutcome() {
   }
 }
 
-void TroopBase::TakeDamage(float val) {
+void TroopBase::TakeDamage(float damage) {
   if (!troopFight || troopFight->isOver) return;
   if (health > 0) {
-    health -= val;
-    const float a = troopFight->baseHitPower * val;
+    health -= damage;
+    const float a = troopFight->baseHitPower * damage;
     troopFight->playerPower += isEnemy ? a : -a;
     return;
   }

@@ -59,10 +59,10 @@ class TroopBase : public sg::Component {
   void OnTriggerEnter(sg::Collider& other) override;
 
   void StartSending();
-  void SendPlayerTroop(int var);
+  void SendPlayerTroop(int variant);
   Troop* FirstAttacker();
   void CheckOutcome();
-  void TakeDamage(float val);
+  void TakeDamage(float damage);
   void StartWin();
   void CallPlane();
   void BreakPieces();

@@ -69,14 +69,14 @@ void TroopFightManager::Reflect(sg::TypeBuilder<TroopFightManager>& r) {
   r.Method("SaveHighestVariant", &TroopFightManager::SaveHighestVariant);
   r.Method("ResetStock", &TroopFightManager::ResetStock);
   r.Validate([](TroopFightManager& m, sg::Validator& v) {
-    if (m.sideMaterials.size() < 2) v.Error("enemyMat", "needs the player's dress (entry 0) and the enemy's (entry 1)");
+    if (m.sideMaterials.size() < 2) v.Error("sideMaterials", "needs the player's dress (entry 0) and the enemy's (entry 1)");
     if (m.enemyPower == 0) v.Error("enemyPower", "the power bar's scale must not be 0");
     auto perVariant = [&v](const char* field, std::size_t n) {
       if (n != 0 && n < static_cast<std::size_t>(kVariants))
         v.Error(field, "needs one entry per troop variant (" + std::to_string(kVariants) + ")");
     };
-    perVariant("troopsCount", m.stockTexts.size());
-    perVariant("TroopsButton", m.deployButtons.size());
+    perVariant("stockTexts", m.stockTexts.size());
+    perVariant("deployButtons", m.deployButtons.size());
   });
 }
 
@@ -187,28 +187,28 @@ float TroopFightManager::EnemyTroopCount() const {
   return x;
 }
 
-int TroopFightManager::TakeFromStock(int VarNo) {
-  if (VarNo < 0 || VarNo >= static_cast<int>(stocks.size())) return -1;
-  int& stock = stocks[static_cast<std::size_t>(VarNo)];
+int TroopFightManager::TakeFromStock(int variant) {
+  if (variant < 0 || variant >= static_cast<int>(stocks.size())) return -1;
+  int& stock = stocks[static_cast<std::size_t>(variant)];
   const int c = stock - 1;
   if (c < 0) {
     stock = 0;
-    ShowStock(VarNo);
-    if (sg::Button* b = At(deployButtons, VarNo)) b->interactable = false;
+    ShowStock(variant);
+    if (sg::Button* b = At(deployButtons, variant)) b->interactable = false;
   } else {
     stock = c;
-    ShowStock(VarNo);
-    UpdateDeployButton(VarNo);
+    ShowStock(variant);
+    UpdateDeployButton(variant);
   }
   return c;
 }
 
-void TroopFightManager::UpdateDeployButton(int var) {
-  if (sg::Button* b = At(deployButtons, var)) b->interactable = StockOf(var) > 0;
+void TroopFightManager::UpdateDeployButton(int variant) {
+  if (sg::Button* b = At(deployButtons, variant)) b->interactable = StockOf(variant) > 0;
 }
 
-void TroopFightManager::ShowStock(int var) {
-  if (sg::Text* t = At(stockTexts, var)) t->SetText(CountText(StockOf(var)));
+void TroopFightManager::ShowStock(int variant) {
+  if (sg::Text* t = At(stockTexts, variant)) t->SetText(CountText(StockOf(variant)));
 }
 
 // Troops ----------------------------------------------------------------------------------------
@@ -233,7 +233,7 @@ void TroopFightManager::Forget(Troop& t) {
     std::erase_if(base->attackers, [&t](const sg::Ref<Troop>& e) { return e.get() == &t; });
 }
 
-Troop* TroopFightManager::SendTroop(sg::Vector3 pos, bool enemy, TroopBase* baseP, TroopBase* CfS, int var) {
+Troop* TroopFightManager::SendTroop(sg::Vector3 pos, bool enemy, TroopBase* target, TroopBase* sender, int variant) {
   Troop* t = TakeFallen();
   if (t) {
     Forget(*t);
@@ -244,9 +244,10 @@ Troop* TroopFightManager::SendTroop(sg::Vector3 pos, bool enemy, TroopBase* base
     if (!t) return nullptr;
   }
   t->troopFight = this;
-  std::shared_ptr<sg::Material> mat = sideMaterials.size() > (enemy ? 1u : 0u) ? sideMaterials[enemy ? 1 : 0] : nullptr;
-  if (enemy) t->SendOut(pos, true, baseP, mat, CfS);
-  else t->SendOutForPlayer(pos, false, baseP, mat, var);
+  std::shared_ptr<sg::Material> material =
+      sideMaterials.size() > (enemy ? 1u : 0u) ? sideMaterials[enemy ? 1 : 0] : nullptr;
+  if (enemy) t->SendOut(pos, true, target, material, sender);
+  else t->SendOutForPlayer(pos, false, target, material, variant);
   PlaySpawnEffect(t->transform().position());
   return t;
 }
@@ -256,10 +257,10 @@ Troop* TroopFightManager::SendTroop(sg::Vector3 pos, bool enemy, TroopBase* base
 void TroopFightManager::PlayNext(std::vector<sg::Ref<sg::GameObject>>& pool, int& next, sg::Vector3 pos) {
   if (pool.empty()) return;
   if (next >= static_cast<int>(pool.size())) next = 0;
-  if (sg::GameObject* fx = pool[static_cast<std::size_t>(next)].get()) {
-    fx->SetActive(false);
-    fx->transform().SetPosition(pos);
-    fx->SetActive(true);
+  if (sg::GameObject* effect = pool[static_cast<std::size_t>(next)].get()) {
+    effect->SetActive(false);
+    effect->transform().SetPosition(pos);
+    effect->SetActive(true);
   }
   next = (next + 1) % static_cast<int>(pool.size());
 }
@@ -295,9 +296,9 @@ void TroopFightManager::SaveFightWon() {
   }
 }
 
-void TroopFightManager::SaveStock(int VarNo) {
-  if (VarNo < 0 || VarNo >= static_cast<int>(stocks.size())) return;
-  world().prefs().SetInt(keys::HostageCountKey(VarNo), StockOf(VarNo));
+void TroopFightManager::SaveStock(int variant) {
+  if (variant < 0 || variant >= static_cast<int>(stocks.size())) return;
+  world().prefs().SetInt(keys::HostageCountKey(variant), StockOf(variant));
 }
 
 void TroopFightManager::SaveHighestVariant() {
@@ -305,7 +306,7 @@ void TroopFightManager::SaveHighestVariant() {
   world().prefs().SetInt(keys::hostageVariantPref.name, highestVariant);
 }
 
-void TroopFightManager::ResetStock(int VarNo) { world().prefs().SetInt(keys::HostageCountKey(VarNo), 0); }
+void TroopFightManager::ResetStock(int variant) { world().prefs().SetInt(keys::HostageCountKey(variant), 0); }
 
 void TroopFightManager::Explode(sg::Vector3) {
   if (!isOver) isOver = true;

@@ -88,22 +88,22 @@ class TroopFightManager : public sg::Component {
   void UpdateBaseHitPower(bool isEnemy);
   float EnemyTroopCount() const;
   int TotalStock() const;
-  int TakeFromStock(int VarNo);
-  void ShowStock(int var);
+  int TakeFromStock(int variant);
+  void ShowStock(int variant);
   // A deploy button is pressable only while its stock holds a troop.
-  void UpdateDeployButton(int var);
-  // Sends a troop out at pos: an enemy marching on baseP (sent by CfS), or a player troop of
-  // variant var marching on baseP. Returns it (null without a template to make one from).
-  Troop* SendTroop(sg::Vector3 pos, bool enemy, TroopBase* baseP, TroopBase* CfS, int var);
+  void UpdateDeployButton(int variant);
+  // Sends a troop out at pos: an enemy marching on target (sent by sender), or a player troop of
+  // the given variant marching on target. Returns it (null without a template to make one from).
+  Troop* SendTroop(sg::Vector3 pos, bool enemy, TroopBase* target, TroopBase* sender, int variant);
   void PlayBlastEffect(sg::Vector3 pos);
   void PlayHitEffect(sg::Vector3 pos);
   void PlaySpawnEffect(sg::Vector3 pos);
 
   // Bound to the level's controls.
   void SaveFightWon();
-  void SaveStock(int VarNo);
+  void SaveStock(int variant);
   void SaveHighestVariant();
-  void ResetStock(int VarNo);
+  void ResetStock(int variant);
   void Explode(sg::Vector3 pos);
 
   // The stock of a variant (0 outside the variants).
@@ -115,7 +115,7 @@ class TroopFightManager : public sg::Component {
   void ReadSaved();
   void ShowStocks();
   void ChooseBackground();
-  // A fallen troop that is off the field and may be sent out again, taken from troops1.
+  // A fallen troop that is off the field and may be sent out again, taken from fallenTroops.
   Troop* TakeFallen();
   // Nothing keeps aiming at a troop that changes sides or starts over.
   void Forget(Troop& t);
