@@ -45,8 +45,8 @@ class GunShopView {
     if (!list.is_array()) return out;
     for (const sg::Json& path : list) {
       if (!path.is_string()) continue;
-      sg::Json sI = ReadField(ComponentNamed(world_.Find(path.get<std::string>()), "ShopEntry"), "number");
-      if (sI.is_number_integer()) out.push_back(sI.get<int>());
+      sg::Json number = ReadField(ComponentNamed(world_.Find(path.get<std::string>()), "ShopEntry"), "number");
+      if (number.is_number_integer()) out.push_back(number.get<int>());
     }
     return out;
   }
@@ -142,15 +142,17 @@ void DefendLevelManager::Reflect(sg::TypeBuilder<DefendLevelManager>& r) {
   r.Method("ShowRewardGun", &DefendLevelManager::ShowRewardGun);
   r.Validate([](DefendLevelManager& m, sg::Validator& v) {
     if (m.backgrounds.empty()) v.Error("backgrounds", "a defend level needs at least one background");
-    if (m.gateHealths.empty()) v.Error("health", "needs the gate health of at least one defend level");
+    if (m.gateHealths.empty()) v.Error("gateHealths", "needs the gate health of at least one defend level");
     if (m.enemyCounts.empty()) v.Error("enemyCounts", "needs the enemy count of at least one defend level");
     if (m.enemyCounts.size() != m.gateHealths.size() || m.enemyVariants.size() != m.gateHealths.size())
-      v.Error("enemyCounts", "spawns, enemyVar and health need one entry for each designed defend level");
-    if (m.backgrounds.size() > m.gateHealths.size()) v.Error("health", "every designed background needs its gate health");
+      v.Error("enemyCounts",
+              "enemyCounts, enemyVariants and gateHealths need one entry for each designed defend level");
+    if (m.backgrounds.size() > m.gateHealths.size())
+      v.Error("gateHealths", "every designed background needs its gate health");
     if (m.skies.size() != m.fogColors.size()) v.Error("fogColors", "needs one fog colour for each sky");
     if (m.backgrounds.size() > m.skies.size()) v.Error("skies", "every designed background needs its sky");
-    if (m.startPoints.empty()) v.Error("startPos", "needs at least one start point");
-    if (m.maxBatchDelay < m.minBatchDelay) v.Error("maxBatchDelay", "is below minSpawnTimer");
+    if (m.startPoints.empty()) v.Error("startPoints", "needs at least one start point");
+    if (m.maxBatchDelay < m.minBatchDelay) v.Error("maxBatchDelay", "is below minBatchDelay");
   });
 }
 
@@ -305,10 +307,10 @@ void DefendLevelManager::HidePlay() {
   }
 }
 
-void DefendLevelManager::DamageGate(float Damage) {
+void DefendLevelManager::DamageGate(float damage) {
   if (!isOver) {
-    if (Damage < healthLeft_) {
-      healthLeft_ -= Damage;
+    if (damage < healthLeft_) {
+      healthLeft_ -= damage;
     } else {
       // The blow that brings the gate down; the bar keeps what was left before it.
       isOver = true;
@@ -379,20 +381,20 @@ sg::Sequence DefendLevelManager::WinSequence() {
   }
 }
 
-void DefendLevelManager::AddKills(int no) {
-  killCount += no;
+void DefendLevelManager::AddKills(int kills) {
+  killCount += kills;
   std::string text = std::to_string(killCount);
   if (killCountText) killCountText->SetText(text);
   if (killCountCanvasText) killCountCanvasText->SetText(text);
   if (killCountAnimator) killCountAnimator->SetTrigger("go");
 }
 
-void DefendLevelManager::ShowBlastCombo(int addNo, sg::Vector3 Pos) {
-  combo += addNo;
+void DefendLevelManager::ShowBlastCombo(int kills, sg::Vector3 position) {
+  combo += kills;
   comboColor = AirWaveManager::BlastComboColor(combo, comboColor);
   if (comboLabel) {
     sg::Camera* cam = mainCamera ? mainCamera.get() : sg::Camera::main(world());
-    sg::Vector3 s = cam ? cam->WorldToScreenPoint(Pos) : Pos;
+    sg::Vector3 s = cam ? cam->WorldToScreenPoint(position) : position;
     comboLabel->SetPosition({s.x, s.y, 0});
   }
   if (comboText) {

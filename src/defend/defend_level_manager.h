@@ -7,9 +7,9 @@
 // frame and switches itself off; the level start switches it on again, and from then on it
 // spawns.
 //
-// The gun shop (gsM) is linked as an object and reached by the names it registers
-// ("gunSHopNoPref", "unownedGuns" with each entry's "sI", "gunAdButton",
-// "SetBadge", "GrantDefendGun"); without one the saved keys stand in.
+// The gun shop (gunShop) is linked as an object and reached by the names it registers
+// ("rewardCounter", "offeredGun", "unownedGuns" with each entry's "number", "gunAdButton",
+// "SetBadge", "GrantDefendGun", "isAdLevel"); without one the saved keys stand in.
 #pragma once
 
 #include <memory>
@@ -115,10 +115,10 @@ class DefendLevelManager : public sg::Component {
 
   int DrawVariant();
   sg::Vector3 StartPoint();
-  void DamageGate(float Damage);
+  void DamageGate(float damage);
   void CountKill();
-  void AddKills(int no);
-  void ShowBlastCombo(int addNo, sg::Vector3 Pos);
+  void AddKills(int kills);
+  void ShowBlastCombo(int kills, sg::Vector3 position);
   void ClearCombo();
   void UpdateHealthBar();
   void DestroyGate();

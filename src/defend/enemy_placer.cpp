@@ -14,23 +14,23 @@ void EnemyPlacer::Reflect(sg::TypeBuilder<EnemyPlacer>& r) {
   r.Field("personMaterials", &EnemyPlacer::personMaterials);
 }
 
-sg::GameObject* EnemyPlacer::PlaceBarrel(sg::Vector3 Pos) {
+sg::GameObject* EnemyPlacer::PlaceBarrel(sg::Vector3 position) {
   if (!barrelTemplate) return nullptr;
   sg::GameObject* b = world().Instantiate(*barrelTemplate, peopleParent.get());
   b->SetActive(false);
-  b->transform().SetPosition(Pos);
+  b->transform().SetPosition(position);
   b->SetActive(true);
   return b;
 }
 
-sg::GameObject* EnemyPlacer::PlacePerson(sg::Vector3 Pos, bool isRoaming,
-                                           const std::vector<sg::Ref<sg::Transform>>& mPos, int matNo) {
+sg::GameObject* EnemyPlacer::PlacePerson(sg::Vector3 position, bool isRoaming,
+                                         const std::vector<sg::Ref<sg::Transform>>& roamPoints, int material) {
   if (!personTemplate) return nullptr;
   sg::GameObject* go = world().Instantiate(*personTemplate, peopleParent.get());
-  go->transform().SetPosition(Pos);
+  go->transform().SetPosition(position);
   GroundPerson* e = go->GetComponent<GroundPerson>();
   if (e) {
-    if (isRoaming) e->roamPoints = mPos;
+    if (isRoaming) e->roamPoints = roamPoints;
     e->isRoaming = isRoaming;
   }
   go->SetActive(true);
@@ -40,8 +40,10 @@ sg::GameObject* EnemyPlacer::PlacePerson(sg::Vector3 Pos, bool isRoaming,
     e->Revive();
   }
   if (e->mesh) {
-    if (matNo >= 0 && matNo < static_cast<int>(personMaterials.size())) e->mesh->SetMaterial(personMaterials[static_cast<std::size_t>(matNo)]);
-    else if (!personMaterials.empty()) sg::log::Warn("{}: enemyManager has no material {}", gameObject().path(), matNo);
+    if (material >= 0 && material < static_cast<int>(personMaterials.size()))
+      e->mesh->SetMaterial(personMaterials[static_cast<std::size_t>(material)]);
+    else if (!personMaterials.empty())
+      sg::log::Warn("{}: EnemyPlacer has no material {}", gameObject().path(), material);
   }
   return go;
 }

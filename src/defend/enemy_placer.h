@@ -23,9 +23,9 @@ class EnemyPlacer : public sg::Component {
   std::vector<std::shared_ptr<sg::Material>> personMaterials;
 
   // Returns the created object (null when the template is missing).
-  sg::GameObject* PlacePerson(sg::Vector3 Pos, bool isRoaming, const std::vector<sg::Ref<sg::Transform>>& mPos,
-                               int matNo);
-  sg::GameObject* PlaceBarrel(sg::Vector3 Pos);
+  sg::GameObject* PlacePerson(sg::Vector3 position, bool isRoaming,
+                              const std::vector<sg::Ref<sg::Transform>>& roamPoints, int material);
+  sg::GameObject* PlaceBarrel(sg::Vector3 position);
 };
 
 }  // namespace game

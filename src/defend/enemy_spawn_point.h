@@ -1,4 +1,4 @@
-// A marker in a scene that asks the enemy manager, when the level begins, for a ground person
+// A marker in a scene that asks the enemy placer, when the level begins, for a ground person
 // (roaming between its points or standing) or an explosive barrel at its own position.
 #pragma once
 

@@ -29,7 +29,7 @@ constexpr float kRocketThrowUp = 110, kRocketThrowPower = 800, kRocketThrowRadiu
 constexpr float kThrowUp = 100, kThrowPower = 500, kThrowRadius = 20;
 
 void PlayDie() {
-  if (AudioManager* am = AudioManager::instance.get()) am->PlayDie();
+  if (AudioManager* audio = AudioManager::instance.get()) audio->PlayDie();
 }
 }  // namespace
 
@@ -70,7 +70,7 @@ void GroundPerson::Reflect(sg::TypeBuilder<GroundPerson>& r) {
   r.Method("WalkToGate", &GroundPerson::WalkToGate);
   r.Validate([](GroundPerson& e, sg::Validator& v) {
     if (!e.isDefendEnemy) return;
-    if (e.variantHealths.empty()) v.Error("health", "a defend enemy needs the hits of at least variant 0");
+    if (e.variantHealths.empty()) v.Error("variantHealths", "a defend enemy needs the hits of at least variant 0");
     if (e.punchDamages.empty()) v.Error("punchDamages", "a defend enemy needs the punch damage of at least variant 0");
     if (!e.reachPoint) v.Error("reachPoint", "a defend enemy needs a reach point");
   });
@@ -200,7 +200,7 @@ void GroundPerson::OnTriggerEnter(sg::Collider& other) {
     Trigger("punch");
     return;
   }
-  // A defend enemy at the gate has isDone set, so bullets pass it by.
+  // A defend enemy at the gate is already marked hit, so bullets pass it by.
   if (other.gameObject().CompareTag("bullet") && !isHit_) {
     isHit_ = true;
     KillByBullet(other.transform().position());

@@ -71,9 +71,9 @@ void MissileLauncher::Reflect(sg::TypeBuilder<MissileLauncher>& r) {
   r.Method("DrawArc", &MissileLauncher::DrawArc);
   r.Method("FollowArc", &MissileLauncher::FollowArc);
   r.Validate([](MissileLauncher& t, sg::Validator& v) {
-    if (t.maxMarkerX < t.minMarkerX) v.Error("maxMarkerX", "is below minXclamp");
-    if (t.maxMarkerY < t.minMarkerY) v.Error("maxMarkerY", "is below minYclamp");
-    if (t.missiles.empty()) v.Error("bombList", "the launcher needs at least one missile");
+    if (t.maxMarkerX < t.minMarkerX) v.Error("maxMarkerX", "is below minMarkerX");
+    if (t.maxMarkerY < t.minMarkerY) v.Error("maxMarkerY", "is below minMarkerY");
+    if (t.missiles.empty()) v.Error("missiles", "the launcher needs at least one missile");
   });
 }
 
@@ -95,7 +95,7 @@ void MissileLauncher::Start() {
   if (aimMarker && !markerSizes.empty()) {
     int model = session ? session->rocketModel : 0;
     if (model < 0 || model >= static_cast<int>(markerSizes.size())) {
-      sg::log::Warn("{}: TrajectoryScript.radius has no entry for rocket model {}", gameObject().path(), model);
+      sg::log::Warn("{}: MissileLauncher.markerSizes has no entry for rocket model {}", gameObject().path(), model);
       model = std::clamp(model, 0, static_cast<int>(markerSizes.size()) - 1);
     }
     aimMarker->SetLocalScale(sg::Vector3::one() * static_cast<float>(markerSizes[static_cast<std::size_t>(model)]));
@@ -155,10 +155,10 @@ void MissileLauncher::MoveMarker() {
 
 void MissileLauncher::TurnView() {
   sg::Input& input = sg::Input::Of(world());
-  auto aimGun = [this] {
+  auto aimGunAtMarker = [this] {
     if (gun && aimMarker) gun->LookAt(aimMarker->position());
   };
-  if (input.touchCount() == 0 || input.GetTouch(0).phase != sg::TouchPhase::Moved) return aimGun();
+  if (input.touchCount() == 0 || input.GetTouch(0).phase != sg::TouchPhase::Moved) return aimGunAtMarker();
   sg::Vector2 d = input.GetTouch(0).deltaPosition;
   viewTurnSpeed = kSteerRotationSpeed;
   viewPitch = d.x * kSteerRotationSpeed / 18 * kSwipeRadians;
@@ -173,7 +173,7 @@ void MissileLauncher::TurnView() {
   t.SetLocalEulerAngles({x, y, 0});
   // Unlike the gun turret's, the steered rotation never runs past the limits.
   targetRotation = {x, y, 0};
-  aimGun();
+  aimGunAtMarker();
 }
 
 float MissileLauncher::ClampAngle(float angle, float min, float max) {
