@@ -147,7 +147,7 @@ namespace {
 ShopStage* Showcase(GunShop* shop) { return shop ? shop->stage.get() : nullptr; }
 
 void ShowPart(GunShop* shop, sg::Ref<sg::GameObject> ShopStage::*part, bool on) {
-  if (ShopStage* sO = Showcase(shop)) ShowObject((sO->*part).get(), on);
+  if (ShopStage* stage = Showcase(shop)) ShowObject((stage->*part).get(), on);
 }
 
 }  // namespace
@@ -316,12 +316,12 @@ void BonusLevelManager::GrantExtraTime(bool isSuccess) {
 
 // Kills and combos -------------------------------------------------------------------------------
 
-void BonusLevelManager::AddKill(sg::Vector3 Pos) {
+void BonusLevelManager::AddKill(sg::Vector3 position) {
   SetText(killText, std::to_string(killTarget - (kills_ + 1)));
   ++kills_;
   SetText(moneyText, std::to_string(MoneyFor(kills_)));
   if (scoreMeter) scoreMeter->ShowPoints(static_cast<float>(kills_));
-  ShowBlastCombo(1, Pos);
+  ShowBlastCombo(1, position);
   if (kills_ >= killTarget) {
     isClockRunning = false;
     isOver = true;
@@ -340,13 +340,13 @@ int BonusLevelManager::ComboColorIndex(int combo, int current) {
   return current;
 }
 
-void BonusLevelManager::ShowBlastCombo(int addNo, sg::Vector3 Pos) {
-  combo += addNo;
+void BonusLevelManager::ShowBlastCombo(int kills, sg::Vector3 position) {
+  combo += kills;
   comboColor = ComboColorIndex(combo, comboColor);
   if (comboLabel) {
     sg::Camera* cam = mainCamera ? mainCamera.get() : sg::Camera::main(world());
     if (cam) {
-      sg::Vector3 s = cam->WorldToScreenPoint(Pos);
+      sg::Vector3 s = cam->WorldToScreenPoint(position);
       comboLabel->SetPosition({s.x, s.y, 0});
     }
   }
@@ -363,12 +363,12 @@ void BonusLevelManager::ClearCombo() { combo = 0; }
 
 // Vehicle chain ----------------------------------------------------------------------------------
 
-void BonusLevelManager::PlaceAtFront(BonusVehicle& vm, int minGap, int maxGap) {
+void BonusLevelManager::PlaceAtFront(BonusVehicle& vehicle, int minGap, int maxGap) {
   sg::Random& rnd = world().random();
   const float x = static_cast<float>(rnd.Range(-3, 4));
   const float z = vehicleSpawnPoint.z + static_cast<float>(rnd.Range(minGap, maxGap));
-  vm.PlaceFirst({x, 0, z});
-  vehicleSpawnPoint = vm.transform().position();
+  vehicle.PlaceFirst({x, 0, z});
+  vehicleSpawnPoint = vehicle.transform().position();
 }
 
 sg::Sequence BonusLevelManager::VehicleChain() {
@@ -376,19 +376,19 @@ sg::Sequence BonusLevelManager::VehicleChain() {
   vehicleSpawnPoint = plane + sg::Vector3(0, 0, static_cast<float>(world().random().Range(40, 60)));
   // A copy: a vehicle destroyed while the chain is laid out is moved by RecycleVehicle.
   std::vector<sg::Ref<BonusVehicle>> list = isBoat ? boats : trucks;
-  for (auto& vm : list) {
-    if (!vm) continue;
-    vm->isFirstSpawn = true;
-    PlaceAtFront(*vm, 10, 15);
-    vm->gameObject().SetActive(true);
+  for (auto& vehicle : list) {
+    if (!vehicle) continue;
+    vehicle->isFirstSpawn = true;
+    PlaceAtFront(*vehicle, 10, 15);
+    vehicle->gameObject().SetActive(true);
     co_await sg::Wait(kVehicleGap);
   }
 }
 
-void BonusLevelManager::RecycleVehicle(BonusVehicle& vm) {
-  vm.gameObject().SetActive(false);
-  PlaceAtFront(vm, 10, 20);
-  vm.gameObject().SetActive(true);
+void BonusLevelManager::RecycleVehicle(BonusVehicle& vehicle) {
+  vehicle.gameObject().SetActive(false);
+  PlaceAtFront(vehicle, 10, 20);
+  vehicle.gameObject().SetActive(true);
 }
 
 // End --------------------------------------------------------------------------------------------
@@ -405,7 +405,7 @@ int BonusLevelManager::MoneyFor(int kills) const {
   return kills * kMoneyPerKill;
 }
 
-void BonusLevelManager::EndLevel(bool istimeUp) {
+void BonusLevelManager::EndLevel(bool timeUp) {
   if (isWon) return;
   isWon = true;
   Show(timeUpPanel, false);
@@ -417,17 +417,17 @@ void BonusLevelManager::EndLevel(bool istimeUp) {
     economy->SetReward(0, true);
   }
   HidePanels(true);
-  StartCoroutine(ChestSequence(istimeUp));
+  StartCoroutine(ChestSequence(timeUp));
   if (LevelSession* session = Session(); session && interface)
     if (auto* name = Entry(interface->rocketModelNames, session->rocketModel)) SetText(hudRocketNameText, *name);
   if (auto* gun = Entry(gunNames, GunRewardCounter())) SetText(hudGunNameText, *gun);
   Show(indicator, false);
 }
 
-sg::Sequence BonusLevelManager::ChestSequence(bool istimeUp) {
+sg::Sequence BonusLevelManager::ChestSequence(bool timeUp) {
   sg::Time& time = world().time();
   sg::Tweens& tw = sg::Tweens::Of(world());
-  if (!istimeUp) {
+  if (!timeUp) {
     time.timeScale = kChestSlowScale;
     co_await sg::Wait(0.4f);
     time.timeScale = 1;
@@ -453,7 +453,7 @@ sg::Sequence BonusLevelManager::ChestSequence(bool istimeUp) {
   if (chestSmoke) chestSmoke->Play();
   co_await sg::Wait(1.6f);
 
-  if (PlaneShop* sM = PlaneShop::Instance.get()) ShowObject(sM->levelLock.get(), false);
+  if (PlaneShop* planeShop = PlaneShop::Instance.get()) ShowObject(planeShop->levelLock.get(), false);
   ShowPart(FindGunShop(), &ShopStage::lockedLook, false);
   ShowPart(FindGunShop(), &ShopStage::base, false);
   ShowPart(FindGunShop(), &ShopStage::unlockedLook, true);
@@ -494,7 +494,7 @@ void BonusLevelManager::ShowRewards() {
     }
   } else if (reached > 0) {
     LevelSession* session = Session();
-    if (ShopStage* sO = Showcase(shop)) sO->ShowModel((session ? session->rocketModel : 0) + 1, false);
+    if (ShopStage* stage = Showcase(shop)) stage->ShowModel((session ? session->rocketModel : 0) + 1, false);
     Show(unlockPanel, true);
   }
   if (rewardContainer)
@@ -517,7 +517,8 @@ void BonusLevelManager::GrantMeterRewards(bool isSuccess) {
     if (session) session->SavePrefs(keys::rocketNoPref.name, session->rocketModel);
     world().prefs().SetFloat(keys::RocketfillAmountPref.name, 0);
   }
-  if (ShopStage* sO = Showcase(shop); sO && sO->rocketModels) sO->rocketModels->gameObject().SetActive(true);
+  if (ShopStage* stage = Showcase(shop); stage && stage->rocketModels)
+    stage->rocketModels->gameObject().SetActive(true);
   if (shop && shop->celebration) shop->celebration->RewardCollected(kClaimSeconds);
   Show(rewardSmoke, true);
   Invoke("MoveToNextLevel", kClaimSeconds);

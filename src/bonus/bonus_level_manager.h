@@ -131,11 +131,11 @@ class BonusLevelManager : public sg::Component {
 
   // The scene's start control: switches the manager on, which begins the level.
   void BeginLevel();
-  void AddKill(sg::Vector3 Pos);
-  void RecycleVehicle(BonusVehicle& vm);
-  void ShowBlastCombo(int addNo, sg::Vector3 Pos);
+  void AddKill(sg::Vector3 position);
+  void RecycleVehicle(BonusVehicle& vehicle);
+  void ShowBlastCombo(int kills, sg::Vector3 position);
   void ClearCombo();
-  void EndLevel(bool istimeUp);
+  void EndLevel(bool timeUp);
   void EndAfterTimeUp();
   void WatchAdForExtraTime();
   void GrantExtraTime(bool isSuccess);
@@ -174,8 +174,8 @@ class BonusLevelManager : public sg::Component {
   void RequestReward(const std::string& placement, void (BonusLevelManager::*grant)(bool));
   sg::Sequence StartSequence();
   sg::Sequence VehicleChain();
-  sg::Sequence ChestSequence(bool istimeUp);
-  void PlaceAtFront(BonusVehicle& vm, int minGap, int maxGap);
+  sg::Sequence ChestSequence(bool timeUp);
+  void PlaceAtFront(BonusVehicle& vehicle, int minGap, int maxGap);
   void SaveCounter();
   LevelSession* Session();
   GunShop* FindGunShop() const;

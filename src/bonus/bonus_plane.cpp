@@ -40,7 +40,7 @@ void BonusPlane::Reflect(sg::TypeBuilder<BonusPlane>& r) {
   r.Field("bonusLevel", &BonusPlane::bonusLevel);
   r.Method("EnableMovement", &BonusPlane::EnableMovement);
   r.Validate([](BonusPlane& f, sg::Validator& v) {
-    if (f.minPlaneX > f.maxPlaneX) v.Error("minPlaneX", "is above planemaxXClamp");
+    if (f.minPlaneX > f.maxPlaneX) v.Error("minPlaneX", "is above maxPlaneX");
   });
 }
 

@@ -69,11 +69,11 @@ void BonusScoreMeter::Start() {
     if (auto* s = Entry(rocketSprites, RocketModel() + 1)) rocketImage->SetSprite(*s);
 }
 
-void BonusScoreMeter::ShowGun(int gNO) {
+void BonusScoreMeter::ShowGun(int gun) {
   const bool gunLeft = !bonusLevel || bonusLevel->HasGunLeft();
   if (gunLeft) {
     if (gunImage)
-      if (auto* s = Entry(gunSprites, gNO)) gunImage->SetSprite(*s);
+      if (auto* s = Entry(gunSprites, gun)) gunImage->SetSprite(*s);
     return;
   }
   if (gunImage)
@@ -144,15 +144,15 @@ void BonusScoreMeter::CheckMarkers() {
   }
 }
 
-void BonusScoreMeter::ShowReward(int no) {
+void BonusScoreMeter::ShowReward(int marker) {
   if (rewardPopup) {
     rewardPopup->SetActive(false);
     rewardPopup->SetActive(true);
   }
   if (rewardPicture)
-    if (auto* s = Entry(collectedSprites, no)) rewardPicture->SetSprite(*s);
-  if (no >= 0 && no < static_cast<int>(markerImages.size()) && markerImages[static_cast<std::size_t>(no)])
-    sg::Tweens::Of(world()).PunchScale(markerImages[static_cast<std::size_t>(no)]->transform(),
+    if (auto* s = Entry(collectedSprites, marker)) rewardPicture->SetSprite(*s);
+  if (marker >= 0 && marker < static_cast<int>(markerImages.size()) && markerImages[static_cast<std::size_t>(marker)])
+    sg::Tweens::Of(world()).PunchScale(markerImages[static_cast<std::size_t>(marker)]->transform(),
                                        sg::Vector3::one() * kPunch, kPunchSeconds, kPunchVibrato, kPunchElasticity);
   if (collectEffect) {
     collectEffect->Stop(true, true);

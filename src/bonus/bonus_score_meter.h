@@ -60,9 +60,9 @@ class BonusScoreMeter : public sg::Component {
   void Start() override;
 
   void ShowPoints(float currentPoint);
-  void ShowGun(int gNO);
+  void ShowGun(int gun);
   void CheckMarkers();
-  void ShowReward(int no);
+  void ShowReward(int marker);
 
   float Fill() const { return fill_; }
   bool IsFull() const { return isFull_; }

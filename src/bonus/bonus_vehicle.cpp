@@ -51,9 +51,9 @@ bool BonusVehicle::TakeHit() {
   return true;
 }
 
-void BonusVehicle::PlaceFirst(sg::Vector3 Pos) {
+void BonusVehicle::PlaceFirst(sg::Vector3 position) {
   sg::Transform& t = transform();
-  t.SetPosition({Pos.x, t.position().y, Pos.z});
+  t.SetPosition({position.x, t.position().y, position.z});
 }
 
 void BonusVehicle::OnTriggerEnter(sg::Collider& other) {

@@ -32,7 +32,7 @@ class BonusVehicle : public sg::Component {
 
   // A rocket hit: true when it destroyed the vehicle (which is then inactive).
   bool TakeHit();
-  void PlaceFirst(sg::Vector3 Pos);
+  void PlaceFirst(sg::Vector3 position);
 
   int Model() const { return model_; }
 
