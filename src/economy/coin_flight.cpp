@@ -57,8 +57,8 @@ sg::Sequence CoinFlight::Flight(float x, float y, sg::Ref<sg::Transform> target,
   // One flight at a time: two flights reading the same coins would count each coin twice.
   if (flying_) co_await sg::WaitWhile([this] { return flying_; });
   int left = total;  // what this flight still holds back
-  sg::ParticleSystem* fx = particles.get();
-  if (!fx) {
+  sg::ParticleSystem* effect = particles.get();
+  if (!effect) {
     Release(left);
     co_return;
   }
@@ -69,12 +69,12 @@ sg::Sequence CoinFlight::Flight(float x, float y, sg::Ref<sg::Transform> target,
   std::vector<bool> reached(static_cast<std::size_t>(count), false);
   int landed = 0;
 
-  fx->transform().SetPosition({x, y, 0});
-  fx->emission.enabled = true;
-  fx->emission.rateOverTime = 0;
-  fx->emission.bursts = {sg::ParticleBurst{0, count}};
-  fx->maxParticles = std::max(fx->maxParticles, count);
-  fx->Play();
+  effect->transform().SetPosition({x, y, 0});
+  effect->emission.enabled = true;
+  effect->emission.rateOverTime = 0;
+  effect->emission.bursts = {sg::ParticleBurst{0, count}};
+  effect->maxParticles = std::max(effect->maxParticles, count);
+  effect->Play();
   co_await sg::Wait(kBurstSeconds);
 
   if (!particles || particles->particleCount() == 0) {
@@ -117,9 +117,9 @@ sg::Sequence CoinFlight::Flight(float x, float y, sg::Ref<sg::Transform> target,
           Release(share);
           buzzPhase = !buzzPhase;
           if (buzzPhase)
-            if (VibrationManager* vm = VibrationManager::instance.get()) vm->VibrateCoin();
+            if (VibrationManager* haptics = VibrationManager::instance.get()) haptics->VibrateCoin();
           if (isDaily)
-            if (EconomyManager* eco = EconomyManager::Instance.get()) eco->CheckButtons();
+            if (EconomyManager* economy = EconomyManager::Instance.get()) economy->CheckButtons();
         }
       }
     }

@@ -124,12 +124,12 @@ int EconomyManager::CountPrice(const std::vector<int>& table, int n) {
   return ClampToInt(base * kCountFactor2);
 }
 
-int EconomyManager::BaseReward(const std::vector<int>& table, int levelNo) {
+int EconomyManager::BaseReward(const std::vector<int>& table, int level) {
   if (table.empty()) return 0;
   const int last = static_cast<int>(table.size()) - 1;
-  levelNo = std::max(levelNo, 0);
+  level = std::max(level, 0);
   // From the next-to-last index on the reward is half the extended price.
-  return levelNo < last ? table[levelNo] : BasePrice(table, levelNo) / 2;
+  return level < last ? table[level] : BasePrice(table, level) / 2;
 }
 
 // Lifecycle ---------------------------------------------------------------------------------------
@@ -209,18 +209,18 @@ void EconomyManager::SetRewardRange() {
   minReward = maxReward / 2;
 }
 
-void EconomyManager::SetUpgradePrice(bool isUpgrade) {
-  if (isUpgrade) levelCost = BasePrice(priceTable, levelUpgrades);
+void EconomyManager::SetUpgradePrice(bool isLevelUpgrade) {
+  if (isLevelUpgrade) levelCost = BasePrice(priceTable, levelUpgrades);
   else countCost = CountPrice(priceTable, countUpgrades);
 }
 
-void EconomyManager::SetReward(float currentpower, bool isbase) {
-  if (isbase) {
+void EconomyManager::SetReward(float power, bool isBase) {
+  if (isBase) {
     currentReward = maxReward;
   } else {
     const float W = session ? session->winPower : 0;
     const float P = session ? session->passPower : 0;
-    const float p = currentpower;
+    const float p = power;
     if (p >= W) currentReward = maxReward;
     else if (p <= P) currentReward = minReward;
     else
@@ -337,11 +337,11 @@ void EconomyManager::AddStartRocket(bool isRv) {
   if (analytics_) analytics_->UpgradePurchased(false, LevelNumber() + 1, countUpgrades + 1, isRv);
 }
 
-void EconomyManager::AddStartLevels(int Val, bool isRv) {
+void EconomyManager::AddStartLevels(int levels, bool isRv) {
   // The first upgrade counts the starting 1 as 0, so the points go 1, 10, 20, 30, ...
   const int from = startLevel == 1 ? 0 : startLevel;
-  startLevel = from + Val;
-  if (swarm) swarm->BuyLevels(Val);
+  startLevel = from + levels;
+  if (swarm) swarm->BuyLevels(levels);
   world().prefs().SetInt(keys::currentLevelPref.name, startLevel);
   FlashLevelText();
   if (sg::Transform* t = levelButtonTransform.get()) Punch(*t, kButtonPunchSeconds, 10, 1);
@@ -349,10 +349,10 @@ void EconomyManager::AddStartLevels(int Val, bool isRv) {
   if (analytics_) analytics_->UpgradePurchased(true, LevelNumber() + 1, levelUpgrades + 1, isRv);
 }
 
-void EconomyManager::ShowRocketName(const std::string& RocketName) {
+void EconomyManager::ShowRocketName(const std::string& rocketName) {
   FlashLevelText();
   PunchLevelText();
-  SetText(rocketNameText, RocketName);
+  SetText(rocketNameText, rocketName);
   if (sg::Animator* a = upgradePanelAnimator.get()) a->SetTrigger("Upgrade");
 }
 
@@ -385,8 +385,8 @@ void EconomyManager::PayLevelReward() {
   if (analytics_) analytics_->MoneyTransaction(false, currentReward, ui->cash, "levelEnd rewards", kNoShop);
 }
 
-float EconomyManager::MultiplyReward(float Val) {
-  const float amount = static_cast<float>(currentReward) * Val;
+float EconomyManager::MultiplyReward(float multiplier) {
+  const float amount = static_cast<float>(currentReward) * multiplier;
   if (analytics_) analytics_->MoneyTransaction(false, static_cast<int>(amount), cash(), "DynamicRewardedBar", kNoShop);
   sg::Ref<LevelInterface> ui(Interface());
   world().After(kSkipAfterMultiplySeconds, [ui] {
@@ -395,14 +395,14 @@ float EconomyManager::MultiplyReward(float Val) {
   return amount;
 }
 
-void EconomyManager::PlayCoinBurst(sg::Vector3 Pos) {
+void EconomyManager::PlayCoinBurst(sg::Vector3 position) {
   if (coinBursts.empty()) return;
   if (nextCoinBurst < 0 || nextCoinBurst >= static_cast<int>(coinBursts.size())) nextCoinBurst = 0;
-  if (sg::GameObject* fx = coinBursts[nextCoinBurst].get()) {
+  if (sg::GameObject* burst = coinBursts[nextCoinBurst].get()) {
     // Switching it off and on again restarts its effect where the target broke.
-    fx->SetActive(false);
-    fx->transform().SetPosition(Pos);
-    fx->SetActive(true);
+    burst->SetActive(false);
+    burst->transform().SetPosition(position);
+    burst->SetActive(true);
   }
   nextCoinBurst = (nextCoinBurst + 1) % static_cast<int>(coinBursts.size());
 }

@@ -96,11 +96,11 @@ class EconomyManager : public sg::Component {
   // The price table rules, for any table of at least one entry.
   static int BasePrice(const std::vector<int>& table, int n);
   static int CountPrice(const std::vector<int>& table, int n);
-  static int BaseReward(const std::vector<int>& table, int levelNo);
+  static int BaseReward(const std::vector<int>& table, int level);
 
   void SetRewardRange();
-  void SetUpgradePrice(bool isUpgrade);
-  void SetReward(float currentpower, bool isbase);
+  void SetUpgradePrice(bool isLevelUpgrade);
+  void SetReward(float power, bool isBase);
   void CheckButtons();
   void DisplayInfo();
 
@@ -111,16 +111,16 @@ class EconomyManager : public sg::Component {
   void GrantCountAd(bool isSuccess);
   void GrantLevelAd(bool isSuccess);
   void AddStartRocket(bool isRv);
-  void AddStartLevels(int Val, bool isRv);
-  void ShowRocketName(const std::string& RocketName);
+  void AddStartLevels(int levels, bool isRv);
+  void ShowRocketName(const std::string& rocketName);
   void UnlockLevelButton();
   void EndTextSettling();
 
   void PayLevelReward();
   // The level reward times the meter's multiplier; reported, then the level is skipped on
   // after a moment. The caller flies the amount to the counter.
-  float MultiplyReward(float Val);
-  void PlayCoinBurst(sg::Vector3 Pos);
+  float MultiplyReward(float multiplier);
+  void PlayCoinBurst(sg::Vector3 position);
 
  private:
   LevelInterface* Interface() const;

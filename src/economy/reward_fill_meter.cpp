@@ -110,8 +110,8 @@ void RewardFillMeter::Start() {
       Show(self->nextButton, true);
       Show(self->retryButton, true);
       Show(self->unlockPanel, true);
-      GunShop* gs = GunShop::Instance.get();
-      if (gs && gs->isAdLevel) {
+      GunShop* gunShop = GunShop::Instance.get();
+      if (gunShop && gunShop->isAdLevel) {
         if (self->unlockAnimator) self->unlockAnimator->SetTrigger("DefenRv");
         Show(self->defendNextButton, true);
       }

@@ -39,13 +39,13 @@ void RewardMultiplierMeter::Awake() {
   world().time().timeScale = 1;
 }
 
-void RewardMultiplierMeter::SetReward(int Val) {
-  if (Val < 0 || Val >= static_cast<int>(multipliers.size())) {
-    sg::log::Warn("{}: the meter has no zone {}", gameObject().path(), Val);
+void RewardMultiplierMeter::SetReward(int zone) {
+  if (zone < 0 || zone >= static_cast<int>(multipliers.size())) {
+    sg::log::Warn("{}: the meter has no zone {}", gameObject().path(), zone);
     return;
   }
-  currentMultiplier = multipliers[Val];
-  shownReward = std::trunc(multipliers[Val] * reward);
+  currentMultiplier = multipliers[zone];
+  shownReward = std::trunc(multipliers[zone] * reward);
   if (sg::Text* t = rewardText.get()) t->SetText(fmt::format("+{}", static_cast<long long>(shownReward)));
 }
 
@@ -81,7 +81,7 @@ void RewardMultiplierMeter::GrantMultiplyAd(bool isSuccess) {
   if (payout)
     payout.flight->Fly(static_cast<float>(screen.width / 2), static_cast<float>(screen.height / 2), 0,
                                            sg::Ref<sg::Transform>(payout.counter), value, false);
-  if (AudioManager* am = AudioManager::instance.get()) am->Play("cash");
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play("cash");
 }
 
 SG_REGISTER_COMPONENT(RewardMultiplierMeter)

@@ -39,8 +39,8 @@ class RewardMultiplierMeter : public sg::Component {
 
   void Awake() override;
 
-  // The needle entered zone Val (called by the needle's animation).
-  void SetReward(int Val);
+  // The needle entered the zone (called by the needle's animation).
+  void SetReward(int zone);
   // The multiply button.
   void OfferMultiplyAd();
   void GrantMultiplyAd(bool isSuccess);

@@ -16,8 +16,8 @@ void ShopPayouts::Reflect(sg::TypeBuilder<ShopPayouts>& r) {
   r.Method("ShowNoAdsNotice", &ShopPayouts::ShowNoAdsNotice);
 }
 
-void ShopPayouts::FlyPayout(float x, float y, float val, bool isDaily) {
-  if (payoutFlight) payoutFlight->Fly(x, y, 0, cashCounter, val, isDaily);
+void ShopPayouts::FlyPayout(float x, float y, float value, bool isDaily) {
+  if (payoutFlight) payoutFlight->Fly(x, y, 0, cashCounter, value, isDaily);
 }
 
 void ShopPayouts::FlyEndReward(float x, float y) {

@@ -1,6 +1,6 @@
-// The shop's game-wide services for scenes that have no shop manager: the coin flight that
+// The shop's game-wide services for scenes that have no plane shop: the coin flight that
 // pays payouts (payoutFlight) and the end-of-level one (endFlight), the cash counter they fly to
-// (cashCounter), and the notice shown when no rewarded ad is available. A shop manager offers
+// (cashCounter), and the notice shown when no rewarded ad is available. The plane shop offers
 // the same fields and operations under the same names, and callers find either through
 // PayoutFlightOf, so a scene can swap one for the other without code changes.
 #pragma once
@@ -31,14 +31,14 @@ class ShopPayouts : public sg::Component {
   sg::Ref<sg::Transform> cashCounter;
   sg::Ref<sg::Animator> noAdsNotice;
 
-  void FlyPayout(float x, float y, float val, bool isDaily);
+  void FlyPayout(float x, float y, float value, bool isDaily);
   void FlyEndReward(float x, float y);
   // Shows the notice that no rewarded ad is available.
   void ShowNoAdsNotice();
 };
 
 // The payout flight of the shop on this object and the counter it flies to: the object's
-// first component that registers the links "payoutFlight" and "cashCounter" (the shop manager, or
+// first component that registers the links "payoutFlight" and "cashCounter" (the plane shop, or
 // the stand-in above). Both are null when there is none.
 struct PayoutFlight {
   CoinFlight* flight = nullptr;
@@ -46,7 +46,7 @@ struct PayoutFlight {
   explicit operator bool() const { return flight && counter; }
 };
 PayoutFlight PayoutFlightOf(sg::GameObject* shop);
-// The scene's payout flight: the shop manager's, else the stand-in's.
+// The scene's payout flight: the plane shop's, else the stand-in's.
 PayoutFlight ScenePayoutFlight(sg::World& world);
 
 }  // namespace game

@@ -52,9 +52,9 @@ void UnlockMeter::Reflect(sg::TypeBuilder<UnlockMeter>& r) {
   r.Method("Decline", &UnlockMeter::Decline);
 }
 
-float UnlockMeter::ShareFor(int unlocked, float firstLoad, float designerShare) {
-  if (unlocked == 4) return kFifthShare;
-  if (unlocked != 3 && firstLoad == 1) return kLaterShare;
+float UnlockMeter::ShareFor(int completed, float firstDone, float designerShare) {
+  if (completed == 4) return kFifthShare;
+  if (completed != 3 && firstDone == 1) return kLaterShare;
   return designerShare;
 }
 
@@ -165,11 +165,11 @@ bool UnlockMeter::AssignReward() {
 }
 
 void UnlockMeter::ShowItem(const std::string& name, const std::string& sprite, const std::vector<sg::Color>& colors,
-                            int no) {
+                            int item) {
   if (itemNameText) itemNameText->SetText(name);
   if (!itemImage) return;
   itemImage->SetSprite(sprite);
-  if (no >= 0 && no < static_cast<int>(colors.size())) itemImage->color = colors[static_cast<std::size_t>(no)];
+  if (item >= 0 && item < static_cast<int>(colors.size())) itemImage->color = colors[static_cast<std::size_t>(item)];
 }
 
 void UnlockMeter::Complete() {

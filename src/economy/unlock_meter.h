@@ -74,8 +74,8 @@ class UnlockMeter : public sg::Component {
   void Decline();
 
   // The share added per level for the saved state.
-  static float ShareFor(int rewardUnlockedNo, float rewradFirstLoad, float designerShare);
-  // Whether a progress may complete in this mission (levelNoPref + 1).
+  static float ShareFor(int completed, float firstDone, float designerShare);
+  // Whether a progress may complete in this mission (the level number + 1).
   static bool MayComplete(float progress, int mission);
 
   bool completed() const { return completed_; }
@@ -90,7 +90,7 @@ class UnlockMeter : public sg::Component {
   void ShowPercent();
   void RequestClaim(void (UnlockMeter::*grant)(bool));
   void RemoveMeter();
-  void ShowItem(const std::string& name, const std::string& sprite, const std::vector<sg::Color>& colors, int no);
+  void ShowItem(const std::string& name, const std::string& sprite, const std::vector<sg::Color>& colors, int item);
   float fill() const;
   ShopEntry* PlaneEntry(int plane) const;
   // The shop's celebration panel, else the one on the offer.
