@@ -94,12 +94,12 @@ void DailyCard::SetReward() {
   if (skinNameText && drawn && drawn->number == picture) skinNameText->SetText(drawn->itemName);
 }
 
-void DailyCard::ShowState(int dayno) {
-  if (day <= dayno) {
+void DailyCard::ShowState(int claimed) {
+  if (day <= claimed) {
     ShowClaimed();
     return;
   }
-  if (day == dayno + 1) {
+  if (day == claimed + 1) {
     if (timer() && timer()->claimable == 1) ShowClaimable();
     else ShowLocked();
     if (PlaneShop* s = shop()) s->nextDailyCard = &gameObject();
@@ -176,12 +176,13 @@ void DailyCard::GrantReward(bool isSuccess) {
     // A coin day, or a skin day with no epic skin left to give: its coins.
     LevelInterface* ui = LevelInterface::Instance.get();
     const int cash = ui ? ui->cash : 0;
-    if (AnalyticsReporter* ps = AnalyticsReporter::Instance.get()) ps->MoneyTransaction(false, coins, coins + cash, "DailyRewards", "NO SHOP");
+    if (AnalyticsReporter* analytics = AnalyticsReporter::Instance.get())
+      analytics->MoneyTransaction(false, coins, coins + cash, "DailyRewards", "NO SHOP");
     // The coins and the day are written together at the claim; the flight only shows the
     // coins landing, so closing the game during it loses nothing.
     if (ui) ui->AddCash(static_cast<float>(coins));
     countDay();
-    if (EconomyManager* eco = EconomyManager::Instance.get()) eco->CheckButtons();
+    if (EconomyManager* economy = EconomyManager::Instance.get()) economy->CheckButtons();
     const sg::Vector3 at = transform().position();
     if (s) s->FlyPayout(at.x, at.y, static_cast<float>(coins), true);
     shop::PlaySound("cash");

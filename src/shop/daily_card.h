@@ -64,8 +64,8 @@ class DailyCard : public sg::Component {
   void Start() override;
 
   void SetReward();
-  // dayno: cards claimed so far.
-  void ShowState(int dayno);
+  // claimed: cards claimed so far.
+  void ShowState(int claimed);
   void ShowClaimed();
   void ShowClaimable();
   void ShowLocked();

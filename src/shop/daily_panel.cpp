@@ -37,9 +37,9 @@ namespace {
 constexpr std::uint64_t kTicksPerMs = 10'000;
 }  // namespace
 
-float DailyPanel::Remaining(std::uint64_t now, std::uint64_t from, float msToWait) {
+float DailyPanel::Remaining(std::uint64_t now, std::uint64_t from, float lengthMs) {
   const std::uint64_t elapsedMs = (now - from) / kTicksPerMs;  // wraps when the clock went back
-  return (msToWait - static_cast<float>(elapsedMs)) / 1000.0f;
+  return (lengthMs - static_cast<float>(elapsedMs)) / 1000.0f;
 }
 
 std::string DailyPanel::FormatRemaining(float seconds) {
@@ -123,9 +123,9 @@ void DailyPanel::RestartWait() {
   world().prefs().SetString(keys::LastTimeClicked, std::to_string(waitStartTicks));
 }
 
-void DailyPanel::SetClaimable(int val) {
-  claimable = val;
-  world().prefs().SetInt(keys::isDailyLockTimerPref.name, val);
+void DailyPanel::SetClaimable(int value) {
+  claimable = value;
+  world().prefs().SetInt(keys::isDailyLockTimerPref.name, value);
 }
 
 void DailyPanel::Claimed() {

@@ -44,7 +44,7 @@ class DailyPanel : public sg::Component {
   void ShowCards();
   bool MakeClaimableWhenDue();
   void RestartWait();
-  void SetClaimable(int val);
+  void SetClaimable(int value);
   // After a claim: the wait towards the next card shows again.
   void Claimed();
   // The back button: the panel goes and the plane flies on.
@@ -52,9 +52,9 @@ class DailyPanel : public sg::Component {
 
   // "23h 04m 09s".
   static std::string FormatRemaining(float seconds);
-  // Seconds left of a wait of waitMs begun at from, at now; a clock that reads earlier
+  // Seconds left of a wait of lengthMs begun at from, at now; a clock that reads earlier
   // than from wraps to a huge elapsed time, so the wait is over.
-  static float Remaining(std::uint64_t now, std::uint64_t from, float msToWait);
+  static float Remaining(std::uint64_t now, std::uint64_t from, float lengthMs);
 
   int cardsClaimed() const;
   bool allClaimed() const;

@@ -66,8 +66,8 @@ void GunShop::Awake() {
 }
 
 bool GunShop::isDefendLevel() const {
-  LevelSession* gm = session ? session.get() : LevelSession::Instance.get();
-  return gm && gm->isDefendLevel;
+  LevelSession* levelSession = session ? session.get() : LevelSession::Instance.get();
+  return levelSession && levelSession->isDefendLevel;
 }
 
 void GunShop::Start() {
@@ -105,8 +105,8 @@ void GunShop::CloseShop() {
   MovePlane();
 }
 
-void GunShop::SelectGun(int gunNo) {
-  selectedGun = gunNo;
+void GunShop::SelectGun(int gun) {
+  selectedGun = gun;
   world().prefs().SetInt(keys::gunNoPref, selectedGun);
   if (turret) turret->SetUpGuns(false);
 }
@@ -122,8 +122,8 @@ void GunShop::GrantEntry(bool isSuccess) {
 
 // Rewards ----------------------------------------------------------------------------------------
 
-void GunShop::Grant(int gunNo) {
-  if (ShopEntry* gun = shop::At(entries, gunNo); gun && !gun->owned()) gun->Unlock();
+void GunShop::Grant(int gun) {
+  if (ShopEntry* entry = shop::At(entries, gun); entry && !entry->owned()) entry->Unlock();
 }
 
 void GunShop::ClaimWinGun() {
@@ -157,8 +157,8 @@ void GunShop::GrantDefendGun(float) {
   if (gunAdButton) world().Destroy(gunAdButton.get());
 }
 
-void GunShop::ChooseMeterGun(bool IsFilled) {
-  if (IsFilled) {
+void GunShop::ChooseMeterGun(bool meterFilled) {
+  if (meterFilled) {
     if (stage) stage->ShowUnlocked();
     SetBadge(rewardGun);
     ++rewardCounter;
@@ -182,14 +182,14 @@ int GunShop::ChooseBonusGun() {
   int gun = rewardCounter < 0 ? 0 : rewardCounter;
   if (n > 0 && rewardCounter > n - 1) gun = unownedGuns[static_cast<std::size_t>(world().random().Range(0, n))]->number;
   offeredGun = rewardGun = gun;
-  LevelSession* gm = session ? session.get() : LevelSession::Instance.get();
-  if (stage) stage->ShowBonusModels((gm ? gm->rocketModel : 0) + 1, gun);
+  LevelSession* levelSession = session ? session.get() : LevelSession::Instance.get();
+  if (stage) stage->ShowBonusModels((levelSession ? levelSession->rocketModel : 0) + 1, gun);
   // For the rest of the scene only: the bonus level names the offered gun by it.
   rewardCounter = gun;
   return gun;
 }
 
-void GunShop::MarkBonusGun(int gNo) { SetBadge(gNo); }
+void GunShop::MarkBonusGun(int gun) { SetBadge(gun); }
 
 void GunShop::LowerRewardCounter() {
   --rewardCounter;
@@ -198,9 +198,9 @@ void GunShop::LowerRewardCounter() {
 
 // Badges -----------------------------------------------------------------------------------------
 
-void GunShop::SetBadge(int no) {
-  newGunBadge = no;
-  world().prefs().SetInt(keys::gunShopindiPref.name, no);
+void GunShop::SetBadge(int gun) {
+  newGunBadge = gun;
+  world().prefs().SetInt(keys::gunShopindiPref.name, gun);
 }
 
 void GunShop::ShowBadges() {

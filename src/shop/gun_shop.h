@@ -2,7 +2,7 @@
 // a newly offered gun, and the guns other features give away (the unlock meter, the offer
 // after a win, the bonus level's chest and the defend level). Guns are never sold for coins.
 //
-// The reward counter "gunSHopNoPref" rises when a gun meter completes and falls with every
+// The reward counter (saved as "gunSHopNoPref") rises when a gun meter completes and falls with every
 // gun unlocked; the meter reads it as a position among the guns not yet owned, the bonus and
 // defend levels as a gun number.
 #pragma once
@@ -62,18 +62,18 @@ class GunShop : public sg::Component {
 
   void OpenShop();
   void CloseShop();
-  void SelectGun(int gunNo);
+  void SelectGun(int gun);
   void BuyEntryWithAd();
   void GrantEntry(bool isSuccess);
   void ClaimWinGun();
   void GrantWinGun(bool isSuccess);
   void GrantRewardGun();
   void GrantDefendGun(float delay);
-  void ChooseMeterGun(bool IsFilled);
+  void ChooseMeterGun(bool meterFilled);
   int ChooseBonusGun();
-  void MarkBonusGun(int gNo);
+  void MarkBonusGun(int gun);
   void LowerRewardCounter();
-  void SetBadge(int no);
+  void SetBadge(int gun);
   void ShowBadges();
   void HideBadges();
   void StopPlane();
@@ -84,7 +84,7 @@ class GunShop : public sg::Component {
  private:
   bool isDefendLevel() const;
   sg::Ref<sg::GameObject> coveredMenu_;
-  void Grant(int gunNo);
+  void Grant(int gun);
 };
 
 }  // namespace game

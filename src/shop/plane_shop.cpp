@@ -121,23 +121,23 @@ void PlaneShop::Start() {
 
 // Selection ----------------------------------------------------------------------------------
 
-void PlaneShop::SelectPlane(int planeNo) {
-  selectedPlane = planeNo;
+void PlaneShop::SelectPlane(int plane) {
+  selectedPlane = plane;
   world().prefs().SetInt(keys::planeNoPref.name, selectedPlane);
   if (playerPlane) playerPlane->ShowChosenPlane();
 }
 
-void PlaneShop::SelectSkin(int selectNo, int matNo) {
-  skinKind = selectNo;
+void PlaneShop::SelectSkin(int kind, int skin) {
+  skinKind = kind;
   sg::Prefs& prefs = world().prefs();
   sg::Prefs::Transaction saving(prefs);  // the category and the skin in use, together
   prefs.SetInt(keys::planeSkinSelectNoPref.name, skinKind);
-  if (selectNo != 0) {
-    epicSkin = matNo;
-    prefs.SetInt(keys::planeEpicSkinNoPref.name, matNo);
+  if (kind != 0) {
+    epicSkin = skin;
+    prefs.SetInt(keys::planeEpicSkinNoPref.name, skin);
   } else {
-    commonSkin = matNo;
-    prefs.SetInt(keys::planeCommonSkinNoPref.name, matNo);
+    commonSkin = skin;
+    prefs.SetInt(keys::planeCommonSkinNoPref.name, skin);
   }
   if (playerPlane) playerPlane->ApplySkin();
 }
@@ -148,17 +148,17 @@ std::shared_ptr<sg::Material> PlaneShop::Skin(const std::vector<std::shared_ptr<
   return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(i)] : nullptr;
 }
 
-void PlaneShop::HideEpicExtras(sg::Transform* planeObj) {
-  if (!planeObj) return;
-  for (int s = 0; s < planeObj->childCount(); ++s) {
-    sg::Transform* skin = planeObj->GetChild(s);
+void PlaneShop::HideEpicExtras(sg::Transform* extras) {
+  if (!extras) return;
+  for (int s = 0; s < extras->childCount(); ++s) {
+    sg::Transform* skin = extras->GetChild(s);
     for (int p = 0; p < skin->childCount(); ++p) skin->GetChild(p)->gameObject().SetActive(false);
   }
 }
 
-void PlaneShop::ShowExtra(sg::Transform* planeObj, int skinNo, int jetNo) {
-  sg::Transform* skin = planeObj ? planeObj->GetChild(skinNo) : nullptr;
-  if (sg::Transform* part = skin ? skin->GetChild(jetNo) : nullptr) part->gameObject().SetActive(true);
+void PlaneShop::ShowExtra(sg::Transform* extras, int skin, int plane) {
+  sg::Transform* skinExtras = extras ? extras->GetChild(skin) : nullptr;
+  if (sg::Transform* part = skinExtras ? skinExtras->GetChild(plane) : nullptr) part->gameObject().SetActive(true);
 }
 
 std::shared_ptr<sg::Material> PlaneShop::CurrentSkinMaterial() {
@@ -166,26 +166,26 @@ std::shared_ptr<sg::Material> PlaneShop::CurrentSkinMaterial() {
                            epicExtras.get(), selectedPlane, normalBlade.get());
 }
 
-std::shared_ptr<sg::Material> PlaneShop::DressPlaneModel(int SelectedNo, int skinNo, sg::Transform* planeObj,
-                                                             int jetNo, sg::GameObject* normalBldObj) {
-  HideEpicExtras(planeObj);
-  if (SelectedNo == 0) {
-    Show(normalBldObj, true);
-    return Skin(commonSkinMaterials, skinNo);
+std::shared_ptr<sg::Material> PlaneShop::DressPlaneModel(int kind, int skin, sg::Transform* extras, int plane,
+                                                         sg::GameObject* blade) {
+  HideEpicExtras(extras);
+  if (kind == 0) {
+    Show(blade, true);
+    return Skin(commonSkinMaterials, skin);
   }
-  Show(normalBldObj, skinNo != kBladeSkin);
-  ShowExtra(planeObj, skinNo, jetNo);
-  return Skin(epicSkinMaterials, skinNo);
+  Show(blade, skin != kBladeSkin);
+  ShowExtra(extras, skin, plane);
+  return Skin(epicSkinMaterials, skin);
 }
 
-void PlaneShop::ShowEpicExtras(sg::Transform* planeObj, int jetNo, sg::GameObject* normalBldObj, int SKinNo) {
-  HideEpicExtras(planeObj);
+void PlaneShop::ShowEpicExtras(sg::Transform* extras, int plane, sg::GameObject* blade, int skin) {
+  HideEpicExtras(extras);
   if (skinKind == 0) {
-    Show(normalBldObj, true);
+    Show(blade, true);
     return;
   }
-  Show(normalBldObj, epicSkin != kBladeSkin);
-  ShowExtra(planeObj, SKinNo, jetNo);
+  Show(blade, epicSkin != kBladeSkin);
+  ShowExtra(extras, skin, plane);
 }
 
 void PlaneShop::ApplyPlaneSkin() {
@@ -225,14 +225,14 @@ void PlaneShop::CloseShop() {
   LevelInterface::flags(world()).openUnlockShop = false;
 }
 
-void PlaneShop::ShowTab(int shopNo) {
-  if (shopNo < 0 || shopNo >= static_cast<int>(tabs.size())) return;
-  currentTab_ = shopNo;
+void PlaneShop::ShowTab(int tab) {
+  if (tab < 0 || tab >= static_cast<int>(tabs.size())) return;
+  currentTab_ = tab;
   for (auto& c : tabs) Show(c, false);
-  sg::GameObject* tab = tabs[static_cast<std::size_t>(shopNo)].get();
-  Show(tab, true);
-  if (tab && tab->transform().childCount() > 0) {
-    sg::Transform* items = tab->transform().GetChild(0);
+  sg::GameObject* shown = tabs[static_cast<std::size_t>(tab)].get();
+  Show(shown, true);
+  if (shown && shown->transform().childCount() > 0) {
+    sg::Transform* items = shown->transform().GetChild(0);
     for (int i = 0; i < items->childCount(); ++i)
       if (auto* item = items->GetChild(i)->gameObject().GetComponent<ShopEntry>()) item->Refresh();
   }
@@ -241,11 +241,11 @@ void PlaneShop::ShowTab(int shopNo) {
     if (!header) continue;
     sg::Transform* first = header->transform().GetChild(0);
     sg::Transform* unselected = first ? first->GetChild(1) : nullptr;
-    if (unselected) unselected->gameObject().SetActive(h != shopNo);
-    header->SetBool("on", h == shopNo);
+    if (unselected) unselected->gameObject().SetActive(h != tab);
+    header->SetBool("on", h == tab);
   }
-  if (tabBackground && shopNo < static_cast<int>(tabColors.size()))
-    tabBackground->color = tabColors[static_cast<std::size_t>(shopNo)];
+  if (tabBackground && tab < static_cast<int>(tabColors.size()))
+    tabBackground->color = tabColors[static_cast<std::size_t>(tab)];
   Show(levelLock, false);
 }
 
@@ -272,13 +272,13 @@ void PlaneShop::MovePlane() {
 
 // Badges ---------------------------------------------------------------------------------------
 
-void PlaneShop::SetBadge(bool isPlane, int no) {
+void PlaneShop::SetBadge(bool isPlane, int item) {
   if (isPlane) {
-    newPlaneBadge = no;
-    world().prefs().SetInt(keys::planeShopindiPref.name, no);
+    newPlaneBadge = item;
+    world().prefs().SetInt(keys::planeShopindiPref.name, item);
   } else {
-    newSkinBadge = no;
-    world().prefs().SetInt(keys::skinShopindiPref.name, no);
+    newSkinBadge = item;
+    world().prefs().SetInt(keys::skinShopindiPref.name, item);
   }
 }
 
@@ -302,15 +302,15 @@ void PlaneShop::HideBadges() {
 
 // Rewards --------------------------------------------------------------------------------------
 
-int PlaneShop::PlaneAtPosition(int planeNo) {
+int PlaneShop::PlaneAtPosition(int cursor) {
   shop::Prune(unownedPlanes);
   const int n = static_cast<int>(unownedPlanes.size());
   // The meter's counter drops with every plane bought in the shop and can fall below 0;
   // it then names the first plane left.
-  const int position = planeNo < 0 ? 0 : planeNo;
+  const int position = cursor < 0 ? 0 : cursor;
   if (n > 0 && position <= n - 1) return unownedPlanes[static_cast<std::size_t>(position)]->number;
   if (n > 0) return unownedPlanes[static_cast<std::size_t>(world().random().Range(0, n))]->number;
-  return planeNo;
+  return cursor;
 }
 
 ShopEntry* PlaneShop::DrawDailySkin() {
@@ -322,9 +322,9 @@ ShopEntry* PlaneShop::DrawDailySkin() {
   return skin;
 }
 
-void PlaneShop::OfferEpicSkin(int cNo) {
-  ShopEntry* offer = shop::At(epicSkinOffers, cNo);
-  int k = cNo;
+void PlaneShop::OfferEpicSkin(int skin) {
+  ShopEntry* offer = shop::At(epicSkinOffers, skin);
+  int k = skin;
   if (!offer || offer->owned()) {
     shop::Prune(unownedEpicSkins);
     if (unownedEpicSkins.empty()) {
@@ -350,10 +350,10 @@ void PlaneShop::OfferEpicSkin(int cNo) {
 }
 
 void PlaneShop::Win(bool isBase, float delay) {
-  LevelSession* gm = session ? session.get() : LevelSession::Instance.get();
-  if (!gm) return;
-  if (isBase) gm->BaseWin(delay);
-  else gm->RocketSkinWin(delay);
+  LevelSession* levelSession = session ? session.get() : LevelSession::Instance.get();
+  if (!levelSession) return;
+  if (isBase) levelSession->BaseWin(delay);
+  else levelSession->RocketSkinWin(delay);
 }
 
 void PlaneShop::ClaimSkin(bool isRv, bool isBase) {
@@ -388,7 +388,8 @@ void PlaneShop::ClaimDoubleGun() {
     if (!ok) return;
     Show(doubleGunButton, false);
     Show(doubleGunActivePanel, true);
-    if (LevelSession* gm = session ? session.get() : LevelSession::Instance.get()) gm->GrantDoubleGun();
+    if (LevelSession* levelSession = session ? session.get() : LevelSession::Instance.get())
+      levelSession->GrantDoubleGun();
   });
 }
 
@@ -401,10 +402,10 @@ void PlaneShop::OpenDailyPanel() {
 
 void PlaneShop::ClaimDailyCard() { CallOn(nextDailyCard, "GrantReward", sg::MethodArg::Bool(true)); }
 
-void PlaneShop::OpenDailySkinPanel(int val) {
+void PlaneShop::OpenDailySkinPanel(int skin) {
   if (stage) {
     stage->SwitchPlane(selectedPlane);
-    stage->SwitchSkin(1, val);
+    stage->SwitchSkin(1, skin);
   }
   Show(dailySkinPanel, true);
 }
@@ -416,12 +417,12 @@ void PlaneShop::CountDailyCard() {
 
 // Shared services --------------------------------------------------------------------------------
 
-void PlaneShop::FlyPayout(float x, float y, float val, bool isDaily) {
+void PlaneShop::FlyPayout(float x, float y, float value, bool isDaily) {
   // The caller has credited the payout; this only shows it flying in. A shop without a
   // flight of its own shows it with the scene's payout flight, else the counter shows it at once.
-  if (payoutFlight) return payoutFlight->Fly(x, y, 0, cashCounter, val, isDaily);
+  if (payoutFlight) return payoutFlight->Fly(x, y, 0, cashCounter, value, isDaily);
   if (ShopPayouts* payouts = world().FindObjectOfType<ShopPayouts>(); payouts && payouts->payoutFlight)
-    return payouts->FlyPayout(x, y, val, isDaily);
+    return payouts->FlyPayout(x, y, value, isDaily);
 }
 
 void PlaneShop::FlyEndReward(float x, float y) {

@@ -75,7 +75,7 @@ class PlaneShop : public sg::Component {
   sg::Ref<sg::GameObject> levelLock;
   sg::Ref<ShopStage> stage;
 
-  // Daily rewards (the calendar is linked as an object and called by its operation names).
+  // Daily rewards (the daily card is linked as an object and called by its operation names).
   sg::Ref<sg::GameObject> dailyPanel;
   sg::Ref<sg::GameObject> dailySkinPanel;
   sg::Ref<sg::GameObject> nextDailyCard;
@@ -111,15 +111,15 @@ class PlaneShop : public sg::Component {
   void Start() override;
 
   // Selection.
-  void SelectPlane(int planeNo);
-  void SelectSkin(int selectNo, int matNo);
+  void SelectPlane(int plane);
+  void SelectSkin(int kind, int skin);
 
   // Skin appearance.
   std::shared_ptr<sg::Material> CurrentSkinMaterial();
-  std::shared_ptr<sg::Material> DressPlaneModel(int SelectedNo, int skinNo, sg::Transform* planeObj, int jetNo,
-                                                  sg::GameObject* normalBldObj);
-  void ShowEpicExtras(sg::Transform* planeObj, int jetNo, sg::GameObject* normalBldObj, int SKinNo);
-  void HideEpicExtras(sg::Transform* planeObj);
+  std::shared_ptr<sg::Material> DressPlaneModel(int kind, int skin, sg::Transform* extras, int plane,
+                                                sg::GameObject* blade);
+  void ShowEpicExtras(sg::Transform* extras, int plane, sg::GameObject* blade, int skin);
+  void HideEpicExtras(sg::Transform* extras);
   // Dresses the scene's player plane in the current choice (the plane calls it by name).
   void ApplyPlaneSkin();
 
@@ -127,7 +127,7 @@ class PlaneShop : public sg::Component {
   void OpenShop();
   void OpenUnlockShop();
   void CloseShop();
-  void ShowTab(int shopNo);
+  void ShowTab(int tab);
   void BuyEntry();
   void BuyEntryWithAd();
   void GrantEntry(bool isSuccess);
@@ -135,17 +135,17 @@ class PlaneShop : public sg::Component {
   void MovePlane();
 
   // Badges.
-  void SetBadge(bool isPlane, int no);
+  void SetBadge(bool isPlane, int item);
   void ShowBadges();
   void HideBadges();
 
   // Rewards.
-  int PlaneAtPosition(int planeNo);
+  int PlaneAtPosition(int cursor);
   // A random epic skin not yet owned, taken off the list; null when none is left (a daily
   // skin card then pays coins).
   ShopEntry* DrawDailySkin();
   // With no epic skin left to offer the offer is skipped and offeredSkin stays -1.
-  void OfferEpicSkin(int cNo);
+  void OfferEpicSkin(int skin);
   void ClaimBaseSkin(bool isRv);
   void ClaimRocketSkin(bool isRv);
   void GrantOfferedSkin();
@@ -154,11 +154,11 @@ class PlaneShop : public sg::Component {
   // Daily rewards.
   void OpenDailyPanel();
   void ClaimDailyCard();
-  void OpenDailySkinPanel(int val);
+  void OpenDailySkinPanel(int skin);
   void CountDailyCard();
 
   // Shared services.
-  void FlyPayout(float x, float y, float val, bool isDaily);
+  void FlyPayout(float x, float y, float value, bool isDaily);
   void FlyEndReward(float x, float y);
   void ShowNoAdsNotice();
 
@@ -169,7 +169,7 @@ class PlaneShop : public sg::Component {
   void CoverMenu(bool cover);
   void Win(bool isBase, float delay);
   static std::shared_ptr<sg::Material> Skin(const std::vector<std::shared_ptr<sg::Material>>& list, int i);
-  void ShowExtra(sg::Transform* planeObj, int skinNo, int jetNo);
+  void ShowExtra(sg::Transform* extras, int skin, int plane);
 
   int currentTab_ = 0;
   sg::Ref<sg::GameObject> coveredMenu_;

@@ -252,8 +252,8 @@ void ShopEntry::BuyWithCoins() {
   if (!ui || owned() || ui->cash < price) return;
   sg::Prefs::Transaction saving(world().prefs());  // the coins paid and the item, together
   ui->ReduceCash(price);
-  if (AnalyticsReporter* ps = AnalyticsReporter::Instance.get())
-    ps->MoneyTransaction(true, price, ui->cash, gameObject().name() + placementSuffix, "NO SHOP");
+  if (AnalyticsReporter* analytics = AnalyticsReporter::Instance.get())
+    analytics->MoneyTransaction(true, price, ui->cash, gameObject().name() + placementSuffix, "NO SHOP");
   Unlock();
 }
 

@@ -84,65 +84,66 @@ void ShopStage::Show(sg::Transform* holder, bool on) {
 }
 
 // The plane model dressed in the current choice of skin.
-void ShopStage::ShowPlane(int value) {
+void ShopStage::ShowPlane(int model) {
   Show(rocketModels.get(), false);
   Show(planeModels.get(), true);
-  shop::ShowOnlyChild(planeModels.get(), value);
+  shop::ShowOnlyChild(planeModels.get(), model);
   if (PlaneShop* shop = Shop()) {
     std::shared_ptr<sg::Material> skin = shop->CurrentSkinMaterial();
     if (skin) {
-      if (sg::MeshRenderer* body = shop::At(planeBodies, value)) body->SetMaterial(skin);
+      if (sg::MeshRenderer* body = shop::At(planeBodies, model)) body->SetMaterial(skin);
       for (auto& w : wings)
         if (w) w->SetMaterial(skin);
     }
-    shop->ShowEpicExtras(epicExtras.get(), value, normalBlade.get(), shop->epicSkin);
+    shop->ShowEpicExtras(epicExtras.get(), model, normalBlade.get(), shop->epicSkin);
   }
 }
 
-void ShopStage::SwitchPlane(int jetNo) {
-  shownPlane = jetNo;
+void ShopStage::SwitchPlane(int plane) {
+  shownPlane = plane;
   Show(rocketModels.get(), false);
   Show(gunModels.get(), false);
-  ShowPlane(jetNo);
+  ShowPlane(plane);
 }
 
-void ShopStage::SwitchSkin(int selectedNo, int skinNo) {
+void ShopStage::SwitchSkin(int kind, int skin) {
   PlaneShop* shop = Shop();
   if (!shop) return;
-  std::shared_ptr<sg::Material> skin = shop->DressPlaneModel(selectedNo, skinNo, epicExtras.get(), shownPlane, normalBlade.get());
-  if (sg::MeshRenderer* body = shop::At(planeBodies, shownPlane); body && skin) body->SetMaterial(skin);
+  std::shared_ptr<sg::Material> material =
+      shop->DressPlaneModel(kind, skin, epicExtras.get(), shownPlane, normalBlade.get());
+  if (sg::MeshRenderer* body = shop::At(planeBodies, shownPlane); body && material) body->SetMaterial(material);
   std::shared_ptr<sg::Material> current = shop->CurrentSkinMaterial();
   if (current)
     for (auto& w : wings)
       if (w) w->SetMaterial(current);
 }
 
-void ShopStage::ShowModel(int value, bool isPlane) {
+void ShopStage::ShowModel(int model, bool isPlane) {
   shop::Show(container, true);
   Show(gunModels.get(), false);
   if (isPlane) {
-    ShowPlane(value);
-    shownPlane = value;
+    ShowPlane(model);
+    shownPlane = model;
     shop::Show(base, true);
   } else {
     Show(planeModels.get(), false);
     Show(rocketModels.get(), true);
-    shop::ShowOnlyChild(rocketModels.get(), value);
+    shop::ShowOnlyChild(rocketModels.get(), model);
     shop::Show(base, false);
     if (PlaneShop* shop = Shop()) shop->HideEpicExtras(epicExtras.get());
   }
   ShowUnlocked();
 }
 
-void ShopStage::ShowUnlockModel(int value, bool isPlane) {
+void ShopStage::ShowUnlockModel(int model, bool isPlane) {
   shop::Show(container, true);
   Show(gunModels.get(), false);
   if (isPlane) {
-    ShowPlane(value);
+    ShowPlane(model);
   } else {
     Show(planeModels.get(), false);
     Show(rocketModels.get(), true);
-    shop::ShowOnlyChild(rocketModels.get(), value);
+    shop::ShowOnlyChild(rocketModels.get(), model);
     if (PlaneShop* shop = Shop()) shop->HideEpicExtras(epicExtras.get());
   }
   shop::Show(base, false);
@@ -151,12 +152,12 @@ void ShopStage::ShowUnlockModel(int value, bool isPlane) {
   SetImagesAlpha(1);
 }
 
-void ShopStage::SwitchGun(int gunNo, bool isWinUI) {
+void ShopStage::SwitchGun(int gun, bool isWinUI) {
   shop::Show(container, true);
   Show(rocketModels.get(), false);
   Show(planeModels.get(), false);
   Show(gunModels.get(), true);
-  shop::ShowOnlyChild(gunModels.get(), gunNo);
+  shop::ShowOnlyChild(gunModels.get(), gun);
   if (PlaneShop* shop = Shop()) shop->HideEpicExtras(epicExtras.get());
   if (isWinUI && gunModels && gunModels->parent()) {
     sg::Transform* holder = gunModels->parent();
@@ -165,12 +166,12 @@ void ShopStage::SwitchGun(int gunNo, bool isWinUI) {
   }
 }
 
-void ShopStage::ShowBonusModels(int rocketNo, int gunNo) {
+void ShopStage::ShowBonusModels(int rocket, int gun) {
   Show(planeModels.get(), false);
   Show(rocketModels.get(), true);
   Show(gunModels.get(), true);
-  shop::ShowOnlyChild(gunModels.get(), gunNo);
-  shop::ShowOnlyChild(rocketModels.get(), rocketNo);
+  shop::ShowOnlyChild(gunModels.get(), gun);
+  shop::ShowOnlyChild(rocketModels.get(), rocket);
   shop::Show(base, false);
   if (PlaneShop* shop = Shop()) shop->HideEpicExtras(epicExtras.get());
 }

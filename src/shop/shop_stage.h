@@ -57,12 +57,12 @@ class ShopStage : public sg::Component {
 
   void StartTurn();
   void StopTurn();
-  void ShowModel(int value, bool isPlane);
-  void ShowUnlockModel(int value, bool isPlane);
-  void SwitchPlane(int jetNo);
-  void SwitchSkin(int selectedNo, int skinNo);
-  void SwitchGun(int gunNo, bool isWinUI);
-  void ShowBonusModels(int rocketNo, int gunNo);
+  void ShowModel(int model, bool isPlane);
+  void ShowUnlockModel(int model, bool isPlane);
+  void SwitchPlane(int plane);
+  void SwitchSkin(int kind, int skin);
+  void SwitchGun(int gun, bool isWinUI);
+  void ShowBonusModels(int rocket, int gun);
   void ShowLocked();
   void ShowUnlocked();
   void Hide();
@@ -70,7 +70,7 @@ class ShopStage : public sg::Component {
 
  private:
   void Show(sg::Transform* holder, bool on);
-  void ShowPlane(int value);
+  void ShowPlane(int model);
   void SetImagesAlpha(float a);
   PlaneShop* Shop() const;
   bool PressStartsTurn(const sg::Input& input) const;

@@ -19,11 +19,11 @@ int LevelNumber(sg::World& world, const sg::Ref<LevelInterface>& linked) {
 }
 
 void PlaySound(const std::string& name) {
-  if (AudioManager* am = AudioManager::instance.get()) am->Play(name);
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play(name);
 }
 
 void VibrateSuccess() {
-  if (VibrationManager* vm = VibrationManager::instance.get()) vm->VibrateSuccess();
+  if (VibrationManager* haptics = VibrationManager::instance.get()) haptics->VibrateSuccess();
 }
 
 void RequestReward(const std::string& placement, const sg::Object& owner, std::function<void(bool)> grant) {
