@@ -25,7 +25,7 @@ void AdManager::Awake() {
   world().DontDestroyOnLoad(&gameObject());
 }
 
-// The shop's notice that no ad is available: the shop manager's, else whatever in the scene
+// The shop's notice that no ad is available: the plane shop's, else whatever in the scene
 // offers the notice by that name (the shop's stand-in in scenes without a shop). A notice
 // whose widget is not linked shows nothing, so the next one is taken.
 void AdManager::ShowNoAdsNotice() {
@@ -52,7 +52,7 @@ int AdManager::LevelNumber() const {
 // An ad holds the game still and silent; it comes back at full volume, and the player's
 // sound setting is applied again when the next level's interface starts.
 void AdManager::Freeze(bool frozen) {
-  if (AudioManager* am = AudioManager::instance.get()) am->Mute(frozen);
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Mute(frozen);
   world().time().timeScale = frozen ? 0.0f : 1.0f;
 }
 
@@ -64,25 +64,25 @@ bool AdManager::ShowRewarded(const std::string& location, std::function<void(boo
     return false;
   }
   ReportRewardedClick(location);
-  if (AudioManager* am = AudioManager::instance.get()) am->Mute(true);
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Mute(true);
   world().time().timeScale = 0;
   sg::Ref<AdManager> self(this);
   sg::World* w = &world();
   return ads->ShowRewarded(location, [self, w, location, onComplete = std::move(onComplete)](bool success) {
-    if (AudioManager* am = AudioManager::instance.get()) am->Mute(false);
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Mute(false);
     w->time().timeScale = 1;
     if (success && self) self->ReportRewardedWatched(location);
     if (onComplete) onComplete(success);
   });
 }
 
-void AdManager::ShowInterstitial(const std::string& location, bool isDefend) {
-  (void)isDefend;
+void AdManager::ShowInterstitial(const std::string& location, bool isDefendLevel) {
+  (void)isDefendLevel;
   Freeze(true);
   if (!continueAction_) {
     sg::World* w = &world();
     continueAction_ = [w] {
-      if (AudioManager* am = AudioManager::instance.get()) am->Mute(false);
+      if (AudioManager* audio = AudioManager::instance.get()) audio->Mute(false);
       w->time().timeScale = 1;
       if (LevelInterface* ui = LevelInterface::Instance.get()) ui->LoadNextLevel();
     };

@@ -23,8 +23,8 @@ class AdManager : public sg::Component {
   // onComplete(false) when the ad ends without it. Returns false, and never calls
   // onComplete, when no ad is ready; otherwise what the service answered.
   bool ShowRewarded(const std::string& location, std::function<void(bool)> onComplete);
-  // Shows an interstitial, then loads the next level scene. isDefendEnemy has no effect.
-  void ShowInterstitial(const std::string& location, bool isDefend);
+  // Shows an interstitial, then loads the next level scene. isDefendLevel has no effect.
+  void ShowInterstitial(const std::string& location, bool isDefendLevel);
 
   void ReportRewardedClick(const std::string& location);
   void ReportRewardedWatched(const std::string& location);

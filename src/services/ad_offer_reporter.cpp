@@ -17,7 +17,7 @@ void AdOfferReporter::OnEnable() {
   if (!reportedByOwner) ReportImpression(adPlacement);
 }
 
-void AdOfferReporter::ReportWithSuffix(const std::string& addVal) { ReportImpression(adPlacement + addVal); }
+void AdOfferReporter::ReportWithSuffix(const std::string& suffix) { ReportImpression(adPlacement + suffix); }
 
 void AdOfferReporter::ReportImpression(const std::string& location) {
   auto* ads = world().TryGet<sg::AdsService>();

@@ -17,8 +17,8 @@ class AdOfferReporter : public sg::Component {
 
   void OnEnable() override;
 
-  // Reports the offer's placement followed directly by addVal (shop entries add their suffix).
-  void ReportWithSuffix(const std::string& addVal);
+  // Reports the offer's placement followed directly by suffix (shop entries add their own).
+  void ReportWithSuffix(const std::string& suffix);
   void ReportImpression(const std::string& location);
 };
 

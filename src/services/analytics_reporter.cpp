@@ -42,41 +42,41 @@ void AnalyticsReporter::MissionFailed(int missionId, const std::string& type, in
 }
 
 // The completed event names its fight "optionalLevelType", its two sisters "optionalLevelName".
-void AnalyticsReporter::OptionalLevelStarted(int LastmissionId) {
-  Send("optionalLevelStarted", {{"lastMissionID", LastmissionId}, {"optionalLevelName", std::string("BOSS RV FIGHT")}});
+void AnalyticsReporter::OptionalLevelStarted(int lastMissionId) {
+  Send("optionalLevelStarted", {{"lastMissionID", lastMissionId}, {"optionalLevelName", std::string("BOSS RV FIGHT")}});
 }
-void AnalyticsReporter::OptionalLevelCompleted(int LastmissionId) {
-  Send("optionalLevelCompleted", {{"lastMissionID", LastmissionId}, {"optionalLevelType", std::string("BOSS RV FIGHT")}});
+void AnalyticsReporter::OptionalLevelCompleted(int lastMissionId) {
+  Send("optionalLevelCompleted", {{"lastMissionID", lastMissionId}, {"optionalLevelType", std::string("BOSS RV FIGHT")}});
 }
-void AnalyticsReporter::OptionalLevelFailed(int LastmissionId) {
-  Send("optionalLevelFailed", {{"lastMissionID", LastmissionId}, {"optionalLevelName", std::string("BOSS RV FIGHT")}});
+void AnalyticsReporter::OptionalLevelFailed(int lastMissionId) {
+  Send("optionalLevelFailed", {{"lastMissionID", lastMissionId}, {"optionalLevelName", std::string("BOSS RV FIGHT")}});
 }
 
-void AnalyticsReporter::UpgradePurchased(bool isLevelUpgrade, int lastMissionID, int LevelNo, bool isRv) {
+void AnalyticsReporter::UpgradePurchased(bool isLevelUpgrade, int lastMissionID, int upgradeLevel, bool isRv) {
   Send("upgradePurchased", {{"Name", std::string(isLevelUpgrade ? "level" : "count")},
                             {"lastMissionID", lastMissionID},
                             {"upgradePurchaseType", std::string(isRv ? "RV" : "Cash")},
-                            {"levelUpgrade", LevelNo}});
+                            {"levelUpgrade", upgradeLevel}});
 }
 
 void AnalyticsReporter::JackPot(const char* event, int lastMissionID, float health, int bossID, const std::string& bossName) {
   Send(event, {{"lastMissionID", lastMissionID}, {"Bosshealth", health}, {"bossID", bossID}, {"bossName", bossName}});
 }
-void AnalyticsReporter::JackPotBossStarted(int lastMissionID, float BossHealth, int bossID, const std::string& bossName) {
-  JackPot("JackPotBossStarted", lastMissionID, BossHealth, bossID, bossName);
+void AnalyticsReporter::JackPotBossStarted(int lastMissionID, float bossHealth, int bossID, const std::string& bossName) {
+  JackPot("JackPotBossStarted", lastMissionID, bossHealth, bossID, bossName);
 }
-void AnalyticsReporter::JackPotBossFailed(int lastMissionID, float BossHealth, int bossID, const std::string& bossName) {
-  JackPot("JackPotBossFailed", lastMissionID, BossHealth, bossID, bossName);
+void AnalyticsReporter::JackPotBossFailed(int lastMissionID, float bossHealth, int bossID, const std::string& bossName) {
+  JackPot("JackPotBossFailed", lastMissionID, bossHealth, bossID, bossName);
 }
-void AnalyticsReporter::JackPotBossCompleted(int lastMissionID, float BossHealth, int bossID, const std::string& bossName) {
-  JackPot("JackPotBossCompleted", lastMissionID, BossHealth, bossID, bossName);
+void AnalyticsReporter::JackPotBossCompleted(int lastMissionID, float bossHealth, int bossID, const std::string& bossName) {
+  JackPot("JackPotBossCompleted", lastMissionID, bossHealth, bossID, bossName);
 }
 
-void AnalyticsReporter::MoneyTransaction(bool isSpent, int moneyVal, int CurrentBalance, const std::string& spentplace,
-                                    const std::string& shopItem) {
-  Send("money transaction", {{"amount", isSpent ? -moneyVal : moneyVal},
-                             {"balance", CurrentBalance},
-                             {"source", spentplace},
+void AnalyticsReporter::MoneyTransaction(bool isSpent, int amount, int balance, const std::string& source,
+                                         const std::string& shopItem) {
+  Send("money transaction", {{"amount", isSpent ? -amount : amount},
+                             {"balance", balance},
+                             {"source", source},
                              {"shopItem", shopItem}});
 }
 

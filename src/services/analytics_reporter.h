@@ -25,14 +25,14 @@ class AnalyticsReporter : public sg::Component {
   void MissionStarted(int missionId, const std::string& missionStartedType, int bossID, const std::string& bossName);
   void MissionCompleted(int missionId, const std::string& missionStartedType, int bossID, const std::string& bossName);
   void MissionFailed(int missionId, const std::string& missionStartedType, int bossID, const std::string& bossName);
-  void OptionalLevelStarted(int LastmissionId);
-  void OptionalLevelCompleted(int LastmissionId);
-  void OptionalLevelFailed(int LastmissionId);
-  void UpgradePurchased(bool isLevelUpgrade, int lastMissionID, int LevelNo, bool isRv);
-  void JackPotBossStarted(int lastMissionID, float BossHealth, int bossID, const std::string& bossName);
-  void JackPotBossFailed(int lastMissionID, float BossHealth, int bossID, const std::string& bossName);
-  void JackPotBossCompleted(int lastMissionID, float BossHealth, int bossID, const std::string& bossName);
-  void MoneyTransaction(bool isSpent, int moneyVal, int CurrentBalance, const std::string& spentplace,
+  void OptionalLevelStarted(int lastMissionId);
+  void OptionalLevelCompleted(int lastMissionId);
+  void OptionalLevelFailed(int lastMissionId);
+  void UpgradePurchased(bool isLevelUpgrade, int lastMissionID, int upgradeLevel, bool isRv);
+  void JackPotBossStarted(int lastMissionID, float bossHealth, int bossID, const std::string& bossName);
+  void JackPotBossFailed(int lastMissionID, float bossHealth, int bossID, const std::string& bossName);
+  void JackPotBossCompleted(int lastMissionID, float bossHealth, int bossID, const std::string& bossName);
+  void MoneyTransaction(bool isSpent, int amount, int balance, const std::string& source,
                         const std::string& shopItem);
 
  private:

@@ -82,20 +82,20 @@ void AudioManager::Pause(const std::string& sound) {
   if (s->source) s->source->Stop();
 }
 
-void AudioManager::PlayGunClip(const std::string& sound, int SoundNo, bool isExplode) {
+void AudioManager::PlayGunClip(const std::string& sound, int gun, bool isExplosion) {
   Sound* s = Find(sound);
   if (!s) {
     sg::log::Warn("Sound: {} not found!", sound);
     return;
   }
   if (!s->source) return;
-  const auto& clips = isExplode ? explosionClips : gunShotClips;
-  if (SoundNo < 0 || SoundNo >= static_cast<int>(clips.size())) {
-    sg::log::Warn("Sound: no {} clip for gun {}", isExplode ? "explosion" : "shot", SoundNo);
+  const auto& clips = isExplosion ? explosionClips : gunShotClips;
+  if (gun < 0 || gun >= static_cast<int>(clips.size())) {
+    sg::log::Warn("Sound: no {} clip for gun {}", isExplosion ? "explosion" : "shot", gun);
     return;
   }
-  if (SoundNo == 1 && s->source->isPlaying()) return;
-  s->source->clip = clips[SoundNo];
+  if (gun == 1 && s->source->isPlaying()) return;
+  s->source->clip = clips[gun];
   Vary(*s);
   s->source->Play();
 }
@@ -107,10 +107,10 @@ void AudioManager::PlayDie() {
 }
 
 void AudioManager::StopBombSound() {
-  LevelSession* gm = LevelSession::Instance.get();
-  if (gm) {
-    if (gm->pauseBombSound) return;
-    gm->pauseBombSound = true;
+  LevelSession* session = LevelSession::Instance.get();
+  if (session) {
+    if (session->pauseBombSound) return;
+    session->pauseBombSound = true;
   }
   Pause("bombdrop");
 }

@@ -46,7 +46,7 @@ class AudioManager : public sg::Component {
   void Pause(const std::string& sound);
   // Plays the named entry's player with the gun's shot clip, or its explosion clip. Gun 1's
   // shot is a long burst: it is not restarted while it still plays.
-  void PlayGunClip(const std::string& sound, int SoundNo, bool isExplode);
+  void PlayGunClip(const std::string& sound, int gun, bool isExplosion);
   void PlayDie();
   // Stops "bombdrop" once per level session.
   void StopBombSound();

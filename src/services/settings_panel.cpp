@@ -41,27 +41,27 @@ AudioManager* SettingsPanel::Player() {
 
 void SettingsPanel::ApplySoundSwitch() {
   Switches& s = switches(world());
-  if (VibrationManager* vm = VibrationManager::instance.get()) s.soundOff = vm->SoundOff();
+  if (VibrationManager* haptics = VibrationManager::instance.get()) s.soundOff = haptics->SoundOff();
   if (s.soundOff) {
-    if (AudioManager* am = Player()) am->Mute(true);
+    if (AudioManager* player = Player()) player->Mute(true);
     if (soundOffButton) soundOffButton->SetActive(true);
   } else {
-    if (AudioManager* am = Player()) am->Mute(false);
+    if (AudioManager* player = Player()) player->Mute(false);
   }
 }
 
 void SettingsPanel::ApplyHapticSwitch() {
-  VibrationManager* vm = VibrationManager::instance.get();
-  if (!vm) return;
+  VibrationManager* haptics = VibrationManager::instance.get();
+  if (!haptics) return;
   Switches& s = switches(world());
-  s.hapticOff = !vm->canVibrate;
+  s.hapticOff = !haptics->canVibrate;
   if (hapticOffButton) hapticOffButton->SetActive(s.hapticOff);
 }
 
 void SettingsPanel::ToggleSound() {
   Switches& s = switches(world());
   s.soundOff = !s.soundOff;
-  if (AudioManager* am = Player()) am->Mute(s.soundOff);
+  if (AudioManager* player = Player()) player->Mute(s.soundOff);
   world().prefs().SetInt(keys::sound.name, s.soundOff ? 1 : 0);
   // The switch shows its "off" look exactly while sound is off.
   if (soundOffButton) soundOffButton->SetActive(s.soundOff);
@@ -70,9 +70,9 @@ void SettingsPanel::ToggleSound() {
 void SettingsPanel::ToggleHaptics() {
   Switches& s = switches(world());
   s.hapticOff = !s.hapticOff;
-  if (VibrationManager* vm = VibrationManager::instance.get()) {
-    if (s.hapticOff) vm->DisableHaptics();
-    else vm->EnableHaptics();
+  if (VibrationManager* haptics = VibrationManager::instance.get()) {
+    if (s.hapticOff) haptics->DisableHaptics();
+    else haptics->EnableHaptics();
   }
   if (hapticOffButton) hapticOffButton->SetActive(s.hapticOff);
 }
