@@ -349,10 +349,10 @@ void EconomyManager::AddStartLevels(int levels, bool isRv) {
   if (analytics_) analytics_->UpgradePurchased(true, LevelNumber() + 1, levelUpgrades + 1, isRv);
 }
 
-void EconomyManager::ShowRocketName(const std::string& rocketName) {
+void EconomyManager::ShowRocketName(const std::string& name) {
   FlashLevelText();
   PunchLevelText();
-  SetText(rocketNameText, rocketName);
+  SetText(rocketNameText, name);
   if (sg::Animator* a = upgradePanelAnimator.get()) a->SetTrigger("Upgrade");
 }
 

@@ -112,7 +112,7 @@ class EconomyManager : public sg::Component {
   void GrantLevelAd(bool isSuccess);
   void AddStartRocket(bool isRv);
   void AddStartLevels(int levels, bool isRv);
-  void ShowRocketName(const std::string& rocketName);
+  void ShowRocketName(const std::string& name);
   void UnlockLevelButton();
   void EndTextSettling();
 
