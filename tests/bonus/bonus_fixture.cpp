@@ -57,7 +57,7 @@ Json Img(const std::string& name) {
 
 }  // namespace
 
-Json BonusScene(int winCount) {
+Json BonusScene(int killTarget) {
   Json boats = Json::array(), trucks = Json::array(), boatLinks = Json::array(), truckLinks = Json::array();
   for (int i = 0; i < 3; ++i) {
     boats.push_back(Vehicle("B" + std::to_string(i), false));
@@ -128,7 +128,7 @@ Json BonusScene(int winCount) {
   objects.push_back({{"name", "Bonus"},
                      {"components",
                       {{{"type", "BonusLevelManager"},
-                        {"killTarget", winCount},
+                        {"killTarget", killTarget},
                         {"clockWarningColor", {1, 0.5, 0, 1}},
                         {"clockLabel", "/Hud/Clock/Text"},
                         {"clockFiller", "/Hud/Clock/Fill"},
@@ -222,12 +222,12 @@ Json& At(Json& scene, const std::string& path) {
   return *found;
 }
 
-BonusWorld::BonusWorld(const Json& scene, int bonusLevelprefNo, std::uint64_t seed) : w(seed) {
+BonusWorld::BonusWorld(const Json& scene, int bonusLevelsPlayed, std::uint64_t seed) : w(seed) {
   sg::LocalAdsOptions o;
   o.adSeconds = 0.1;
   ads = sg::InstallLocalAds(*w, o).value();
   sg::InstallRenderData(*w);
-  w->prefs().SetInt("bonusLevelprefNo", bonusLevelprefNo);
+  w->prefs().SetInt("bonusLevelprefNo", bonusLevelsPlayed);
   auto loaded = w.Load(scene.dump(), "bonus_test.json");
   EXPECT_TRUE(loaded) << loaded.error();
   w.Frames(1);

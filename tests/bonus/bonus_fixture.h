@@ -26,15 +26,15 @@ namespace game::test {
 using Json = nlohmann::json;
 
 // The scene document; killTarget is the scene's kill target.
-Json BonusScene(int winCount = 20);
+Json BonusScene(int killTarget = 20);
 // The object of the document at a path of names ("Plane/Rot/Ray"); fails the test if missing.
 Json& At(Json& scene, const std::string& path);
 
 class BonusWorld {
  public:
   // Installs ads (watched, 0.1 s long) and render settings, then loads the scene and runs one
-  // frame. bonusLevelprefNo is written before the load.
-  explicit BonusWorld(const Json& scene = BonusScene(), int bonusLevelprefNo = 0, std::uint64_t seed = 1);
+  // frame. bonusLevelsPlayed is saved (as "bonusLevelprefNo") before the load.
+  explicit BonusWorld(const Json& scene = BonusScene(), int bonusLevelsPlayed = 0, std::uint64_t seed = 1);
 
   sg::World& world() { return *w; }
   void Frames(int n) { w.Frames(n); }

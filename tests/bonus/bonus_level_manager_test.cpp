@@ -31,10 +31,10 @@ void RunUntil(BonusWorld& b, const std::function<bool()>& pred, float limit = 60
 // The chest sequence takes about 6.3 s of real time with its slow motion.
 constexpr float kChestSeconds = 7;
 
-TEST(BonusManager, SavedCounterPicksTargetBackgroundAndNextCounter) {
+TEST(BonusLevelManager, SavedCounterPicksTargetBackgroundAndNextCounter) {
   struct Case {
     int saved;
-    int winCount, bgNo;
+    int killTarget, background;
     bool boat, random;
     int savedAfter;
   };
@@ -48,10 +48,10 @@ TEST(BonusManager, SavedCounterPicksTargetBackgroundAndNextCounter) {
     BonusWorld b(BonusScene(5), c.saved);
     BonusLevelManager& m = b.Manager();
     EXPECT_FALSE(m.gameObject().activeSelf());
-    EXPECT_EQ(m.killTarget, c.winCount);
+    EXPECT_EQ(m.killTarget, c.killTarget);
     EXPECT_EQ(m.IsRandomBackground(), c.random);
-    if (c.bgNo >= 0) {
-      EXPECT_EQ(m.Background(), c.bgNo);
+    if (c.background >= 0) {
+      EXPECT_EQ(m.Background(), c.background);
       EXPECT_EQ(m.isBoat, c.boat);
       EXPECT_EQ(Active(b, "/Mountain/Water"), c.boat);
       EXPECT_EQ(Active(b, "/Mountain/Road"), !c.boat);
@@ -73,7 +73,7 @@ TEST(BonusManager, SavedCounterPicksTargetBackgroundAndNextCounter) {
   }
 }
 
-TEST(BonusManager, ClockTextShowsWholeSecondsWithTwoDigits) {
+TEST(BonusLevelManager, ClockTextShowsWholeSecondsWithTwoDigits) {
   struct Case {
     float left;
     const char* text;
@@ -83,7 +83,7 @@ TEST(BonusManager, ClockTextShowsWholeSecondsWithTwoDigits) {
     EXPECT_EQ(BonusLevelManager::ClockText(c.left), c.text) << c.left;
 }
 
-TEST(BonusManager, FillerTakesHalfColourBelowHalfTimeAndRedBelowAQuarter) {
+TEST(BonusLevelManager, FillerTakesHalfColourBelowHalfTimeAndRedBelowAQuarter) {
   BonusWorld b;
   BonusLevelManager& m = b.Manager();
   EXPECT_FLOAT_EQ(m.levelSeconds, 15);
@@ -105,7 +105,7 @@ TEST(BonusManager, FillerTakesHalfColourBelowHalfTimeAndRedBelowAQuarter) {
   EXPECT_EQ(filler->color, sg::Color(1, 0, 0, 1));
 }
 
-TEST(BonusManager, TenthKillUpgradesTheRocketAndTwentiethWinsTheGunAndEndsTheLevel) {
+TEST(BonusLevelManager, TenthKillUpgradesTheRocketAndTwentiethWinsTheGunAndEndsTheLevel) {
   BonusWorld b;
   BonusLevelManager& m = b.Manager();
   BonusScoreMeter& meter = b.Meter();
@@ -149,7 +149,7 @@ TEST(BonusManager, TenthKillUpgradesTheRocketAndTwentiethWinsTheGunAndEndsTheLev
   EXPECT_FLOAT_EQ(b.world().time().timeScale, 1);
 }
 
-TEST(BonusManager, TimeUpOffersExtraTimeThatRestartsTheClockAndKeepsTheKills) {
+TEST(BonusLevelManager, TimeUpOffersExtraTimeThatRestartsTheClockAndKeepsTheKills) {
   BonusWorld b;
   BonusLevelManager& m = b.Manager();
   b.BeginAndRunClock();
@@ -196,7 +196,7 @@ TEST(BonusManager, TimeUpOffersExtraTimeThatRestartsTheClockAndKeepsTheKills) {
   EXPECT_TRUE(LevelInterface::Instance->winPanel->activeSelf());
 }
 
-TEST(BonusManager, KillsWithinThreeSecondsBuildOneCombo) {
+TEST(BonusLevelManager, KillsWithinThreeSecondsBuildOneCombo) {
   BonusWorld b;
   b.BeginAndRunClock();
   auto combo = [&] { return TextOf(b, "/Hud/Combo/Text"); };
@@ -210,7 +210,7 @@ TEST(BonusManager, KillsWithinThreeSecondsBuildOneCombo) {
   EXPECT_EQ(combo(), "x1");
 }
 
-TEST(BonusManager, ComboColourStepsOfThisLevel) {
+TEST(BonusLevelManager, ComboColourStepsOfThisLevel) {
   struct Case {
     int combo, colour;
   };
@@ -219,7 +219,7 @@ TEST(BonusManager, ComboColourStepsOfThisLevel) {
   EXPECT_EQ(BonusLevelManager::ComboColorIndex(-1, 2), 2);
 }
 
-TEST(BonusManager, ClaimingSavesTheRocketOnceAndOnlyWithTheAd) {
+TEST(BonusLevelManager, ClaimingSavesTheRocketOnceAndOnlyWithTheAd) {
   BonusWorld b;
   BonusLevelManager& m = b.Manager();
   b.BeginAndRunClock();
@@ -262,7 +262,7 @@ Json SceneWithEveryGunOwned() {
   return scene;
 }
 
-TEST(BonusManager, WithEveryGunOwnedTheMeterOffersNoGunAndTheChestShowsTheNextRocket) {
+TEST(BonusLevelManager, WithEveryGunOwnedTheMeterOffersNoGunAndTheChestShowsTheNextRocket) {
   BonusWorld b(SceneWithEveryGunOwned());
   BonusLevelManager& m = b.Manager();
   BonusScoreMeter& meter = b.Meter();

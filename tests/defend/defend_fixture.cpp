@@ -72,8 +72,8 @@ std::string DefendScene(const DefendLevel& level) {
 ]})";
 }
 
-void DefendWorld::Load(const DefendLevel& level, int levelNo) {
-  if (levelNo >= 0) tw->prefs().SetInt("defendLevelNoPref", levelNo);
+void DefendWorld::Load(const DefendLevel& level, int levelsWon) {
+  if (levelsWon >= 0) tw->prefs().SetInt("defendLevelNoPref", levelsWon);
   sg::Input::Of(*tw).Add<sg::ManualInput>();
   // The program installs the render settings; the level's sky and fog land there.
   sg::InstallRenderData(*tw);

@@ -39,9 +39,9 @@ class DefendWorld {
  public:
   explicit DefendWorld(std::uint64_t seed = 3) : tw(seed) {}
 
-  // Loads the level with "defendLevelNoPref" stored as LevelNumber (none when negative) and runs
+  // Loads the level with "defendLevelNoPref" stored as levelsWon (none when negative) and runs
   // its first frame (the manager settles its panels and switches itself off).
-  void Load(const DefendLevel& level = {}, int levelNo = -1);
+  void Load(const DefendLevel& level = {}, int levelsWon = -1);
   // Switches the manager on, as the level start does.
   void Play() { Manager().gameObject().SetActive(true); }
   void Frames(int n) { tw.Frames(n); }

@@ -33,7 +33,7 @@ struct Outcome {
   double seconds = 0;
   // The saved key of the shop's gun 1, the first reward gun ("Gun1", 1 once owned).
   int rewardGunOwned = 0;
-  std::string rewardName, bannerName, rewardSprite;
+  std::string rewardGunName, bannerName, rewardSprite;
   std::vector<int> ownedGuns;  // gun numbers 1 to 5 owned at the end
 };
 
@@ -83,7 +83,7 @@ class ShippedDefendLevel : public ::testing::Test {
     out.stored = world.prefs().GetInt("defendLevelNoPref", -1);
     out.rewardGunOwned = world.prefs().GetInt("Gun1", 0);
     if (sg::GameObject* name = world.Find("/DefendMenu/RvMenu/Card/Unlock/Name"))
-      if (auto* text = name->GetComponent<sg::Text>()) out.rewardName = text->text;
+      if (auto* text = name->GetComponent<sg::Text>()) out.rewardGunName = text->text;
     if (sg::GameObject* banner = world.Find("/DefendHUD/RewardBanner/GunName"))
       if (auto* text = banner->GetComponent<sg::Text>()) out.bannerName = text->text;
     if (sg::GameObject* img = world.Find("/DefendMenu/RvMenu/Card/Unlock/Gun"))
@@ -158,7 +158,7 @@ TEST_F(ShippedDefendLevel, LaterOffersNameShowAndGrantAGunNotOwned) {
     Outcome r = Play(false, c.stored, 150, c.owned);
     ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
     EXPECT_EQ(r.stored, c.stored + 1) << "the count of wins only grows";
-    EXPECT_EQ(r.rewardName, c.name);
+    EXPECT_EQ(r.rewardGunName, c.name);
     EXPECT_EQ(r.rewardSprite, c.sprite);
     EXPECT_EQ(r.ownedGuns, c.after);
   }
@@ -176,7 +176,7 @@ TEST_F(ShippedDefendLevel, ALaterLevelIsStartedThroughItsAdAndWon) {
   ASSERT_EQ(r.ending, Ending::Won) << "after " << r.seconds << " s, " << r.kills << " kills";
   EXPECT_EQ(r.stored, 2);
   // Won for its reward: the gun the offer named is the shop's now.
-  EXPECT_EQ(r.rewardName, "TWIN CANNON");
+  EXPECT_EQ(r.rewardGunName, "TWIN CANNON");
   EXPECT_EQ(r.rewardGunOwned, 1);
 }
 

@@ -18,7 +18,7 @@ using ::testing::ElementsAre;
 class CoinFlightTest : public EconomyFixture {
  protected:
   RewardMultiplierMeter& ShowMeter(int reward) {
-    eco().currentReward = reward;
+    economy().currentReward = reward;
     Find("/Meter")->SetActive(true);  // the win panel comes up with the reward final
     return *Find("/Meter")->GetComponent<RewardMultiplierMeter>();
   }

@@ -83,7 +83,7 @@ class EconomyFixture : public LevelFixture {
     Load("RocketRun");
   }
 
-  EconomyManager& eco() { return *EconomyManager::Instance; }
+  EconomyManager& economy() { return *EconomyManager::Instance; }
   std::string TextOf(const char* path) { return Find(path)->GetComponent<sg::Text>()->text; }
   bool Shown(const char* path) { return Find(path)->activeSelf(); }
 

@@ -56,9 +56,9 @@ TEST(EconomyPrices, BaseRewardHalvesTheExtendedPriceFromTheNextToLastIndex) {
 TEST(EconomyPrices, ShippedTableIsGentle) {
   sg::test::TestWorld w;
   ASSERT_TRUE(w.Load(R"({"objects": [{"prefab": "Economy"}]})"));
-  auto* eco = w.Find("/Economy")->GetComponent<EconomyManager>();
-  ASSERT_NE(eco, nullptr);
-  const std::vector<int>& t = eco->priceTable;
+  auto* economy = w.Find("/Economy")->GetComponent<EconomyManager>();
+  ASSERT_NE(economy, nullptr);
+  const std::vector<int>& t = economy->priceTable;
   const int firstTwoWins = EconomyManager::BaseReward(t, 0) / 2 + EconomyManager::BaseReward(t, 1) / 2;
   EXPECT_LE(EconomyManager::BasePrice(t, 0), firstTwoWins);
   for (int n = 1; n < 40; ++n) EXPECT_GE(EconomyManager::BasePrice(t, n), EconomyManager::BasePrice(t, n - 1)) << n;
@@ -72,12 +72,12 @@ TEST_F(EconomyTest, ReadsSavedUpgradesOnCreationAndShowsThePanel) {
   prefs->SetInt(keys::currentCountPref.name, 3);
   prefs->SetInt(keys::currentLevelPref.name, 30);
   Start(1, 500);
-  EXPECT_EQ(eco().startCount, 3);
-  EXPECT_EQ(eco().startLevel, 30);
-  EXPECT_EQ(eco().levelCost, 300);
-  EXPECT_EQ(eco().countCost, 300);
-  EXPECT_EQ(eco().maxReward, 100);
-  EXPECT_EQ(eco().minReward, 50);
+  EXPECT_EQ(economy().startCount, 3);
+  EXPECT_EQ(economy().startLevel, 30);
+  EXPECT_EQ(economy().levelCost, 300);
+  EXPECT_EQ(economy().countCost, 300);
+  EXPECT_EQ(economy().maxReward, 100);
+  EXPECT_EQ(economy().minReward, 50);
   EXPECT_EQ(TextOf("/Panel/Level/Number"), "4");
   EXPECT_EQ(TextOf("/Panel/Count/Number"), "3");
   EXPECT_EQ(TextOf("/Panel/Level/Price"), "300");
@@ -100,7 +100,7 @@ TEST_F(EconomyTest, LevelsOfOtherKindsPayTheFullReward) {
   Write("scenes/base.json", Level("\"isBaseLevel\": true", kEconomyObjects));
   prefs->SetInt(keys::levelNoPref.name, 3);
   Load("BaseLevel");
-  EXPECT_EQ(eco().currentReward, 150);
+  EXPECT_EQ(economy().currentReward, 150);
   EXPECT_EQ(TextOf("/WinReward"), "$150");
 }
 
@@ -114,31 +114,31 @@ TEST_F(EconomyTest, RewardFollowsThePowerBetweenThePassAndWinMarks) {
   };
   const Case cases[] = {{0, 50}, {30, 50}, {55, 62}, {80, 75}, {129, 99}, {130, 100}, {1000, 100}};
   for (const Case& c : cases) {
-    eco().SetReward(c.power, false);
-    EXPECT_EQ(eco().currentReward, c.reward) << c.power;
+    economy().SetReward(c.power, false);
+    EXPECT_EQ(economy().currentReward, c.reward) << c.power;
   }
   EXPECT_EQ(TextOf("/WinReward"), "$100");
   EXPECT_EQ(TextOf("/PerRocket"), "+1");  // no swarm here: the share counts as 0
-  eco().SetReward(0, true);
-  EXPECT_EQ(eco().currentReward, 100);
+  economy().SetReward(0, true);
+  EXPECT_EQ(economy().currentReward, 100);
 }
 
 TEST_F(EconomyTest, LevelUpgradesWithCoinsMoveTheLevelPointsOneTenTwenty) {
   Start(2, 200);
-  eco().BuyLevelUpgrade(false);
-  EXPECT_EQ(eco().startLevel, 10);
+  economy().BuyLevelUpgrade(false);
+  EXPECT_EQ(economy().startLevel, 10);
   EXPECT_EQ(prefs->GetInt(keys::currentLevelPref.name, 0), 10);
   // The button rests a moment after a purchase.
   EXPECT_FALSE(Find("/Panel/Level")->GetComponent<sg::Button>()->interactable);
   Seconds(0.4);
   EXPECT_TRUE(Find("/Panel/Level")->GetComponent<sg::Button>()->interactable);
-  eco().BuyLevelUpgrade(false);
-  EXPECT_EQ(eco().startLevel, 20);
-  EXPECT_EQ(eco().levelUpgrades, 2);
+  economy().BuyLevelUpgrade(false);
+  EXPECT_EQ(economy().startLevel, 20);
+  EXPECT_EQ(economy().levelUpgrades, 2);
   EXPECT_EQ(prefs->GetInt(keys::rocketUpgradeLevelPref.name, 0), 2);
   EXPECT_EQ(Interface().cash, 50);
   EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 50);
-  EXPECT_EQ(eco().levelCost, 150);
+  EXPECT_EQ(economy().levelCost, 150);
   EXPECT_EQ(TextOf("/Panel/Level/Price"), "150");
   EXPECT_TRUE(Shown("/Panel/Level/Lock"));  // 50 coins left
   EXPECT_THAT(Logged("money transaction"),
@@ -151,11 +151,11 @@ TEST_F(EconomyTest, LevelUpgradesWithCoinsMoveTheLevelPointsOneTenTwenty) {
 
 TEST_F(EconomyTest, FirstCountUpgradeInTheThirdLevel) {
   Start(2, 150);
-  eco().BuyCountUpgrade(false);
-  EXPECT_EQ(eco().startCount, 2);
+  economy().BuyCountUpgrade(false);
+  EXPECT_EQ(economy().startCount, 2);
   EXPECT_EQ(prefs->GetInt(keys::currentCountPref.name, 0), 2);
   EXPECT_EQ(prefs->GetInt(keys::rocketCountLevelPref.name, 0), 1);
-  EXPECT_EQ(eco().countCost, 200);
+  EXPECT_EQ(economy().countCost, 200);
   EXPECT_EQ(Interface().cash, 50);
   EXPECT_THAT(Logged("upgradePurchased"),
               ElementsAre("Name='count' lastMissionID=3 upgradePurchaseType='Cash' levelUpgrade=2"));
@@ -165,19 +165,19 @@ TEST_F(EconomyTest, FirstCountUpgradeInTheThirdLevel) {
 
 TEST_F(EconomyTest, ShortOfCoinsTheUpgradeIsOfferedForAnAdAndReportedAsRV) {
   Start(1, 40);
-  eco().BuyCountUpgrade(false);
+  economy().BuyCountUpgrade(false);
   EXPECT_THAT(AdRequests(), ElementsAre("rewarded:RVExtraCount"));
   EXPECT_EQ(Interface().cash, 40);
-  EXPECT_EQ(eco().startCount, 1);  // nothing until the ad is watched
+  EXPECT_EQ(economy().startCount, 1);  // nothing until the ad is watched
   Seconds(0.6);
   EXPECT_EQ(Interface().cash, 40);
-  EXPECT_EQ(eco().startCount, 2);
-  EXPECT_EQ(eco().countUpgrades, 1);
-  EXPECT_EQ(eco().countCost, 200);
-  eco().BuyLevelUpgrade(false);
+  EXPECT_EQ(economy().startCount, 2);
+  EXPECT_EQ(economy().countUpgrades, 1);
+  EXPECT_EQ(economy().countCost, 200);
+  economy().BuyLevelUpgrade(false);
   Seconds(0.6);
-  EXPECT_EQ(eco().startLevel, 10);
-  EXPECT_EQ(eco().levelCost, 100);
+  EXPECT_EQ(economy().startLevel, 10);
+  EXPECT_EQ(economy().levelCost, 100);
   EXPECT_THAT(AdRequests(), ElementsAre("rewarded:RVExtraCount", "rewarded:RVExtraLevel"));
   EXPECT_THAT(Logged("money transaction"), IsEmpty());
   EXPECT_THAT(Logged("upgradePurchased"),
@@ -190,15 +190,15 @@ TEST_F(EconomyTest, ShortOfCoinsTheUpgradeIsOfferedForAnAdAndReportedAsRV) {
 TEST_F(EconomyTest, AnUnwatchedOrMissingAdGrantsNothingAndShowsTheNotice) {
   Start(1, 0);
   ads->SetMode(sg::AdsMode::Decline);
-  eco().OfferLevelAd();
+  economy().OfferLevelAd();
   Seconds(0.6);
-  EXPECT_EQ(eco().startLevel, 1);
+  EXPECT_EQ(economy().startLevel, 1);
   EXPECT_FALSE(Shown("/Payouts/NoAds"));
   ads->SetMode(sg::AdsMode::None);
-  eco().BuyCountUpgrade(false);
+  economy().BuyCountUpgrade(false);
   Seconds(0.6);
-  EXPECT_EQ(eco().startCount, 1);
-  EXPECT_EQ(eco().countUpgrades, 0);
+  EXPECT_EQ(economy().startCount, 1);
+  EXPECT_EQ(economy().countUpgrades, 0);
   EXPECT_TRUE(Shown("/Payouts/NoAds"));
   EXPECT_EQ(world->time().timeScale, 1);
   EXPECT_THAT(Logged("upgradePurchased"), IsEmpty());
@@ -208,7 +208,7 @@ TEST_F(EconomyTest, TheLevelRewardIsPaidOnTheNextLevelAction) {
   Start(1, 30);
   Session().passPower = 10;
   Session().winPower = 20;
-  eco().SetReward(20, false);
+  economy().SetReward(20, false);
   Interface().NextLevel();
   EXPECT_EQ(Interface().cash, 130);
   EXPECT_EQ(prefs->GetInt(keys::cashPref.name, 0), 130);
@@ -221,12 +221,12 @@ TEST_F(EconomyTest, CoinBurstsOfBreakingTargetsAreUsedInTurn) {
   const char* paths[] = {"/Coins/C0", "/Coins/C1", "/Coins/C2", "/Coins/C0"};
   for (int i = 0; i < 4; ++i) {
     sg::Vector3 at(static_cast<float>(i), 2, 50);
-    eco().PlayCoinBurst(at);
+    economy().PlayCoinBurst(at);
     sg::GameObject* fx = Find(paths[i]);
     EXPECT_TRUE(fx->activeSelf()) << i;
     EXPECT_EQ(fx->transform().position(), at) << i;
   }
-  EXPECT_EQ(eco().nextCoinBurst, 1);
+  EXPECT_EQ(economy().nextCoinBurst, 1);
 }
 
 }  // namespace

@@ -104,19 +104,19 @@ TEST_F(ShippedEconomy, WithoutCoinsTheBotTriesTheAdOnce) {
 // The scene's wiring, then the bot's ad request with no ad to be had.
 TEST_F(ShippedEconomy, WithNoAdsNothingIsGrantedAndTheNoticeShows) {
   Load(2, 0, "none");
-  EconomyManager* eco = EconomyManager::Instance.get();
-  ASSERT_NE(eco, nullptr);
-  EXPECT_TRUE(eco->upgradePanel && eco->upgradePanel->activeInHierarchy());
-  for (const sg::Ref<sg::GameObject>& fx : eco->coinBursts) EXPECT_TRUE(fx && !fx->activeSelf());
-  EXPECT_FALSE(eco->coinBursts.empty());
+  EconomyManager* economy = EconomyManager::Instance.get();
+  ASSERT_NE(economy, nullptr);
+  EXPECT_TRUE(economy->upgradePanel && economy->upgradePanel->activeInHierarchy());
+  for (const sg::Ref<sg::GameObject>& fx : economy->coinBursts) EXPECT_TRUE(fx && !fx->activeSelf());
+  EXPECT_FALSE(economy->coinBursts.empty());
   auto* meter = world.FindObjectOfType<RewardMultiplierMeter>(true);
   ASSERT_NE(meter, nullptr);
-  EXPECT_EQ(meter->economy.get(), eco);
+  EXPECT_EQ(meter->economy.get(), economy);
   PayoutFlight payout = PayoutFlightOf(meter->payouts.get());
   EXPECT_TRUE(payout);
   LevelInterface* ui = LevelInterface::Instance.get();
   ASSERT_NE(ui, nullptr);
-  EXPECT_EQ(ui->economy.get(), &eco->gameObject());
+  EXPECT_EQ(ui->economy.get(), &economy->gameObject());
 
   PlayMenu(1.5f);
   EXPECT_THAT(Events("upgradePurchased"), IsEmpty());

@@ -12,7 +12,7 @@ namespace {
 
 using sg::test::TestWorld;
 
-TEST(ArcBomb, SampleParabolaBulgesAlongItsAxis) {
+TEST(ArcBomb, PointOnArcBulgesAlongItsAxis) {
   const sg::Vector3 a{0, 1, 0}, b{0, 1, 10};
   struct Case {
     float t;

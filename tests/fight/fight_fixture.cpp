@@ -132,7 +132,7 @@ Json FightScene(const FightOptions& o) {
     buttons.push_back("/Fight/Deploy/V" + n + "/Button");
     greys.push_back("/Fight/Deploy/V" + n + "/Disabled");
   }
-  auto fx = [](const std::string& name) {
+  auto effect = [](const std::string& name) {
     return Named(name, false, Json::array({Json{{"type", "ParticleSystem"}, {"looping", false}, {"duration", 0.2}}}));
   };
   Json manager{{"type", "TroopFightManager"},
@@ -176,8 +176,8 @@ Json FightScene(const FightOptions& o) {
                                 {"children", Json::array({Named("Name", true, Json::array({Json{{"type", "Text"}}})),
                                                           Json{{"name", "Showcase"}, {"children", showcase}}})}},
                            Json{{"name", "Fx"},
-                                {"children", Json::array({fx("E0"), fx("E1"), fx("H0"), fx("H1"), fx("S0"), fx("S1"),
-                                                          fx("Final")})}}})}};
+                                {"children", Json::array({effect("E0"), effect("E1"), effect("H0"), effect("H1"), effect("S0"),
+                                                          effect("S1"), effect("Final")})}}})}};
 
   Json player{{"name", "PlayerBase"},
               {"tag", "base"},

@@ -108,7 +108,7 @@ TEST(Hostages, FearEmojisShowWhereTheyAreAndGuardsFaceTheirPoints) {
   EXPECT_NEAR(g1.forward().z, -1, 1e-4f) << "G1 looks at P1, along -z";
 }
 
-TEST(FightPanel, ShowsTheOpponentOfTheNextFightAndTheLastOnesAfterThem) {
+TEST(OpponentPanel, ShowsTheOpponentOfTheNextFightAndTheLastOnesAfterThem) {
   const char* scene = R"({"objects": [{"name": "Panel", "components": [
       {"type": "OpponentPanel", "opponentNames": ["Ann", "Bob"], "opponentRanks": ["ROOKIE", "ACE"], "rankSprites": ["ring", "star"],
        "rankImage": "Img", "nameText": "Name", "rankText": "Rank"}],

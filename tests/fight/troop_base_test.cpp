@@ -25,7 +25,7 @@ std::vector<double> EnemyArrivals(TestWorld& w, float seconds) {
   return at;
 }
 
-TEST(FightSpawner, AnEnemyCountOfZeroStillSendsOneTroop) {
+TEST(TroopBase, AnEnemyCountOfZeroStillSendsOneTroop) {
   TestWorld w;
   LoadFight(w, {.stocks = {0, 0}, .canStart = true, .animations = false});
   ASSERT_EQ(EnemyBase(w).troopCount, 0);
@@ -33,7 +33,7 @@ TEST(FightSpawner, AnEnemyCountOfZeroStillSendsOneTroop) {
   EXPECT_TRUE(EnemyBase(w).AllSpawned());
 }
 
-TEST(FightSpawner, BatchesOfTwoOrThreeTroopsApartByAFifthOfASecondUpToTheCount) {
+TEST(TroopBase, BatchesOfTwoOrThreeTroopsApartByAFifthOfASecondUpToTheCount) {
   TestWorld w(3);
   LoadFight(w, {.minBatchSize = 2, .maxBatchSize = 4, .canStart = true, .animations = false});
   ASSERT_EQ(EnemyBase(w).troopCount, 6);
@@ -58,7 +58,7 @@ TEST(FightSpawner, BatchesOfTwoOrThreeTroopsApartByAFifthOfASecondUpToTheCount) 
   EXPECT_LE(batches.back(), 3) << "the last batch may be cut short by the count";
 }
 
-TEST(FightSpawner, NothingIsSentBeforeTheSessionHasStarted) {
+TEST(TroopBase, NothingIsSentBeforeTheSessionHasStarted) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   EXPECT_TRUE(EnemyArrivals(w, 3).empty());
@@ -66,7 +66,7 @@ TEST(FightSpawner, NothingIsSentBeforeTheSessionHasStarted) {
   EXPECT_FALSE(EnemyArrivals(w, 3).empty());
 }
 
-TEST(FightSpawner, DeployingSpendsTheStockAndGreysTheEmptyButton) {
+TEST(TroopBase, DeployingSpendsTheStockAndGreysTheEmptyButton) {
   TestWorld w;
   LoadFight(w, {.stocks = {2, 1}, .animations = false});
   TroopBase& base = PlayerBase(w);
@@ -96,7 +96,7 @@ TEST(FightSpawner, DeployingSpendsTheStockAndGreysTheEmptyButton) {
   EXPECT_LE(std::abs(heavy->transform().position().x), Troop::kSpawnSpread + 0.5f);
 }
 
-TEST(FightSpawner, ABaseOfHundredFallsOnTheTwentyFirstBombOfFive) {
+TEST(TroopBase, ABaseOfHundredFallsOnTheTwentyFirstBombOfFive) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   TroopBase& enemy = EnemyBase(w);
@@ -122,7 +122,7 @@ TEST(FightSpawner, ABaseOfHundredFallsOnTheTwentyFirstBombOfFive) {
   EXPECT_FALSE(w.Find("/Warning")->activeSelf());
 }
 
-TEST(FightSpawner, TheFinalBombBreaksTheEnemyBaseAndWinsInSlowMotion) {
+TEST(TroopBase, TheFinalBombBreaksTheEnemyBaseAndWinsInSlowMotion) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   TroopBase& enemy = EnemyBase(w);
@@ -147,7 +147,7 @@ TEST(FightSpawner, TheFinalBombBreaksTheEnemyBaseAndWinsInSlowMotion) {
   EXPECT_FLOAT_EQ(w->time().timeScale, 1);
 }
 
-TEST(FightSpawner, ThePlayersBaseFallingFailsTheLevel) {
+TEST(TroopBase, ThePlayersBaseFallingFailsTheLevel) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   TroopBase& own = PlayerBase(w);
@@ -167,7 +167,7 @@ TEST(FightSpawner, ThePlayersBaseFallingFailsTheLevel) {
   EXPECT_FLOAT_EQ(w->time().timeScale, 1);
 }
 
-TEST(FightSpawner, WhenEveryTroopOfBothSidesHasFallenThePlayerLoses) {
+TEST(TroopBase, WhenEveryTroopOfBothSidesHasFallenThePlayerLoses) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   TroopBase& own = PlayerBase(w);

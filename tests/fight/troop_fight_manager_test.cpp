@@ -17,7 +17,7 @@ using sg::test::TestWorld;
 std::string TextAt(TestWorld& w, const std::string& path) { return w.Find(path)->GetComponent<sg::Text>()->text; }
 bool Active(TestWorld& w, const std::string& path) { return w.Find(path)->activeSelf(); }
 
-TEST(FightManager, StocksAndTheEnemyCountFollowTheSavedProgress) {
+TEST(TroopFightManager, StocksAndTheEnemyCountFollowTheSavedProgress) {
   struct Case {
     const char* what;
     std::optional<int> variantPref;
@@ -50,7 +50,7 @@ TEST(FightManager, StocksAndTheEnemyCountFollowTheSavedProgress) {
   }
 }
 
-TEST(FightManager, AFreshPlayerHasTwoVariantsOfFive) {
+TEST(TroopFightManager, AFreshPlayerHasTwoVariantsOfFive) {
   TestWorld w;
   LoadFight(w, {});
   TroopFightManager& m = Manager(w);
@@ -61,7 +61,7 @@ TEST(FightManager, AFreshPlayerHasTwoVariantsOfFive) {
   EXPECT_TRUE(Active(w, "/Fight/Tutorial")) << "the first fight shows the deploy hint";
 }
 
-TEST(FightManager, TakingTroopsEmptiesTheStockAndThenLocksTheButton) {
+TEST(TroopFightManager, TakingTroopsEmptiesTheStockAndThenLocksTheButton) {
   TestWorld w;
   LoadFight(w, {.stocks = {1}});
   TroopFightManager& m = Manager(w);
@@ -80,7 +80,7 @@ TEST(FightManager, TakingTroopsEmptiesTheStockAndThenLocksTheButton) {
 
 // A won fight unlocks the next variant and keeps what is left of every stock (the new variant
 // brings its default); without hostages freed nothing is added.
-TEST(FightManager, SaveBgUnlocksTheNextVariantAndKeepsWhatIsLeft) {
+TEST(TroopFightManager, SaveFightWonUnlocksTheNextVariantAndKeepsWhatIsLeft) {
   TestWorld w;
   LoadFight(w, {});
   TroopFightManager& m = Manager(w);
@@ -104,7 +104,7 @@ TEST(FightManager, SaveBgUnlocksTheNextVariantAndKeepsWhatIsLeft) {
   EXPECT_EQ(next->prefs().GetInt(keys::hostageVariantPref.name, -1), 2);
 }
 
-TEST(FightManager, OtherSavedControls) {
+TEST(TroopFightManager, OtherSavedControls) {
   TestWorld w;
   LoadFight(w, {.variantPref = 2});
   TroopFightManager& m = Manager(w);
@@ -118,7 +118,7 @@ TEST(FightManager, OtherSavedControls) {
   EXPECT_EQ(Manager(later).highestVariant, 2) << "a stored variant past the last reads as the last";
 }
 
-TEST(FightManager, TheFirstBattleShowsItsOpponentAndTheNumberOne) {
+TEST(TroopFightManager, TheFirstBattleShowsItsOpponentAndTheNumberOne) {
   TestWorld w;
   LoadFight(w, {.backgrounds = 3});
   TroopFightManager& m = Manager(w);
@@ -135,7 +135,7 @@ TEST(FightManager, TheFirstBattleShowsItsOpponentAndTheNumberOne) {
   EXPECT_TRUE(Active(w, "/Fight/Unlock/Showcase/S0"));
 }
 
-TEST(FightManager, LaterBattlesShowTheirRanksUntilTheLastDesignedOne) {
+TEST(TroopFightManager, LaterBattlesShowTheirRanksUntilTheLastDesignedOne) {
   {
     TestWorld w;
     LoadFight(w, {.fightsWon = 1, .backgrounds = 3});
@@ -161,7 +161,7 @@ TEST(FightManager, LaterBattlesShowTheirRanksUntilTheLastDesignedOne) {
   }
 }
 
-TEST(FightManager, AfterEveryDesignedBattleTheBackgroundIsRandom) {
+TEST(TroopFightManager, AfterEveryDesignedBattleTheBackgroundIsRandom) {
   TestWorld w;
   LoadFight(w, {.fightsWon = 3, .backgrounds = 3});
   TroopFightManager& m = Manager(w);
@@ -175,7 +175,7 @@ TEST(FightManager, AfterEveryDesignedBattleTheBackgroundIsRandom) {
   EXPECT_EQ(TextAt(w, "/Fight/Opp"), "Opp2");
 }
 
-TEST(FightManager, PowerBarAndBaseHitPower) {
+TEST(TroopFightManager, PowerBarAndBaseHitPower) {
   TestWorld w;
   LoadFight(w, {});
   TroopFightManager& m = Manager(w);
@@ -188,16 +188,16 @@ TEST(FightManager, PowerBarAndBaseHitPower) {
   EXPECT_FLOAT_EQ(m.baseHitPower, 0.3f) << "what is left of the bar";
 }
 
-TEST(FightManager, EffectsAreUsedInTurn) {
+TEST(TroopFightManager, EffectsAreUsedInTurn) {
   TestWorld w;
   LoadFight(w, {});
   TroopFightManager& m = Manager(w);
   const char* hits[] = {"/Fight/Fx/H0", "/Fight/Fx/H1", "/Fight/Fx/H0"};
   for (int i = 0; i < 3; ++i) {
     m.PlayHitEffect({static_cast<float>(i), 1, 2});
-    sg::GameObject* fx = w.Find(hits[i]);
-    EXPECT_TRUE(fx->activeSelf());
-    EXPECT_EQ(fx->transform().position(), sg::Vector3(static_cast<float>(i), 1, 2));
+    sg::GameObject* effect = w.Find(hits[i]);
+    EXPECT_TRUE(effect->activeSelf());
+    EXPECT_EQ(effect->transform().position(), sg::Vector3(static_cast<float>(i), 1, 2));
   }
   m.PlayBlastEffect({5, 0, 5});
   EXPECT_TRUE(Active(w, "/Fight/Fx/E0"));

@@ -20,7 +20,7 @@ bool InFallen(TroopFightManager& m, const Troop& t) {
   return std::any_of(m.fallenTroops.begin(), m.fallenTroops.end(), [&](const sg::Ref<Troop>& e) { return e.get() == &t; });
 }
 
-TEST(Troops, ATroopOfHealthTwoFallsOnTheThirdHit) {
+TEST(Troop, ATroopOfHealthTwoFallsOnTheThirdHit) {
   struct Case {
     const char* what;
     void (*hit)(Troop&);
@@ -55,7 +55,7 @@ TEST(Troops, ATroopOfHealthTwoFallsOnTheThirdHit) {
   }
 }
 
-TEST(Troops, ATroopFallingToAPunchHitsTheFoeItWasFighting) {
+TEST(Troop, ATroopFallingToAPunchHitsTheFoeItWasFighting) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   Troop& victim = SendEnemy(w, {0, 0, 20});
@@ -69,7 +69,7 @@ TEST(Troops, ATroopFallingToAPunchHitsTheFoeItWasFighting) {
   EXPECT_FALSE(foe.isDead);
 }
 
-TEST(Troops, TheLastEnemyTroopFallingSpeedsTheFightUpWithoutWinningIt) {
+TEST(Troop, TheLastEnemyTroopFallingSpeedsTheFightUpWithoutWinningIt) {
   TestWorld w;
   LoadFight(w, {.stocks = {1, 1}, .animations = false});
   ASSERT_EQ(EnemyBase(w).totalSpawned, 1) << "2 player troops: the enemy sends 1";
@@ -84,7 +84,7 @@ TEST(Troops, TheLastEnemyTroopFallingSpeedsTheFightUpWithoutWinningIt) {
   EXPECT_FALSE(w.Find("/Airstrike")->activeSelf());
 }
 
-TEST(Troops, ANewEnemyTroopTargetsTheOldestPlayerTroopAtItsBase) {
+TEST(Troop, ANewEnemyTroopTargetsTheOldestPlayerTroopAtItsBase) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   Troop& oldest = SendPlayer(w, {-8, 0, 30});
@@ -104,7 +104,7 @@ TEST(Troops, ANewEnemyTroopTargetsTheOldestPlayerTroopAtItsBase) {
   EXPECT_EQ(second.foe.get(), &next) << "fallen attackers are no one's target";
 }
 
-TEST(Troops, FallenTroopsAreSentOutAgainOnlyOnceTheyAreOffTheField) {
+TEST(Troop, FallenTroopsAreSentOutAgainOnlyOnceTheyAreOffTheField) {
   TestWorld w;
   LoadFight(w, {.variantPref = 2, .variantHealths = {2, 2, 4}, .animations = false});
   TroopFightManager& m = Manager(w);
@@ -157,7 +157,7 @@ TEST(Troops, FallenTroopsAreSentOutAgainOnlyOnceTheyAreOffTheField) {
   EXPECT_NE(&another, &fallen) << "a troop is sent out again once";
 }
 
-TEST(Troops, AThrowerInSightOfTheBaseItMarchesOnAttacksItFromThere) {
+TEST(Troop, AThrowerInSightOfTheBaseItMarchesOnAttacksItFromThere) {
   TestWorld w;
   LoadFight(w, {.variantPref = 2, .animations = false});
   Troop& thrower = SendPlayer(w, {0, 0, 20}, 2);
@@ -180,7 +180,7 @@ TEST(Troops, AThrowerInSightOfTheBaseItMarchesOnAttacksItFromThere) {
   EXPECT_EQ(EnemyBase(w).attackers[0].get(), &thrower);
 }
 
-TEST(Troops, PuncherReachingTheBaseAttacksIt) {
+TEST(Troop, PuncherReachingTheBaseAttacksIt) {
   TestWorld w;
   LoadFight(w, {});
   Troop& t = SendPlayer(w, {0, 0, 28}, 0);
@@ -193,7 +193,7 @@ TEST(Troops, PuncherReachingTheBaseAttacksIt) {
   EXPECT_FLOAT_EQ(std::fmod(before - EnemyBase(w).health, Troop::kPunchDamage), 0);
 }
 
-TEST(Troops, TwoBrawlersFightAndTheSurvivorWalksOn) {
+TEST(Troop, TwoBrawlersFightAndTheSurvivorWalksOn) {
   TestWorld w;
   LoadFight(w, {.variantPref = 0, .variantHealths = {1, 5, 1}});
   Troop& strong = SendPlayer(w, {0, 0, 16}, 1);
@@ -211,7 +211,7 @@ TEST(Troops, TwoBrawlersFightAndTheSurvivorWalksOn) {
 
 // Opposing punchers on lanes a few units apart, wider than their contact volumes reach: they
 // still turn on each other instead of walking past to punch the bases.
-TEST(Troops, OpposingBrawlersOnNearbyLanesEngage) {
+TEST(Troop, OpposingBrawlersOnNearbyLanesEngage) {
   TestWorld w;
   LoadFight(w, {.variantPref = 0});
   Troop& mine = SendPlayer(w, {-1.6f, 0, 12}, 0);
@@ -227,7 +227,7 @@ TEST(Troops, OpposingBrawlersOnNearbyLanesEngage) {
   EXPECT_FALSE(theirs.isAttackingBase);
 }
 
-TEST(Troops, AfterTheFightIsDecidedPlayerTroopsCelebrateAndWalkHome) {
+TEST(Troop, AfterTheFightIsDecidedPlayerTroopsCelebrateAndWalkHome) {
   TestWorld w;
   LoadFight(w, {.animations = false});
   Troop& player = SendPlayer(w, {0, 0, 20});

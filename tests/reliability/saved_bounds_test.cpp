@@ -28,7 +28,7 @@ using game::EconomyManager;
 using game::TroopFightManager;
 using game::LevelSession;
 
-// The session manager, the upgrade economy and a base manager of three bases.
+// The session manager, the upgrade economy and a base level manager of three bases.
 constexpr const char* kScene = R"({"objects": [
   {"name": "GM", "components": [{"type": "LevelSession"}]},
   {"prefab": "Economy"},

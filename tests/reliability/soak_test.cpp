@@ -145,7 +145,7 @@ TEST_F(SoakFaultTest, TheBotFindsAWayOnFromEveryPanel) {
     const char* scene;
     const char* style;
     const char* ads;
-    int levelNo, defendLevelNo;
+    int levelNumber, defendLevelNumber;
   } cases[] = {
       {"the poor bot under the daily calendar", "RocketRun", "poor", "ready", 2, 0},
       {"the daily calendar over a defend start panel, ads declined", "DefendLevel", "good", "decline", 2, 1},
@@ -158,8 +158,8 @@ TEST_F(SoakFaultTest, TheBotFindsAWayOnFromEveryPanel) {
     fs::create_directories(scratch.Path("data"));
     {
       auto p = Prefs::Open(db());
-      p->SetInt(keys::levelNoPref.name, c.levelNo);
-      p->SetInt(keys::defendLevelNoPref.name, c.defendLevelNo);
+      p->SetInt(keys::levelNoPref.name, c.levelNumber);
+      p->SetInt(keys::defendLevelNoPref.name, c.defendLevelNumber);
     }
     int movedOn = 0;
     GameRun run = RunGame({"--headless", "--autoplay", c.style, "--ads", c.ads, "--scene", c.scene, "--levels", "1",

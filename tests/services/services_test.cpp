@@ -255,44 +255,44 @@ class AudioManagerTest : public ServicesTest {
 };
 
 TEST_F(AudioManagerTest, PlaysByNameWithSpreadAndIgnoresUnknownNames) {
-  AudioManager& am = *AudioManager::instance;
-  am.Play("nope");  // logged, nothing plays
+  AudioManager& audio = *AudioManager::instance;
+  audio.Play("nope");  // logged, nothing plays
   EXPECT_EQ(world->Get<sg::Audio>().playingCount(), 0);
-  am.Play("cash");
-  am.Play("blast");
+  audio.Play("cash");
+  audio.Play("blast");
   EXPECT_TRUE(Player("cash").isPlaying());
   EXPECT_TRUE(Player("blast").isPlaying());
   EXPECT_NEAR(Player("cash").volume, 0.75f, 0.75f * 0.05f + 1e-6f);
   EXPECT_NEAR(Player("cash").pitch, 1.0f, 0.05f + 1e-6f);
   Seconds(0.2);
-  am.Play("cash");  // the same player starts over
+  audio.Play("cash");  // the same player starts over
   EXPECT_LT(Player("cash").time(), 0.05f);
-  am.Pause("cash");
+  audio.Pause("cash");
   EXPECT_FALSE(Player("cash").isPlaying());
 }
 
 TEST_F(AudioManagerTest, GunOnesShotIsNotRestartedWhilePlaying) {
-  AudioManager& am = *AudioManager::instance;
-  am.PlayGunClip("bulletshoot", 1, false);
+  AudioManager& audio = *AudioManager::instance;
+  audio.PlayGunClip("bulletshoot", 1, false);
   Seconds(0.2);
-  am.PlayGunClip("bulletshoot", 1, false);
+  audio.PlayGunClip("bulletshoot", 1, false);
   EXPECT_GT(Player("bulletshoot").time(), 0.15f);
-  am.PlayGunClip("bulletshoot", 0, false);
+  audio.PlayGunClip("bulletshoot", 0, false);
   EXPECT_LT(Player("bulletshoot").time(), 0.05f);
   EXPECT_EQ(Player("bulletshoot").clip->name, "g0");
-  am.PlayGunClip("bulletshoot", 7, true);  // no such gun: logged and skipped
+  audio.PlayGunClip("bulletshoot", 7, true);  // no such gun: logged and skipped
   EXPECT_EQ(Player("bulletshoot").clip->name, "g0");
 }
 
 TEST_F(AudioManagerTest, TheBombSoundStopsOncePerSession) {
-  AudioManager& am = *AudioManager::instance;
-  am.Play("bombdrop");
-  am.StopBombSound();
+  AudioManager& audio = *AudioManager::instance;
+  audio.Play("bombdrop");
+  audio.StopBombSound();
   EXPECT_FALSE(Player("bombdrop").isPlaying());
-  am.Play("bombdrop");
-  am.StopBombSound();
+  audio.Play("bombdrop");
+  audio.StopBombSound();
   EXPECT_TRUE(Player("bombdrop").isPlaying());
-  am.Mute(true);
+  audio.Mute(true);
   EXPECT_EQ(Volume(), 0);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using sg::test::TestWorld;
 
-TEST(ShopManager, FreshInstallWearsPlaneZeroWithCommonSkinZero) {
+TEST(PlaneShop, FreshInstallWearsPlaneZeroWithCommonSkinZero) {
   TestWorld w;
   LoadShop(w);
   PlaneShop& shop = PlaneShopOf(w);
@@ -37,7 +37,7 @@ TEST(ShopManager, FreshInstallWearsPlaneZeroWithCommonSkinZero) {
   EXPECT_EQ(w->prefs().GetInt("planeCommonSkinNoPref", -7), -7) << "the common choice is not rewritten";
 }
 
-TEST(ShopManager, EpicSkinFourReplacesTheNormalBladeUntilACommonSkinIsWorn) {
+TEST(PlaneShop, EpicSkinFourReplacesTheNormalBladeUntilACommonSkinIsWorn) {
   TestWorld w;
   w->prefs().SetInt(EpicName(4), 1);
   w->prefs().SetInt("planeNoPref", 2);
@@ -64,7 +64,7 @@ TEST(ShopManager, EpicSkinFourReplacesTheNormalBladeUntilACommonSkinIsWorn) {
   EXPECT_EQ(body->material().color, w->assets().Find<sg::Material>("SkinC0")->color);
 }
 
-TEST(ShopManager, OtherEpicSkinsKeepTheBladeAndShowTheirPart) {
+TEST(PlaneShop, OtherEpicSkinsKeepTheBladeAndShowTheirPart) {
   TestWorld w;
   w->prefs().SetInt(EpicName(1), 1);
   LoadShop(w);
@@ -74,7 +74,7 @@ TEST(ShopManager, OtherEpicSkinsKeepTheBladeAndShowTheirPart) {
   EXPECT_TRUE(Active(w, "/Plane/Extras/S1/P0"));
 }
 
-TEST(ShopManager, DeclinedBaseSkinIsMarkedNewForTheNextLevel) {
+TEST(PlaneShop, DeclinedBaseSkinIsMarkedNewForTheNextLevel) {
   TestWorld w;
   LoadShop(w);
   PlaneShopOf(w).OfferEpicSkin(3);
@@ -98,7 +98,7 @@ TEST(ShopManager, DeclinedBaseSkinIsMarkedNewForTheNextLevel) {
   EXPECT_FALSE(Active(w, "/Panel/Epic/Items/Epic3/Badge"));
 }
 
-TEST(ShopManager, BaseSkinOfferFallsBackToASkinNotOwned) {
+TEST(PlaneShop, BaseSkinOfferFallsBackToASkinNotOwned) {
   TestWorld w;
   w->prefs().SetInt(EpicName(0), 1);
   LoadShop(w);
@@ -110,7 +110,7 @@ TEST(ShopManager, BaseSkinOfferFallsBackToASkinNotOwned) {
   }
 }
 
-TEST(ShopManager, NoEpicSkinLeftSkipsTheOffers) {
+TEST(PlaneShop, NoEpicSkinLeftSkipsTheOffers) {
   TestWorld w;
   for (int i = 0; i < kEpicSkins; ++i) w->prefs().SetInt(EpicName(i), 1);
   LoadShop(w);
@@ -121,7 +121,7 @@ TEST(ShopManager, NoEpicSkinLeftSkipsTheOffers) {
   PlaneShopOf(w).GrantOfferedSkin();  // nothing to grant, nothing breaks
 }
 
-TEST(ShopManager, DailySkinsAreDrawnOnce) {
+TEST(PlaneShop, DailySkinsAreDrawnOnce) {
   TestWorld w;
   LoadShop(w);
   std::set<int> drawn;
@@ -133,7 +133,7 @@ TEST(ShopManager, DailySkinsAreDrawnOnce) {
   EXPECT_EQ(PlaneShopOf(w).DrawDailySkin(), nullptr);
 }
 
-TEST(ShopManager, RewardPlaneIsThePositionAmongPlanesNotOwned) {
+TEST(PlaneShop, RewardPlaneIsThePositionAmongPlanesNotOwned) {
   TestWorld w;
   w->prefs().SetInt(JetName(2), 1);
   LoadShop(w);
@@ -149,14 +149,14 @@ TEST(ShopManager, RewardPlaneIsThePositionAmongPlanesNotOwned) {
   }
 }
 
-TEST(ShopManager, RewardPlaneWithEveryPlaneOwnedIsTheArgument) {
+TEST(PlaneShop, RewardPlaneWithEveryPlaneOwnedIsTheArgument) {
   TestWorld w;
   for (int i = 0; i < kPlanes; ++i) w->prefs().SetInt(JetName(i), 1);
   LoadShop(w);
   for (int arg : {0, 3, 9, -2}) EXPECT_EQ(PlaneShopOf(w).PlaneAtPosition(arg), arg);
 }
 
-TEST(ShopManager, TabsShowTheirContainerHeaderAndColour) {
+TEST(PlaneShop, TabsShowTheirContainerHeaderAndColour) {
   TestWorld w;
   LoadShop(w);
   EXPECT_FALSE(Active(w, "/Panel"));
@@ -178,7 +178,7 @@ TEST(ShopManager, TabsShowTheirContainerHeaderAndColour) {
   EXPECT_TRUE(Active(w, "/Panel/Epic"));
 }
 
-TEST(ShopManager, OpeningShowsThePlaneInUseAndThenTheLastPressed) {
+TEST(PlaneShop, OpeningShowsThePlaneInUseAndThenTheLastPressed) {
   TestWorld w;
   w->prefs().SetInt("levelNoPref", 9);
   LoadShop(w);
@@ -194,7 +194,7 @@ TEST(ShopManager, OpeningShowsThePlaneInUseAndThenTheLastPressed) {
   EXPECT_EQ(StageOf(w).shownPlane, 3);
 }
 
-TEST(ShopManager, DailyPanelOpensOnceAtLevelTwoAndItsButtonHidesBefore) {
+TEST(PlaneShop, DailyPanelOpensOnceAtLevelTwoAndItsButtonHidesBefore) {
   TestWorld w;
   Json scene = ShopScene();
   w->prefs().SetInt("levelNoPref", 1);
@@ -207,7 +207,7 @@ TEST(ShopManager, DailyPanelOpensOnceAtLevelTwoAndItsButtonHidesBefore) {
   EXPECT_TRUE(PlaneShop::flags(*w).dailyOpened);
 }
 
-TEST(ShopManager, UnlockShopOpenedAsTheLevelBeginsStaysOpen) {
+TEST(PlaneShop, UnlockShopOpenedAsTheLevelBeginsStaysOpen) {
   TestWorld w;
   w->prefs().SetInt("levelNoPref", 6);
   LevelInterface::ClassWideFlags& flags = LevelInterface::flags(*w);

@@ -96,16 +96,16 @@ TEST(UnlockMeter, DeclinedPlaneKeepsThePositionAdvancedAndTheMark) {
 // The card shows the offered item itself: its picture in its own colour and its name.
 TEST(UnlockMeter, TheOfferShowsTheItemsPictureColourAndName) {
   struct Case {
-    int isPlaneReward;
+    int rewardKind;
     const char* sprite;
   };
   for (const Case& c : {Case{0, "jet"}, Case{1, "gun"}}) {
     TestWorld w;
     w->prefs().SetFloat("rewardLoadFillerPref", 0.5f);
-    w->prefs().SetInt("isPlaneReward", c.isPlaneReward);
+    w->prefs().SetInt("isPlaneReward", c.rewardKind);
     Level l = WinLevel(w, 0);
     ASSERT_TRUE(l.completed) << c.sprite;
-    const bool plane = c.isPlaneReward == 0;
+    const bool plane = c.rewardKind == 0;
     const int no = plane ? l.meter->offeredPlane : l.meter->gunShop->rewardGun;
     const auto& names = plane ? l.meter->planeNames : l.meter->gunNames;
     const auto& colors = plane ? l.meter->planeColors : l.meter->gunColors;
