@@ -77,8 +77,8 @@ class EconomyFixture : public LevelFixture {
   }
 
   // Loads the rocket run at this level number with this much cash.
-  void Start(int levelNo, int cash) {
-    prefs->SetInt(keys::levelNoPref.name, levelNo);
+  void Start(int levelNumber, int cash) {
+    prefs->SetInt(keys::levelNoPref.name, levelNumber);
     prefs->SetInt(keys::cashPref.name, cash);
     Load("RocketRun");
   }

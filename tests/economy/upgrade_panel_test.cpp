@@ -37,7 +37,7 @@ class ShippedEconomy : public ::testing::Test {
   void TearDown() override { sg::log::Logger()->set_level(spdlog::level::info); }
 
   // Loads the shipped rocket run at this level number and cash, played by the bot.
-  void Load(int levelNo, int cash, const std::string& adsMode = "ready") {
+  void Load(int levelNumber, int cash, const std::string& adsMode = "ready") {
     auto build = world.scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
     ASSERT_TRUE(build) << build.error();
     o.headless = true;
@@ -46,7 +46,7 @@ class ShippedEconomy : public ::testing::Test {
     o.adSeconds = 0.5;
     auto services = sg::app::InstallServices(world, o);
     ASSERT_TRUE(services) << services.error();
-    world.prefs().SetInt(keys::levelNoPref.name, levelNo);
+    world.prefs().SetInt(keys::levelNoPref.name, levelNumber);
     world.prefs().SetInt(keys::cashPref.name, cash);
     // Level number 2 opens the daily calendar by itself, once per run; these runs are about
     // the upgrade panel, so the calendar counts as already shown.
