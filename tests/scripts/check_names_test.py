@@ -10,8 +10,8 @@ import unittest
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCRIPT = os.path.join(ROOT, "scripts", "check-names")
 
-NAMES = "# a small list\ngamemanager\nrC\nbomb code\nlevelNoPref\nobs\n"
-ALLOWED = "levelNoPref\tsaved key: the level reached\nobs\tobject name: the obstacles' tag\n"
+NAMES = "# a small list\noldManager\nxQ\nwidget code\nsavedPref\ncrate\n"
+ALLOWED = "savedPref\tsaved key: the level reached\ncrate\tobject name: a tag\n"
 
 
 class CheckNames(unittest.TestCase):
@@ -35,24 +35,27 @@ class CheckNames(unittest.TestCase):
     def test_what_counts_as_a_hit(self):
         cases = [
             # (file, line, the names it must report)
-            ("src/a.cpp", "void F(gamemanager* g);", ["gamemanager"]),
-            ("src/a.cpp", "// the rC link is set by the scene", ["rC"]),
-            ("src/a.cpp", 'Warn("gamemanager: missing rC");', ["gamemanager", "rC"]),
+            ("src/a.cpp", "void F(oldManager* g);", ["oldManager"]),
+            ("src/a.cpp", "// the xQ link is set by the scene", ["xQ"]),
+            ("src/a.cpp", 'Warn("oldManager: missing xQ");', ["oldManager", "xQ"]),
             # whole words, case-sensitive
-            ("src/a.cpp", "int rCount = RC + rc + my_rC2;", []),
+            ("src/a.cpp", "int xQuery = XQ + xq + my_xQ2;", []),
             # a kept name passes in a string literal and as its saved-key constant only
-            ("src/a.cpp", 'prefs.GetInt("levelNoPref", 0);', []),
-            ("src/a.cpp", "prefs.GetInt(keys::levelNoPref.name, 0);", []),
-            ("src/a.cpp", "int levelNoPref = 3;", ["levelNoPref"]),
-            ("src/a.cpp", 'if (o.CompareTag("obs")) ++obs;', ["obs"]),
+            ("src/a.cpp", 'prefs.GetInt("savedPref", 0);', []),
+            ("src/a.cpp", "prefs.GetInt(keys::savedPref.name, 0);", []),
+            ("src/a.cpp", "int savedPref = 3;", ["savedPref"]),
+            ("src/a.cpp", 'if (o.CompareTag("crate")) ++crate;', ["crate"]),
             # an English word that was a type name counts in its code forms only
-            ("src/a.cpp", "// the bomb falls; a bomb per row", []),
-            ("src/a.cpp", "bomb::Start(); Ref<bomb> b; class bomb {};", ["bomb", "bomb", "bomb"]),
-            ("data/x.json", '{"type": "bomb", "comment": "a bomb run"}', ["bomb"]),
+            ("src/a.cpp", "// the widget falls; a widget per row", []),
+            ("src/a.cpp", "widget::Start(); Ref<widget> b; class widget {};", ["widget", "widget", "widget"]),
+            ("data/x.json", '{"type": "widget", "comment": "a widget run"}', ["widget"]),
             # in data a key is a field name, never a kept string; a value may be one
-            ("data/x.json", '{"name": "obs", "levelNoPref": 2}', ["levelNoPref"]),
+            ("data/x.json", '{"name": "crate", "savedPref": 2}', ["savedPref"]),
+            ("data/x.json", '{"Row/crate": {"active": false}, "crate": 1}', ["crate"]),
+            # a kept name quoted inside a raw string still passes
+            ("src/a.cpp", 'Json::parse(R"({"name": "B0", "tag": "crate"})");', []),
             # docs: kept names pass in code spans, old names do not
-            ("docs/x.md", "The saved `levelNoPref` and `rC`, the link.", ["rC"]),
+            ("docs/x.md", "The saved `savedPref` and `xQ`, the link.", ["xQ"]),
         ]
         for rel, line, want in cases:
             with self.subTest(line=line):
@@ -61,14 +64,14 @@ class CheckNames(unittest.TestCase):
                 self.assertEqual(code, 1 if want else 0)
 
     def test_the_keys_file_may_name_its_constants_after_their_keys(self):
-        code, out = self.run_on({"src/session/prefs_keys.h": 'inline constexpr IntKey levelNoPref{"levelNoPref", 0};\n',
-                                 "src/session/other.h": 'inline constexpr IntKey levelNoPref{"levelNoPref", 0};\n'})
-        self.assertEqual((code, out), (1, ["src/session/other.h:1: levelNoPref"]))
+        code, out = self.run_on({"src/session/prefs_keys.h": 'inline constexpr IntKey savedPref{"savedPref", 0};\n',
+                                 "src/session/other.h": 'inline constexpr IntKey savedPref{"savedPref", 0};\n'})
+        self.assertEqual((code, out), (1, ["src/session/other.h:1: savedPref"]))
 
     def test_paths_limit_the_scan_to_the_folders_and_files_named(self):
-        files = {"src/a/x.cpp": "rC\n", "src/b/y.cpp": "rC\n", "tests/z.cpp": "rC\n", "tools/w.cpp": "rC\n"}
-        self.assertEqual(self.run_on(files)[1], ["src/a/x.cpp:1: rC", "src/b/y.cpp:1: rC", "tests/z.cpp:1: rC"])
-        self.assertEqual(self.run_on(files, "src/b", "tests/z.cpp")[1], ["src/b/y.cpp:1: rC", "tests/z.cpp:1: rC"])
+        files = {"src/a/x.cpp": "xQ\n", "src/b/y.cpp": "xQ\n", "tests/z.cpp": "xQ\n", "tools/w.cpp": "xQ\n"}
+        self.assertEqual(self.run_on(files)[1], ["src/a/x.cpp:1: xQ", "src/b/y.cpp:1: xQ", "tests/z.cpp:1: xQ"])
+        self.assertEqual(self.run_on(files, "src/b", "tests/z.cpp")[1], ["src/b/y.cpp:1: xQ", "tests/z.cpp:1: xQ"])
 
     def test_shipped_lists_are_well_formed(self):
         # every kept name is an old name, and nothing is both a plain old name and code-only
