@@ -49,6 +49,7 @@ class CheckNames(unittest.TestCase):
             ("src/a.cpp", "// the widget falls; a widget per row", []),
             ("src/a.cpp", "widget::Start(); Ref<widget> b; class widget {};", ["widget", "widget", "widget"]),
             ("data/x.json", '{"type": "widget", "comment": "a widget run"}', ["widget"]),
+            ("tests/a.cpp", 'Json c = {{"type", "widget"}}; o.CompareTag("widget");', ["widget"]),
             # in data a key is a field name, never a kept string; a value may be one
             ("data/x.json", '{"name": "crate", "savedPref": 2}', ["savedPref"]),
             ("data/x.json", '{"Row/crate": {"active": false}, "crate": 1}', ["crate"]),
