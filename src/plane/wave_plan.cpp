@@ -18,27 +18,27 @@ std::string ParseWavePlan(const nlohmann::json& j, WavePlan& w) {
   if (!j.is_object()) return "a wave plan is an object";
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (k != "planescount" && k != "planesUnlockNo" && k != "fillpercent" && k != "comment")
+    if (k != "planesPerWave" && k != "unlockedPlane" && k != "meterShare" && k != "comment")
       return "unknown key \"" + k + "\"";
   }
-  if (!j.contains("planescount") || !j["planescount"].is_array() || j["planescount"].empty())
-    return "planescount: a list of at least one wave is needed";
+  if (!j.contains("planesPerWave") || !j["planesPerWave"].is_array() || j["planesPerWave"].empty())
+    return "planesPerWave: a list of at least one wave is needed";
   w.planesPerWave.clear();
-  const auto& waves = j["planescount"];
+  const auto& waves = j["planesPerWave"];
   for (std::size_t i = 0; i < waves.size(); ++i) {
     // A wave of no planes would never end: only a plane's death moves the waves on.
     if (!IsCount(waves[i]) || waves[i].get<int>() < 1)
-      return "planescount[" + std::to_string(i) + "]: expected a count of 1 or more";
+      return "planesPerWave[" + std::to_string(i) + "]: expected a count of 1 or more";
     w.planesPerWave.push_back(waves[i].get<int>());
   }
-  if (j.contains("planesUnlockNo")) {
-    if (!IsCount(j["planesUnlockNo"])) return "planesUnlockNo: expected a shop index of 0 or more";
-    w.unlockedPlane = j["planesUnlockNo"].get<int>();
+  if (j.contains("unlockedPlane")) {
+    if (!IsCount(j["unlockedPlane"])) return "unlockedPlane: expected a shop index of 0 or more";
+    w.unlockedPlane = j["unlockedPlane"].get<int>();
   }
-  if (j.contains("fillpercent")) {
-    const auto& f = j["fillpercent"];
+  if (j.contains("meterShare")) {
+    const auto& f = j["meterShare"];
     if (!f.is_number() || !(f.get<double>() >= 0 && f.get<double>() <= 1))
-      return "fillpercent: expected a share from 0 to 1";
+      return "meterShare: expected a share from 0 to 1";
     w.meterShare = f.get<float>();
   }
   return {};

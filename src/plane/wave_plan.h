@@ -2,7 +2,7 @@
 // the level unlocks (it also caps the enemy plane types) and the unlock meter's share. A data
 // asset: data/assets/waveSpawners.json, or a scene's "assets": {"waveSpawners": {...}}.
 //
-//   "PlaneLevel1": {"planescount": [3, 2, 3], "unlockedPlane": 0, "fillpercent": 0.34}
+//   "PlaneLevel1": {"planesPerWave": [3, 2, 3], "unlockedPlane": 0, "meterShare": 0.34}
 #pragma once
 
 #include <string>
@@ -21,7 +21,7 @@ struct WavePlan {
   float meterShare = 0;
 };
 
-// Reads a plan; returns what is wrong ("planescount[1]: ..."), or "".
+// Reads a plan; returns what is wrong ("planesPerWave[1]: ..."), or "".
 std::string ParseWavePlan(const nlohmann::json& j, WavePlan& w);
 
 }  // namespace game

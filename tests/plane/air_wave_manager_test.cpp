@@ -39,7 +39,7 @@ class WavesTest : public ::testing::Test {
 };
 
 Json TwoLevels(Json first, Json second) {
-  return {{"Level1", {{"planescount", first}}}, {"Level2", {{"planescount", second}}}};
+  return {{"Level1", {{"planesPerWave", first}}}, {"Level2", {{"planesPerWave", second}}}};
 }
 
 // A plan would hang the level at its first wave that cannot end: one of no planes (only a
@@ -53,7 +53,7 @@ TEST(WavesLoad, PlansTheLevelCannotEndAreRefused) {
   };
   const Case cases[] = {
       {TwoLevels({3, 2}, {5}), 5, ""},
-      {TwoLevels({0, 2}, {1}), 3, "planescount[0]: expected a count of 1 or more"},
+      {TwoLevels({0, 2}, {1}), 3, "planesPerWave[0]: expected a count of 1 or more"},
       {TwoLevels({3, 2}, {4, 2}), 5, "Level2: 6 planes in its waves, more than the 5 planes of the scene"},
   };
   for (const Case& c : cases) {
@@ -194,12 +194,12 @@ TEST(WavePlan, PlansAreCheckedWhenRead) {
     const char* problem;  // "" when it reads
   };
   const Case cases[] = {
-      {R"({"planescount": [3, 2], "planesUnlockNo": 1, "fillpercent": 0.5})", ""},
-      {R"({"planescount": []})", "planescount"},
-      {R"({"planescount": [1, -2]})", "planescount[1]"},
-      {R"({"planescount": [2, 0]})", "planescount[1]"},
-      {R"({"planescount": [1], "planesUnlockNo": -1})", "planesUnlockNo"},
-      {R"({"planescount": [1], "waves": 2})", "unknown key"},
+      {R"({"planesPerWave": [3, 2], "unlockedPlane": 1, "meterShare": 0.5})", ""},
+      {R"({"planesPerWave": []})", "planesPerWave"},
+      {R"({"planesPerWave": [1, -2]})", "planesPerWave[1]"},
+      {R"({"planesPerWave": [2, 0]})", "planesPerWave[1]"},
+      {R"({"planesPerWave": [1], "unlockedPlane": -1})", "unlockedPlane"},
+      {R"({"planesPerWave": [1], "waves": 2})", "unknown key"},
   };
   for (const Case& c : cases) {
     WavePlan plan;

@@ -16,7 +16,7 @@
 namespace game::test {
 namespace {
 
-Json Plan(Json waves, int unlock) { return {{"Level", {{"planescount", waves}, {"planesUnlockNo", unlock}}}}; }
+Json Plan(Json waves, int unlock) { return {{"Level", {{"planesPerWave", waves}, {"unlockedPlane", unlock}}}}; }
 
 Json BarObject() {
   return {{"name", "Bar"},
