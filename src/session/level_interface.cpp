@@ -269,7 +269,7 @@ void LevelInterface::UpdateStars() {
 void LevelInterface::Win(float Delay) {
   if (isEnd_) return;
   isEnd_ = true;
-  if (AudioManager* am = AudioManager::instance.get()) am->Play("cash");
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play("cash");
   world().After(Delay, [this] { ShowWin(); }, this);
 }
 
@@ -562,7 +562,7 @@ sg::Sequence LevelInterface::JackpotSequence() {
     payout.flight->Fly(static_cast<float>(screen.width / 2), static_cast<float>(screen.height / 2), 0,
                                            sg::Ref<sg::Transform>(payout.counter), static_cast<float>(reward), false);
   }
-  if (AudioManager* am = AudioManager::instance.get()) am->Play("cash");
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play("cash");
   co_await sg::Wait(1.5f);
   if (session) Show(session->chest, false);
   co_await sg::Wait(1.5f);
