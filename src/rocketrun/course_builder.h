@@ -79,8 +79,8 @@ class CourseBuilder : public sg::Component {
 
  private:
   sg::Sequence PlaceFirstBatch();
-  void SetUpRow(CourseRow& row, const RowDesign& rA);
-  void ApplyMarker(CourseRow& row, const RowDesign& rA);
+  void SetUpRow(CourseRow& row, const RowDesign& design);
+  void ApplyMarker(CourseRow& row, const RowDesign& design);
   int PartCount(int bg) const;
 
   int rowsPlaced_ = 0;

@@ -38,8 +38,8 @@ constexpr float kEndRadiusZ = 0.25f;
 constexpr float kEndRadiusValue = 0.96f;
 
 // A saved number the economy read on creation; fallback when there is no economy.
-int EconomyValue(const sg::Ref<sg::GameObject>& eM, const char* field, int fallback) {
-  sg::Json v = ReadField(ComponentNamed(eM.get(), "EconomyManager"), field);
+int EconomyValue(const sg::Ref<sg::GameObject>& economy, const char* field, int fallback) {
+  sg::Json v = ReadField(ComponentNamed(economy.get(), "EconomyManager"), field);
   return v.is_number() ? v.get<int>() : fallback;
 }
 
@@ -133,7 +133,7 @@ void SwarmController::Reflect(sg::TypeBuilder<SwarmController>& r) {
       v.Error("rocketPrefab", "the rocket's first child holds its model objects");
     else if (c.rocketPrefab && t.size() >= 2 &&
              c.rocketPrefab->transform().GetChild(0)->childCount() < static_cast<int>(t.size()) - 1)
-      v.Error("rocketPrefab", "the rocket needs one model object per threshold step of upgradeValList");
+      v.Error("rocketPrefab", "the rocket needs one model object per threshold step of modelThresholds");
   });
 }
 
@@ -697,11 +697,11 @@ void SwarmController::MoveSlider(int value) {
       });
 }
 
-void SwarmController::FlashNumber(int colorNo) {
+void SwarmController::FlashNumber(int colorIndex) {
   if (!boardNumber) return;
   sg::Text* text = boardNumber.get();
   sg::Tweens& tw = sg::Tweens::Of(world());
-  sg::Color flash = colorNo >= 0 && colorNo < static_cast<int>(flashColors.size()) ? flashColors[colorNo]
+  sg::Color flash = colorIndex >= 0 && colorIndex < static_cast<int>(flashColors.size()) ? flashColors[colorIndex]
                                                                                   : sg::Color::white();
   auto get = [text] { return text->color; };
   auto set = [text](sg::Color c) { text->color = c; };
