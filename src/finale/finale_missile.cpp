@@ -67,8 +67,8 @@ void FinaleMissile::Impact() {
   sg::Vector3 at = transform().position();
   if (target) target->MissileArrived(at, decidesOutcome, breaksTarget);
   // Pooled missiles need no link of their own to the session: there is one per scene.
-  LevelSession* gm = session ? session.get() : LevelSession::Instance.get();
-  if (blastPool) blastPool->PlayBlast(at, gm ? gm->rocketModel : 0, true);
+  LevelSession* levelSession = session ? session.get() : LevelSession::Instance.get();
+  if (blastPool) blastPool->PlayBlast(at, levelSession ? levelSession->rocketModel : 0, true);
   gameObject().SetActive(false);
 }
 

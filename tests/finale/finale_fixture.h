@@ -1,4 +1,4 @@
-// Tiny finale scenes for the tests: a session manager, a swarm that stands still, a row of
+// Tiny finale scenes for the tests: a level session, a swarm that stands still, a row of
 // target buildings with one piece each, a blast pool, a missile pool and the end sequence.
 // Built as JSON so each test sets only the values it is about.
 #pragma once
