@@ -59,7 +59,7 @@ void BombCarrier::Reflect(sg::TypeBuilder<BombCarrier>& r) {
   r.Validate([](BombCarrier& c, sg::Validator& v) {
     if (c.xMin > c.xMax) v.Error("xMin", "the sideways limits are the wrong way round");
     if (c.bombCount > static_cast<int>(c.pool.size()))
-      v.Error("spawnCount", "more bombs in use than the pool holds");
+      v.Error("bombCount", "more bombs in use than the pool holds");
     if (c.cluster.empty()) v.Error("cluster", "the carrier needs at least one bomb in its cluster");
   });
 }

@@ -46,7 +46,7 @@ class BombCarrier : public sg::Component {
   float touchSwipeSpeed = 150;
   bool isMobile = false;
 
-  // Formation: ring j holds MultiplyBombCount × j bombs.
+  // Formation: ring j holds bombsPerRing × j bombs.
   int bombsPerRing = 4;
   float radiusX = 0.5f;
   float radiusZ = 0.5f;
@@ -54,7 +54,7 @@ class BombCarrier : public sg::Component {
   float squeeze = 1;
 
   // Bombs: the cluster in formation order, the bombs in play, and the pool (its first
-  // spawnCount entries are the cluster). New bombs are copies of bombPrefab.
+  // bombCount entries are the cluster). New bombs are copies of bombPrefab.
   std::vector<sg::Ref<sg::Transform>> cluster;
   std::vector<sg::Ref<sg::GameObject>> bombsInPlay;
   std::vector<sg::Ref<sg::GameObject>> pool;
@@ -117,7 +117,7 @@ class BombCarrier : public sg::Component {
   float BaseSpeed() const { return baseSpeed_; }
   float LastSteer() const { return lastSteer_; }
   bool steeringOff() const { return steeringLocked_; }
-  // The break sequence has gone through every building of bBs.
+  // The break sequence has gone through every building of cityBuildings.
   bool cityReacted() const { return cityReacted_; }
   bool groundReached() const { return groundReached_; }
   bool flown() const { return flown_; }

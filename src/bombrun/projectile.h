@@ -42,7 +42,7 @@ class Projectile : public sg::Component {
   int model = 0;
   bool usesPlayerModel = false;
 
-  // Strength (the defend missile takes rocketRadius from blastRadiusByModel).
+  // Strength (the defend missile takes blastRadius from blastRadiusByModel).
   float blastPower = 0;
   float blastRange = 0;
   float blastRadius = 0;
@@ -57,7 +57,7 @@ class Projectile : public sg::Component {
   std::vector<float> forceByModel;
   std::vector<float> forceRadiusByModel;
 
-  // Links. bC: the carrier of a bomb-run bomb; bM: the bonus manager of a bonus rocket.
+  // Links. carrier: the carrier of a bomb-run bomb; bonusLevel: the bonus level manager of a bonus rocket.
   sg::Ref<BombCarrier> carrier;
   sg::Ref<BonusLevelManager> bonusLevel;
   sg::Ref<BlastPool> blastPool;
