@@ -83,7 +83,7 @@ void LevelMapPanel::Start() {
 }
 
 int LevelMapPanel::NextBoss(int bNo) const {
-  // The base manager knows the next base, looping or not (the loop index names this one).
+  // The base level manager knows the next base, looping or not (the loop index names this one).
   if (baseLevel) return baseLevel->NextBossNumber();
   if (isLooping) return loopBoss;
   int n = static_cast<int>(bossSprites.size());
