@@ -172,7 +172,7 @@ void AirWaveManager::SetUpLevel() {
   }
   if (wavePlans.empty()) return;
   if (planNumber >= static_cast<int>(wavePlans.size()) || !wavePlans[planNumber]) {
-    sg::log::Warn("{}: AIManager has no wave plan {}; playing plan 0", gameObject().path(), planNumber);
+    sg::log::Warn("{}: AirWaveManager has no wave plan {}; playing plan 0", gameObject().path(), planNumber);
     planNumber = 0;
   }
   if (!wavePlans[planNumber]) return;
@@ -188,8 +188,8 @@ int AirWaveManager::PlanUnlocking(int shopIndex) const {
     if (!wavePlans[i]) continue;
     const int item = wavePlans[i]->unlockedPlane;
     if (item < 0 || item >= static_cast<int>(planeEntries.size()) || !planeEntries[item]) continue;
-    const sg::Json sI = ReadField(ComponentNamed(planeEntries[item].get(), "ShopEntry"), "number");
-    if (sI.is_number_integer() && sI.get<int>() == shopIndex) return static_cast<int>(i);
+    const sg::Json number = ReadField(ComponentNamed(planeEntries[item].get(), "ShopEntry"), "number");
+    if (number.is_number_integer() && number.get<int>() == shopIndex) return static_cast<int>(i);
   }
   return -1;
 }
@@ -215,7 +215,7 @@ void AirWaveManager::SpawnPlane(bool isstart) {
   Prune(hold);
   if (hold.empty()) Refill(hold, holdAll);
   if (planePool_.empty() || spawnPool_.empty() || hold.empty()) {
-    sg::log::Warn("{}: AIManager has no plane, spawn point or hold position left to spawn", gameObject().path());
+    sg::log::Warn("{}: AirWaveManager has no plane, spawn point or hold position left to spawn", gameObject().path());
     return;
   }
   sg::Ref<EnemyPlane> p = planePool_.front();
@@ -416,8 +416,8 @@ void Replay(sg::ParticleSystem* p, sg::Vector3 pos) {
   p->transform().SetPosition(pos);
   p->Play();
 }
-VibrationManager* Haptics(const sg::Ref<VibrationManager>& vM) {
-  return vM ? vM.get() : VibrationManager::instance.get();
+VibrationManager* Haptics(const sg::Ref<VibrationManager>& linked) {
+  return linked ? linked.get() : VibrationManager::instance.get();
 }
 }  // namespace
 

@@ -55,7 +55,7 @@ void EnemyPlane::Reflect(sg::TypeBuilder<EnemyPlane>& r) {
       v.Error("health", "health and speed need an entry for each of the four plane types");
     if (p.skins.empty()) v.Error("skins", "at least one skin is needed");
     if (p.typeModels && p.typeModels->childCount() < kTypes)
-      v.Error("planeParent", "one child per plane type (four) is needed");
+      v.Error("typeModels", "one child per plane type (four) is needed");
   });
 }
 
@@ -88,7 +88,7 @@ void EnemyPlane::PickType(int no) {
   }
   sg::Transform* kind = typeModels ? typeModels->GetChild(t) : nullptr;
   if (!kind) {
-    sg::log::Warn("{}: AIPlane has no model for plane type {}", gameObject().path(), t);
+    sg::log::Warn("{}: EnemyPlane has no model for plane type {}", gameObject().path(), t);
     return;
   }
   kind->gameObject().SetActive(true);
@@ -231,7 +231,7 @@ void EnemyPlane::Blast() {
     fx->gameObject().SetActive(true);
     free.erase(free.begin() + i);
   }
-  if (LevelSession* gm = Session()) gm->Shake(at);
+  if (LevelSession* levelSession = Session()) levelSession->Shake(at);
   world().Destroy(&gameObject(), kDebrisSeconds);
 }
 
