@@ -97,10 +97,10 @@ void CourseBuilder::Reflect(sg::TypeBuilder<CourseBuilder>& r) {
 
 // ---------------------------------------------------------------------------------------------
 
-int CourseBuilder::ChooseCourse(int runNo, int a, int n, int& nextCursor) {
+int CourseBuilder::ChooseCourse(int run, int a, int n, int& nextCursor) {
   nextCursor = a;
   if (n <= 0) return -1;
-  if (runNo >= 0 && runNo < n) return runNo;
+  if (run >= 0 && run < n) return run;
   // A saved cursor outside the cycle (a shorter course list than when it was saved) restarts it.
   if (a < kFirstCycled || a >= n) a = std::min(kFirstCycled, n - 1);
   nextCursor = a < n - 1 ? a + 1 : kFirstCycled;
@@ -255,7 +255,7 @@ void CourseBuilder::PlaceRow(int i) {
   ApplyMarker(row, design);
 }
 
-void CourseBuilder::PlaceEnd(float distance, float frontDis) {
+void CourseBuilder::PlaceEnd(float distance, float frontDistance) {
   if (course.endsAhead) distance += kFrontEndingShift;
   sg::Transform* end = endZone ? &endZone->transform() : nullptr;
   if (end) {
@@ -268,7 +268,7 @@ void CourseBuilder::PlaceEnd(float distance, float frontDis) {
   if (backgrounds) backgrounds->SetParent(nullptr, true);
   if (end) {
     sg::Vector3 p = end->localPosition();
-    end->SetLocalPosition({p.x, distance, frontDis});
+    end->SetLocalPosition({p.x, distance, frontDistance});
     end->SetParent(nullptr, true);
     // The backgrounds are laid out from the end zone's height: their ground lies under the
     // end zone, below the whole course; at a fixed height it lay across the course and hid

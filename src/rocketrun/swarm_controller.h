@@ -138,22 +138,22 @@ class SwarmController : public sg::Component {
   // Operations of the other parts of the game.
   void StartRun();
   void ReadUpgrades();
-  void AddRockets(int Count, sg::Vector3 Pos, bool isStart);
-  void RemoveRockets(int Count, sg::Vector3 Pos);
-  void AddLevels(int Val, sg::Vector3 Pos, bool IsMenu);
-  void RemoveLevels(int Val, sg::Vector3 Pos);
+  void AddRockets(int count, sg::Vector3 pos, bool isStart);
+  void RemoveRockets(int count, sg::Vector3 pos);
+  void AddLevels(int levels, sg::Vector3 pos, bool fromMenu);
+  void RemoveLevels(int levels, sg::Vector3 pos);
   void TurnCourse();
   void TurnForEnd();
   void SyncLevelSlider(float maxVal);
-  void ReducePower(int Value);
-  void ShowLevelChange(int ActionNo);
+  void ReducePower(int amount);
+  void ShowLevelChange(int colorIndex);
   void UpdateFormation();
   std::string ModelName() const;
-  void PlayChangeEffect(int no, sg::Vector3 Pos);
+  void PlayChangeEffect(int no, sg::Vector3 pos);
   void UpdatePower();
-  // The economy's upgrade buttons: one more rocket, Val more levels (menu mode).
+  // The economy's upgrade buttons: one more rocket, or more levels (menu mode).
   void BuyRocket();
-  void BuyLevels(int Val);
+  void BuyLevels(int levels);
 
   // The rocket model in use (the session's rocketModel).
   int modelIndex() const;
@@ -183,7 +183,7 @@ class SwarmController : public sg::Component {
   void EnsureOffsets(int n);
   void PlaceFormation(bool smooth);
   void SetSwarmSize();
-  void UpgradeModel(int n, bool isStart, sg::Vector3 Pos);
+  void UpgradeModel(int n, bool isStart, sg::Vector3 pos);
   void DowngradeModel(int n);
   void SetModelIndex(int n);
   void RefreshThresholds();
@@ -191,7 +191,7 @@ class SwarmController : public sg::Component {
   void ShowModel(sg::GameObject& rocket, int model, bool on);
   sg::GameObject* TakeRocket();
   sg::Transform& RocketHolder();
-  void HitEffect(sg::Vector3 pos, int breakNo);
+  void HitEffect(sg::Vector3 pos, int breakEffect);
   void ShowBoardNumber(int value);
   // The board number turns to flashColors[nextColor] and back to white, 0.25 s each way.
   void FlashNumber(int colorIndex);
