@@ -76,9 +76,9 @@ void BlastPool::PlayDecal(sg::Vector3 pos, int) {
 
 void BlastPool::OpenSoundGate() { soundGateClosed_ = false; }
 
-void BlastPool::PlayBonusBlast(sg::Vector3 Pos) {
+void BlastPool::PlayBonusBlast(sg::Vector3 pos) {
   if (bonusEffect) {
-    bonusEffect->transform().SetPosition(Pos);
+    bonusEffect->transform().SetPosition(pos);
     bonusEffect->Play();
   }
   if (bonusSound) bonusSound->Play();

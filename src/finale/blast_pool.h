@@ -37,7 +37,7 @@ class BlastPool : public sg::Component {
   // The next decal at pos (the rocket model does not change it).
   void PlayDecal(sg::Vector3 pos, int model);
   void OpenSoundGate();
-  void PlayBonusBlast(sg::Vector3 Pos);
+  void PlayBonusBlast(sg::Vector3 pos);
 
   bool SoundGateClosed() const { return soundGateClosed_; }
   int NextEntryIndex() const { return nextEntry_; }

@@ -150,11 +150,11 @@ sg::Vector3 TargetBuilding::PickTargetPoint() {
   return at;
 }
 
-int TargetBuilding::BookMissile(int Val) {
+int TargetBuilding::BookMissile(int power) {
   targeted = true;
-  lastMissilePower_ = Val;
+  lastMissilePower_ = power;
   // Booked far below zero by a huge missile, the health stops at the integer limit.
-  const long long left = static_cast<long long>(health) - Val;
+  const long long left = static_cast<long long>(health) - power;
   health = static_cast<int>(std::clamp<long long>(left, -INT_MAX, INT_MAX));
   if (health > 0) return 0;
   isDone_ = true;
@@ -186,7 +186,7 @@ LevelInterface* TargetBuilding::Interface() const {
   return levelSession && levelSession->interface ? levelSession->interface.get() : LevelInterface::Instance.get();
 }
 
-void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool decidesOutcome, bool breaksTarget) {
+void TargetBuilding::MissileArrived(sg::Vector3 pos, bool decidesOutcome, bool breaksTarget) {
   LevelSession* levelSession = Session();
   if (!struck_) {
     struck_ = true;
@@ -227,7 +227,7 @@ void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool decidesOutcome, bool b
     isDead_ = true;
     baseY_ = transform().position().y;
     for (auto& b : pieceBodies)
-      if (b) Blast(*b, Pos);
+      if (b) Blast(*b, pos);
     if (levelSession) levelSession->Shake(transform().position());
     PlayBreakFlash();
     if (endSequence) {
@@ -248,7 +248,7 @@ void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool decidesOutcome, bool b
     if (endSequence) endSequence->SaveHighScore(transform().GetSiblingIndex());
     if (haptics) haptics->VibrateSuccess();
     if (EconomyManager* economy = endSequence ? endSequence->economy.get() : nullptr)
-      economy->PlayCoinBurst(missileTargets.empty() ? Pos : missileTargets.front());
+      economy->PlayCoinBurst(missileTargets.empty() ? pos : missileTargets.front());
   }
   if (!missileTargets.empty()) missileTargets.pop_front();
   UpdateHealthBar();

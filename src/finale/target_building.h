@@ -110,10 +110,10 @@ class TargetBuilding : public sg::Component {
 
   // A random piece's position, remembered as the target of the missile about to be fired.
   sg::Vector3 PickTargetPoint();
-  // Books a missile of power Val; returns how far the booked health went below 0.
-  int BookMissile(int Val);
-  // A missile has arrived at Pos.
-  void MissileArrived(sg::Vector3 Pos, bool decidesOutcome, bool breaksTarget);
+  // Books a missile of the given power; returns how far the booked health went below 0.
+  int BookMissile(int power);
+  // A missile has arrived at pos.
+  void MissileArrived(sg::Vector3 pos, bool decidesOutcome, bool breaksTarget);
 
   void UpdateHealthBar();
   void PlayBossSound(bool isDead);

@@ -23,7 +23,7 @@ using Json = nlohmann::json;
 
 struct FinaleOptions {
   std::vector<int> healths{100};       // base health of each building, in row order
-  std::vector<float> multiplier{1};    // every building's table
+  std::vector<float> healthMultipliers{1};  // every building's table
   bool lastIsBoss = false;             // the last building is the jackpot boss (two models)
   int pool = 4;                        // missiles pooled at the start
   int models = 2;                      // rocket models (trails, blast variants)
