@@ -275,16 +275,16 @@ void LevelSession::SwitchCamera() {
   SetActive(cameras[cameraCount], true);
 }
 
-void LevelSession::SetSky(int bgno) {
+void LevelSession::SetSky(int background) {
   auto* rs = world().TryGet<sg::RenderSettings>();
   if (!rs) return;
-  if (bgno < 0 || bgno >= static_cast<int>(skies.size()) || bgno >= static_cast<int>(fogColors.size())) {
-    sg::log::Warn("{}: LevelSession has no sky {} ({} skies, {} fog colours)", gameObject().path(), bgno, skies.size(),
+  if (background < 0 || background >= static_cast<int>(skies.size()) || background >= static_cast<int>(fogColors.size())) {
+    sg::log::Warn("{}: LevelSession has no sky {} ({} skies, {} fog colours)", gameObject().path(), background, skies.size(),
                   fogColors.size());
     return;
   }
-  rs->skybox = skies[bgno];
-  rs->fogColor = fogColors[bgno];
+  rs->skybox = skies[background];
+  rs->fogColor = fogColors[background];
 }
 
 void LevelSession::SetEndSky() {

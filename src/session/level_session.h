@@ -114,7 +114,7 @@ class LevelSession : public sg::Component {
   void BulletShake(sg::Vector3 pos);
 
   void SwitchCamera();
-  void SetSky(int bgno);
+  void SetSky(int background);
   void SetEndSky();
   void SetLight();
   void GrantDoubleGun();
