@@ -100,11 +100,11 @@ class BombCarrier : public sg::Component {
   void GainBombs(int count, bool isFirst, sg::Vector3 pos);
   void StartFinalDive();
   void UpgradeBombs(sg::Vector3 pos);
-  void PlayUpgradeSmoke(sg::Vector3 Pos);
+  void PlayUpgradeSmoke(sg::Vector3 pos);
   void StartSpeedBurst();
   void ClearRocketCount();
   void PlayObstacleHit(sg::Vector3 pos);
-  void UpdateFormation(bool isLerp);
+  void UpdateFormation(bool animated);
   // A bomb touched the ground (the first one slows the carrier).
   void BombGrounded();
   // Puts the carrier at p for an air strike that flies it along its own path: from then on it

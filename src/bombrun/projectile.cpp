@@ -308,8 +308,8 @@ void Projectile::UpgradeModel() {
   ShowModel(model, true);
 }
 
-void Projectile::PlayDeathBlast(bool noparticle) {
-  (void)noparticle;  // kept for the scene's controls; it changes nothing
+void Projectile::PlayDeathBlast(bool noParticles) {
+  (void)noParticles;  // kept for the scene's controls; it changes nothing
   if (!blastPool) return;
   blastPool->transform().SetLocalScale(sg::Vector3::one() * 0.75f);
   blastPool->PlayBlast(transform().position(), model, false);

@@ -74,7 +74,7 @@ class Projectile : public sg::Component {
   void ExplodeDefendMissile();
   void ExplodeBomb();
   void UpgradeModel();
-  void PlayDeathBlast(bool noparticle);
+  void PlayDeathBlast(bool noParticles);
 
   // Bonus rocket: from the shooter's muzzle to pos; it damages the vehicle it meets.
   static constexpr float kBonusFlightSeconds = 0.6f;
