@@ -204,7 +204,7 @@ float AirWaveManager::MeterShare() const {
   return wavePlans[planNumber]->meterShare;
 }
 
-void AirWaveManager::SpawnPlane(bool isstart) {
+void AirWaveManager::SpawnPlane(bool isStart) {
   // Destroyed planes cannot fly again, so the pools skip them.
   Prune(planePool_);
   if (planePool_.empty()) Refill(planePool_, planes);
@@ -223,7 +223,7 @@ void AirWaveManager::SpawnPlane(bool isstart) {
   sg::Ref<sg::Transform> s = spawnPool_[si];
   int mi = world().random().Range(0, static_cast<int>(hold.size()));
   sg::Ref<sg::Transform> m = hold[mi];
-  bool demo = planNumber == 0 && isstart && demoHoldPoint;
+  bool demo = planNumber == 0 && isStart && demoHoldPoint;
   if (demo) m = demoHoldPoint;
 
   spawnPool_.erase(spawnPool_.begin() + si);
@@ -232,11 +232,11 @@ void AirWaveManager::SpawnPlane(bool isstart) {
     hold.erase(hold.begin() + mi);
     if (hold.empty()) Refill(hold, holdAll);
   }
-  if (!isstart) p->isReleased = true;
+  if (!isStart) p->isReleased = true;
   p->MovePlane(s->position(), m.get());
   planePool_.erase(planePool_.begin());
   if (planePool_.empty()) Refill(planePool_, planes);
-  if (isstart) startPlanes.push_back(p);
+  if (isStart) startPlanes.push_back(p);
   otherSide_ = !otherSide_;
 }
 
@@ -355,8 +355,8 @@ void AirWaveManager::ShowKillCombo(sg::Vector3 pos) {
   ShowCombo(pos);
 }
 
-void AirWaveManager::ShowBlastCombo(int addNo, sg::Vector3 pos) {
-  combo += addNo;
+void AirWaveManager::ShowBlastCombo(int kills, sg::Vector3 pos) {
+  combo += kills;
   comboColor = BlastComboColor(combo, comboColor);
   ShowCombo(pos);
 }
@@ -427,9 +427,9 @@ void AirWaveManager::PlayBlast(sg::Vector3 pos) {
   if (VibrationManager* h = Haptics(haptics)) h->VibrateSuccess();
 }
 
-void AirWaveManager::PlayHit(sg::Vector3 pos, int soundNO) {
+void AirWaveManager::PlayHit(sg::Vector3 pos, int sound) {
   Replay(hitEffect.get(), pos);
-  if (audio_) audio_->Play(soundNO != 0 ? "bulletconcrete" : "bullethit");
+  if (audio_) audio_->Play(sound != 0 ? "bulletconcrete" : "bullethit");
 }
 
 void AirWaveManager::PlayDecalHit(sg::Vector3 pos) {

@@ -100,9 +100,9 @@ void PlayerPlane::ApplySkin() {
   if (SelectedSkinKind(planeShop.get(), world()) == 1) DressEpicExtra(p, SelectedEpicSkin(planeShop.get(), world()));
 }
 
-void PlayerPlane::DressEpicExtra(int jetNo, int ShopINo) {
-  sg::Transform* skin = epicExtras ? epicExtras->transform().GetChild(ShopINo) : nullptr;
-  sg::Transform* part = skin ? skin->GetChild(jetNo) : nullptr;
+void PlayerPlane::DressEpicExtra(int plane, int epicSkin) {
+  sg::Transform* skin = epicExtras ? epicExtras->transform().GetChild(epicSkin) : nullptr;
+  sg::Transform* part = skin ? skin->GetChild(plane) : nullptr;
   if (!part) return;
   if (auto* mr = part->gameObject().GetComponent<sg::MeshRenderer>()) mr->material().texture = SkinTexture();
 }

@@ -70,7 +70,7 @@ class PlayerPlane : public sg::Component {
 
   void ShowChosenPlane();
   void ApplySkin();
-  void DressEpicExtra(int jetNo, int ShopINo);
+  void DressEpicExtra(int plane, int epicSkin);
   void FlyOff();
   void StopAndQuietJet();
   void HidePlane();
