@@ -63,7 +63,7 @@ class LevelMapPanel : public sg::Component {
   int MapLevel() const { return mapLevel_; }
 
  private:
-  // The boss after boss: the loop's when looping, else the next one (the first again after
+  // The boss after the given one: the loop's when looping, else the next one (the first again after
   // the last, where the loop starts).
   int NextBoss(int boss) const;
 

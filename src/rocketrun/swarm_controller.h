@@ -215,7 +215,7 @@ class SwarmController : public sg::Component {
   int localModel_ = 0;  // the model index when no session is linked
   sg::Ref<AudioManager> audio_;
   sg::Ref<VibrationManager> haptics_;
-  // Unit offsets (ring j × cos a, ring j × sin a) of each list index, for rocketsPerRing
+  // Unit offsets (ring j × cos a, ring j × sin a) of each list index, for a rocketsPerRing of
   // cachedPerRing_; the formation is recomputed every frame while the finger is down.
   std::vector<sg::Vector2> ringOffsets_;
   int cachedPerRing_ = 0;
