@@ -115,7 +115,7 @@ class LevelEnds {
     const bool won = s.levelsWon > won_;
     won_ = s.levelsWon;
     const game::LevelInterface* ui = game::LevelInterface::Instance.get();
-    const game::LevelSession* gm = game::LevelSession::Instance.get();
+    const game::LevelSession* session = game::LevelSession::Instance.get();
     const game::EconomyManager* eco = game::EconomyManager::Instance.get();
     const game::SwarmController* swarm = ui ? ui->swarm.get() : nullptr;
     auto value = [](bool present, double v) { return present ? fmt::format("{:.9g}", v) : std::string("na"); };
@@ -123,7 +123,8 @@ class LevelEnds {
                 "minReward=%s maxReward=%s countCost=%s upgradeCost=%s cash=%s unscaledSeconds=%.3f\n",
                 world.scenes().activeName().c_str(), won ? 1 : 0, value(ui, ui ? ui->levelNumber : 0).c_str(),
                 value(ui, ui ? ui->stars : 0).c_str(), value(swarm, swarm ? swarm->gainedPower : 0).c_str(),
-                value(gm, gm ? gm->passPower : 0).c_str(), value(gm, gm ? gm->winPower : 0).c_str(),
+                value(session, session ? session->passPower : 0).c_str(),
+                value(session, session ? session->winPower : 0).c_str(),
                 value(eco, eco ? eco->currentReward : 0).c_str(), value(eco, eco ? eco->minReward : 0).c_str(),
                 value(eco, eco ? eco->maxReward : 0).c_str(), value(eco, eco ? eco->countCost : 0).c_str(),
                 value(eco, eco ? eco->levelCost : 0).c_str(), value(ui, ui ? ui->cash : 0).c_str(),

@@ -49,9 +49,9 @@ class PlaneBot : public BotStrategy {
   void Play(Bot& bot) override {
     World& world = bot.world();
     GunTurret* gun = world.FindObjectOfType<GunTurret>();
-    game::LevelSession* gm = game::LevelSession::Instance.get();
+    game::LevelSession* session = game::LevelSession::Instance.get();
     if (bot.poor() || !gun || !gun->isLive || gun->isDead() || !gun->canShoot || !gun->mainCamera ||
-        (gm && !gm->canStart)) {
+        (session && !session->canStart)) {
       bot.Release();
       return;
     }

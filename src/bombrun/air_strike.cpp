@@ -27,7 +27,8 @@ void AirStrike::Reflect(sg::TypeBuilder<AirStrike>& r) {
     if (a.flightPath.size() < 2) v.Error("flightPath", "the carrier needs a start and at least one point to fly to");
     for (auto& p : a.flightPath)
       if (!p) v.Error("flightPath", "every point of the flight path must be set");
-    if (a.carrier && !a.carrier->airStrikeMode) v.Error("carrier", "the carrier of an air strike must be in air-strike mode (isAirstrike)");
+    if (a.carrier && !a.carrier->airStrikeMode)
+      v.Error("carrier", "the carrier of an air strike must be in air-strike mode (airStrikeMode)");
   });
 }
 

@@ -2,7 +2,7 @@
 // the end zone the interface offers it (its air-strike panel); the panel's button sends the
 // carrier, in air-strike mode, along the flight path, and each bomb that touches a tower breaks
 // that tower. The strike adds to the run and never cuts it short: once the carrier has flown
-// the whole path, the session manager's AirStrikeWin ends the level by the stars only when the
+// the whole path, the session's AirStrikeWin ends the level by the stars only when the
 // end sequence has nothing left to fire and no missile in flight (the rest of the row and the
 // boss stay the finale's); until then the finale decides. The interface shows one outcome
 // only, and an offer not taken by then is withdrawn.

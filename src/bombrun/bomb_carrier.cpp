@@ -59,7 +59,7 @@ void BombCarrier::Reflect(sg::TypeBuilder<BombCarrier>& r) {
   r.Validate([](BombCarrier& c, sg::Validator& v) {
     if (c.xMin > c.xMax) v.Error("xMin", "the sideways limits are the wrong way round");
     if (c.bombCount > static_cast<int>(c.pool.size()))
-      v.Error("spawnCount", "more bombs in use than the pool holds");
+      v.Error("bombCount", "more bombs in use than the pool holds");
     if (c.cluster.empty()) v.Error("cluster", "the carrier needs at least one bomb in its cluster");
   });
 }
@@ -139,11 +139,11 @@ void BombCarrier::Move() {
   }
 }
 
-void BombCarrier::UpdateFormation(bool isLerp) {
+void BombCarrier::UpdateFormation(bool animated) {
   const int n = static_cast<int>(cluster.size());
   if (n < 2) return;
   const int M = std::max(bombsPerRing, 1);
-  sg::Tweens* tw = isLerp ? &sg::Tweens::Of(world()) : nullptr;
+  sg::Tweens* tw = animated ? &sg::Tweens::Of(world()) : nullptr;
   for (int i = 0; i < n; ++i) {
     sg::Transform* t = cluster[static_cast<std::size_t>(i)].get();
     if (!t) continue;
@@ -345,11 +345,11 @@ void BombCarrier::UpgradeBombs(sg::Vector3 pos) {
   if (haptics_) haptics_->VibrateSuccess();
 }
 
-void BombCarrier::PlayUpgradeSmoke(sg::Vector3 Pos) {
+void BombCarrier::PlayUpgradeSmoke(sg::Vector3 pos) {
   if (upgradeSmokes.empty()) return;
   if (nextSmoke_ >= static_cast<int>(upgradeSmokes.size())) nextSmoke_ = 0;
   if (sg::ParticleSystem* fx = upgradeSmokes[static_cast<std::size_t>(nextSmoke_)].get()) {
-    fx->transform().SetPosition(Pos);
+    fx->transform().SetPosition(pos);
     fx->Play();
   }
   nextSmoke_ = (nextSmoke_ + 1) % static_cast<int>(upgradeSmokes.size());

@@ -46,7 +46,7 @@ class BombCarrier : public sg::Component {
   float touchSwipeSpeed = 150;
   bool isMobile = false;
 
-  // Formation: ring j holds MultiplyBombCount × j bombs.
+  // Formation: ring j holds bombsPerRing × j bombs.
   int bombsPerRing = 4;
   float radiusX = 0.5f;
   float radiusZ = 0.5f;
@@ -54,7 +54,7 @@ class BombCarrier : public sg::Component {
   float squeeze = 1;
 
   // Bombs: the cluster in formation order, the bombs in play, and the pool (its first
-  // spawnCount entries are the cluster). New bombs are copies of bombPrefab.
+  // bombCount entries are the cluster). New bombs are copies of bombPrefab.
   std::vector<sg::Ref<sg::Transform>> cluster;
   std::vector<sg::Ref<sg::GameObject>> bombsInPlay;
   std::vector<sg::Ref<sg::GameObject>> pool;
@@ -100,11 +100,11 @@ class BombCarrier : public sg::Component {
   void GainBombs(int count, bool isFirst, sg::Vector3 pos);
   void StartFinalDive();
   void UpgradeBombs(sg::Vector3 pos);
-  void PlayUpgradeSmoke(sg::Vector3 Pos);
+  void PlayUpgradeSmoke(sg::Vector3 pos);
   void StartSpeedBurst();
   void ClearRocketCount();
   void PlayObstacleHit(sg::Vector3 pos);
-  void UpdateFormation(bool isLerp);
+  void UpdateFormation(bool animated);
   // A bomb touched the ground (the first one slows the carrier).
   void BombGrounded();
   // Puts the carrier at p for an air strike that flies it along its own path: from then on it
@@ -117,7 +117,7 @@ class BombCarrier : public sg::Component {
   float BaseSpeed() const { return baseSpeed_; }
   float LastSteer() const { return lastSteer_; }
   bool steeringOff() const { return steeringLocked_; }
-  // The break sequence has gone through every building of bBs.
+  // The break sequence has gone through every building of cityBuildings.
   bool cityReacted() const { return cityReacted_; }
   bool groundReached() const { return groundReached_; }
   bool flown() const { return flown_; }

@@ -1,4 +1,4 @@
-// The end rule of a bomb-run scene, which no level kind of the session manager covers. The
+// The end rule of a bomb-run scene, which no level kind of the session covers. The
 // run's stars are the share of the cluster the carrier still holds, by the interface's
 // thresholds (all of it three stars, 70 % two, 30 % one), so the city breaks by how well the
 // bombs were kept. The outcome follows once every building has reacted to the break: a win

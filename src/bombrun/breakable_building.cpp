@@ -21,13 +21,13 @@ void BreakableBuilding::Reflect(sg::TypeBuilder<BreakableBuilding>& r) {
 }
 
 void BreakableBuilding::Start() {
-  gM = LevelSession::Instance;
+  session_ = LevelSession::Instance;
   // One star is no bar: such buildings break even in a run without stars.
   if (starsToBreak == 1) starsToBreak = 0;
 }
 
 int BreakableBuilding::Stars() const {
-  LevelInterface* ui = gM && gM->interface ? gM->interface.get() : LevelInterface::Instance.get();
+  LevelInterface* ui = session_ && session_->interface ? session_->interface.get() : LevelInterface::Instance.get();
   return ui ? ui->stars : 0;
 }
 

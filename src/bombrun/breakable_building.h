@@ -42,7 +42,7 @@ class BreakableBuilding : public sg::Component {
   void ShowPieces(bool collapse);
 
   bool broken_ = false;
-  sg::Ref<LevelSession> gM;
+  sg::Ref<LevelSession> session_;
 };
 
 }  // namespace game

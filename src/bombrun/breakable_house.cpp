@@ -28,7 +28,7 @@ void BreakableHouse::OnTriggerEnter(sg::Collider& other) {
   if (airWaves) airWaves->PlayHit(other.transform().position(), kConcreteSound);
 }
 
-void BreakableHouse::Break(sg::Vector3 bPos) {
+void BreakableHouse::Break(sg::Vector3 blastAt) {
   // A second blast finds the house already down; its people are not killed twice.
   if (broken) return;
   if (pieces)
@@ -40,7 +40,7 @@ void BreakableHouse::Break(sg::Vector3 bPos) {
   if (intact) intact->SetActive(false);
   broken = true;
   for (auto& e : people)
-    if (e && !e->isDead) e->KillByBlast(bPos);
+    if (e && !e->isDead) e->KillByBlast(blastAt);
   world().Destroy(&gameObject(), kDestroyDelay);
 }
 

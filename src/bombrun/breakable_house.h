@@ -32,7 +32,7 @@ class BreakableHouse : public sg::Component {
   void Start() override;
   void OnTriggerEnter(sg::Collider& other) override;
 
-  void Break(sg::Vector3 bPos);
+  void Break(sg::Vector3 blastAt);
 };
 
 }  // namespace game

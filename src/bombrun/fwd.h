@@ -5,7 +5,7 @@
 namespace game {
 
 class Projectile;
-class barrel;
+class ExplosiveBarrel;
 class BreakableHouse;
 
 }  // namespace game

@@ -228,7 +228,7 @@ void Projectile::BombRunContact(sg::Collider& other) {
     // In air-strike mode every bomb breaks the building it touches, this first one too: its
     // blast is the air-strike blast below.
     if (!carrier->airStrikeMode) ExplodeBomb();
-    if (AudioManager* am = AudioManager::instance.get()) am->StopBombSound();
+    if (AudioManager* audio = AudioManager::instance.get()) audio->StopBombSound();
   }
   if (carrier->airStrikeMode && !isExploded_ && (part || o.CompareTag("airstrike"))) {
     LevelSession* session = Session();
@@ -308,8 +308,8 @@ void Projectile::UpgradeModel() {
   ShowModel(model, true);
 }
 
-void Projectile::PlayDeathBlast(bool noparticle) {
-  (void)noparticle;  // kept for the scene's controls; it changes nothing
+void Projectile::PlayDeathBlast(bool noParticles) {
+  (void)noParticles;  // kept for the scene's controls; it changes nothing
   if (!blastPool) return;
   blastPool->transform().SetLocalScale(sg::Vector3::one() * 0.75f);
   blastPool->PlayBlast(transform().position(), model, false);

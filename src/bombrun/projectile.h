@@ -42,7 +42,7 @@ class Projectile : public sg::Component {
   int model = 0;
   bool usesPlayerModel = false;
 
-  // Strength (the defend missile takes rocketRadius from blastRadiusByModel).
+  // Strength (the defend missile takes blastRadius from blastRadiusByModel).
   float blastPower = 0;
   float blastRange = 0;
   float blastRadius = 0;
@@ -57,7 +57,7 @@ class Projectile : public sg::Component {
   std::vector<float> forceByModel;
   std::vector<float> forceRadiusByModel;
 
-  // Links. bC: the carrier of a bomb-run bomb; bM: the bonus manager of a bonus rocket.
+  // Links. carrier: the carrier of a bomb-run bomb; bonusLevel: the bonus level manager of a bonus rocket.
   sg::Ref<BombCarrier> carrier;
   sg::Ref<BonusLevelManager> bonusLevel;
   sg::Ref<BlastPool> blastPool;
@@ -74,7 +74,7 @@ class Projectile : public sg::Component {
   void ExplodeDefendMissile();
   void ExplodeBomb();
   void UpgradeModel();
-  void PlayDeathBlast(bool noparticle);
+  void PlayDeathBlast(bool noParticles);
 
   // Bonus rocket: from the shooter's muzzle to pos; it damages the vehicle it meets.
   static constexpr float kBonusFlightSeconds = 0.6f;

@@ -52,7 +52,7 @@ namespace {
 template <typename T>
 const T* At(const std::vector<T>& v, int i, const sg::Component& owner, const char* what) {
   if (i >= 0 && i < static_cast<int>(v.size())) return &v[i];
-  sg::log::Warn("{}: basemanager.{} has no entry {} ({} entries)", owner.gameObject().path(), what, i, v.size());
+  sg::log::Warn("{}: BaseLevelManager.{} has no entry {} ({} entries)", owner.gameObject().path(), what, i, v.size());
   return nullptr;
 }
 
@@ -88,11 +88,11 @@ int BaseLevelManager::BaseFor(int n, int loop, int bases, bool& loops) {
 
 void BaseLevelManager::Awake() {
   ChooseBase();
-  if (const BaseDesign* bs = At(baseDesigns, baseNumber, *this, "baseLevels")) currentBase_ = *bs;
+  if (const BaseDesign* bs = At(baseDesigns, baseNumber, *this, "baseDesigns")) currentBase_ = *bs;
   bossNumber = currentBase_.boss;
   Show(At(spawners, baseNumber, *this, "spawners"), true);
   if (platformMaterial) {
-    if (const sg::Color* c = At(platformColors, currentBase_.boss, *this, "platFormColor")) platformMaterial->color = *c;
+    if (const sg::Color* c = At(platformColors, currentBase_.boss, *this, "platformColors")) platformMaterial->color = *c;
   }
 }
 
@@ -108,7 +108,7 @@ void BaseLevelManager::ChooseBase() {
     loopBase = 0;
     prefs.SetInt(keys::bossRandomLevelNoPref.name, 0);
   }
-  if (LevelSession* gm = Session()) gm->baseLevelNumber = baseNumber;
+  if (LevelSession* levelSession = Session()) levelSession->baseLevelNumber = baseNumber;
 }
 
 void BaseLevelManager::Start() {
@@ -117,24 +117,24 @@ void BaseLevelManager::Start() {
 }
 
 void BaseLevelManager::BuildBase() {
-  if (const sg::Ref<sg::GameObject>* model = At(backgrounds, baseNumber, *this, "bg"); model && *model) {
+  if (const sg::Ref<sg::GameObject>* model = At(backgrounds, baseNumber, *this, "backgrounds"); model && *model) {
     currentBackground_ = world().Instantiate(**model, backgroundRoot.get());
     currentBackground_->transform().SetLocalPosition((*model)->transform().localPosition());
     currentBackground_->SetActive(true);
   }
-  Show(At(throwableGroups, bossNumber, *this, "throwObjects"), true);
+  Show(At(throwableGroups, bossNumber, *this, "throwableGroups"), true);
   SetSky(currentBase_.sky);
   if (baseNumber == 1)
     for (auto& e : secondBaseExtras) Show(&e, true);
   if (bossImage) {
-    if (const std::string* s = At(bossSprites, bossNumber, *this, "bossPrite")) bossImage->SetSprite(*s);
+    if (const std::string* s = At(bossSprites, bossNumber, *this, "bossSprites")) bossImage->SetSprite(*s);
   }
 }
 
 void BaseLevelManager::SetSky(int no) {
   auto* rs = world().TryGet<sg::RenderSettings>();
   const std::shared_ptr<sg::Material>* sky = At(skies, no, *this, "skies");
-  const sg::Color* fog = At(fogColors, no, *this, "fogColor");
+  const sg::Color* fog = At(fogColors, no, *this, "fogColors");
   if (!rs) return;
   if (sky) rs->skybox = *sky;
   if (fog) rs->fogColor = *fog;
@@ -150,16 +150,16 @@ void BaseLevelManager::StartScrolling() {
 }
 
 Boss* BaseLevelManager::RevealBoss() {
-  const sg::Ref<Boss>* boss = At(bosses, bossNumber, *this, "bossList");
+  const sg::Ref<Boss>* boss = At(bosses, bossNumber, *this, "bosses");
   if (!boss || !*boss) return nullptr;
   (*boss)->gameObject().SetActive(true);
   return boss->get();
 }
 
 sg::Animator* BaseLevelManager::MountOnCircling() {
-  const BaseDesign* record = isLooping ? &currentBase_ : At(baseDesigns, bossNumber, *this, "baseLevels");
+  const BaseDesign* record = isLooping ? &currentBase_ : At(baseDesigns, bossNumber, *this, "baseDesigns");
   if (!record) return nullptr;
-  const sg::Ref<sg::Animator>* a = At(circlings, record->circling, *this, "rotAnim");
+  const sg::Ref<sg::Animator>* a = At(circlings, record->circling, *this, "circlings");
   if (!a || !*a) return nullptr;
   if (circlingRider) circlingRider->SetParent(&(*a)->transform(), false);
   return a->get();
@@ -169,9 +169,9 @@ void BaseLevelManager::ActivateBoss() { RevealBoss(); }
 void BaseLevelManager::HandCirclingToPlane() {
   sg::Animator* circling = MountOnCircling();
   // The plane asks by name and keeps no answer: it is handed the circling it starts at the boss.
-  LevelSession* gm = Session();
-  if (!circling || !gm || !gm->playerPlane) return;
-  if (auto* plane = gm->playerPlane->GetComponent<PlayerPlane>()) plane->circlingAnimator = circling;
+  LevelSession* levelSession = Session();
+  if (!circling || !levelSession || !levelSession->playerPlane) return;
+  if (auto* plane = levelSession->playerPlane->GetComponent<PlayerPlane>()) plane->circlingAnimator = circling;
 }
 
 void BaseLevelManager::AdvanceLoop() {

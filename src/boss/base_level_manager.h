@@ -1,4 +1,4 @@
-// The base manager of the base-level scene: it decides which base the level shows (background
+// The base level manager of the base-level scene: it decides which base the level shows (background
 // model, sky and fog, platform colour, throwables, boss and the plane's circling animation) from
 // the level number. The first bases come in order, one every five levels; once all have been
 // passed the bases repeat in a loop whose position is saved as "bossRandomLevelNoPref".
@@ -65,7 +65,7 @@ class BaseLevelManager : public sg::Component {
   Boss* RevealBoss();
   sg::Animator* MountOnCircling();
   void AdvanceLoop();
-  // The boss number (bgNo) of the base the next base level shows: the next base in order,
+  // The boss number (BaseDesign::boss) of the base the next base level shows: the next base in order,
   // and base 0 after the last (the loop starts or wraps there).
   int NextBossNumber() const;
   // RevealBoss and MountOnCircling as the plane calls them by name (the result is not needed there).

@@ -86,8 +86,8 @@ void Boss::Start() {
 }
 
 GunTurret* Boss::Turret() const {
-  LevelSession* gm = session_ ? session_.get() : LevelSession::Instance.get();
-  if (gm && gm->turret) return gm->turret->GetComponent<GunTurret>();
+  LevelSession* levelSession = session_ ? session_.get() : LevelSession::Instance.get();
+  if (levelSession && levelSession->turret) return levelSession->turret->GetComponent<GunTurret>();
   return nullptr;
 }
 
@@ -102,12 +102,12 @@ bool Boss::HasEpicSkinLeft() const {
 }
 
 void Boss::Report(bool completed) const {
-  AnalyticsReporter* ps = AnalyticsReporter::Instance.get();
-  if (!ps) return;
+  AnalyticsReporter* analytics = AnalyticsReporter::Instance.get();
+  if (!analytics) return;
   LevelInterface* ui = LevelInterface::Instance.get();
   int level = (ui ? ui->levelNumber : 0) + 1;
-  if (completed) ps->OptionalLevelCompleted(level);
-  else ps->OptionalLevelFailed(level);
+  if (completed) analytics->OptionalLevelCompleted(level);
+  else analytics->OptionalLevelFailed(level);
 }
 
 // Fight start and entrances ---------------------------------------------------------------------
@@ -120,7 +120,7 @@ void Boss::StartFight() {
   if (showsUpInPlace) StartCoroutine(ShowUpEntry());
   else if (walksIn) StartCoroutine(WalkInEntry());
   if (LevelInterface* ui = LevelInterface::Instance.get()) SetActive(ui->commonPanel, false);
-  if (AudioManager* am = AudioManager::instance.get()) am->Pause("bulletshoot");
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Pause("bulletshoot");
 }
 
 // The part both entrances share: the gun is put away and the boss camera takes over.
@@ -277,12 +277,12 @@ void Boss::PlaySquidAudio() {
 
 void Boss::PlayEntryParticle() {
   if (entryParticle) entryParticle->Play();
-  if (LevelSession* gm = LevelSession::Instance.get()) gm->BulletShake(transform().position());
+  if (LevelSession* levelSession = LevelSession::Instance.get()) levelSession->BulletShake(transform().position());
 }
 
 void Boss::Shake() {
-  if (LevelSession* gm = LevelSession::Instance.get()) gm->BulletShake(transform().position());
-  if (AudioManager* am = AudioManager::instance.get()) am->Play("walk");
+  if (LevelSession* levelSession = LevelSession::Instance.get()) levelSession->BulletShake(transform().position());
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play("walk");
 }
 
 // Death and gift ----------------------------------------------------------------------------------
@@ -304,7 +304,7 @@ sg::Sequence Boss::Death() {
   if (playerPlane && playerPlane->circlingAnimator) playerPlane->circlingAnimator->SetEnabled(false);
   if (animator) animator->SetTrigger("dead");
   SetActive(bossCamera, true);
-  if (AudioManager* am = AudioManager::instance.get()) am->Pause("bulletshoot");
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Pause("bulletshoot");
   co_await sg::Wait(1);
   world().time().timeScale = kDeathScale;
   co_await sg::Wait(kDeathSlowWait);
@@ -361,13 +361,13 @@ sg::Sequence Boss::Gift() {
 }
 
 void Boss::RestoreShopStage() {
-  LevelSession* gm = session_ ? session_.get() : LevelSession::Instance.get();
+  LevelSession* levelSession = session_ ? session_.get() : LevelSession::Instance.get();
   PlaneShop* shop = Shop();
   if (shop && shop->stage) {
-    shop->stage->ShowUnlockModel((gm ? gm->rocketModel : 0) + 1, false);
+    shop->stage->ShowUnlockModel((levelSession ? levelSession->rocketModel : 0) + 1, false);
     SetActive(shop->stage->unlockedLook, false);
   }
-  if (gm) gm->SetLight();
+  if (levelSession) levelSession->SetLight();
 }
 
 SG_REGISTER_COMPONENT(Boss)

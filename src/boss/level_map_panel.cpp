@@ -82,12 +82,12 @@ void LevelMapPanel::Start() {
   }
 }
 
-int LevelMapPanel::NextBoss(int bNo) const {
-  // The base manager knows the next base, looping or not (the loop index names this one).
+int LevelMapPanel::NextBoss(int boss) const {
+  // The base level manager knows the next base, looping or not (the loop index names this one).
   if (baseLevel) return baseLevel->NextBossNumber();
   if (isLooping) return loopBoss;
   int n = static_cast<int>(bossSprites.size());
-  return n > 0 && bNo + 1 >= n ? 0 : bNo + 1;
+  return n > 0 && boss + 1 >= n ? 0 : boss + 1;
 }
 
 void LevelMapPanel::ShowBoss() {
@@ -98,11 +98,11 @@ void LevelMapPanel::ShowBoss() {
   ActivateUpgrade(boss, killed);
 }
 
-void LevelMapPanel::ActivateUpgrade(int bossNo, bool killed) {
+void LevelMapPanel::ActivateUpgrade(int boss, bool killed) {
   if (mapAudio) mapAudio->Play();
   if (upgradeAnimator) upgradeAnimator->SetEnabled(true);
-  SetImages(bossNo);
-  SetText(bossNo);
+  SetImages(boss);
+  SetText(boss);
   if (killed) {
     if (cross) cross->SetEnabled(true);
   } else if (eliminatedLabel) {
@@ -110,10 +110,10 @@ void LevelMapPanel::ActivateUpgrade(int bossNo, bool killed) {
   }
 }
 
-void LevelMapPanel::SetImages(int bNo) {
-  SetSprite(currentBossImage, At(bossSprites, bNo));
-  SetSprite(currentBossIdleImage, At(bossSprites, bNo));
-  const std::string* next = At(bossSprites, NextBoss(bNo));
+void LevelMapPanel::SetImages(int boss) {
+  SetSprite(currentBossImage, At(bossSprites, boss));
+  SetSprite(currentBossIdleImage, At(bossSprites, boss));
+  const std::string* next = At(bossSprites, NextBoss(boss));
   SetSprite(nextBossImage, next);
   SetSprite(nextBossIdleImage, next);
   if (lockedMedals && lockedMedals->childCount() > mapLevel_) {
@@ -123,9 +123,9 @@ void LevelMapPanel::SetImages(int bNo) {
   }
 }
 
-void LevelMapPanel::SetText(int bNo) {
-  SetLabel(currentBossName, At(bossNames, bNo));
-  SetLabel(nextBossName, At(bossNames, NextBoss(bNo)));
+void LevelMapPanel::SetText(int boss) {
+  SetLabel(currentBossName, At(bossNames, boss));
+  SetLabel(nextBossName, At(bossNames, NextBoss(boss)));
   if (mapLevelText) mapLevelText->SetText(std::to_string(mapLevel_));
   if (mapLevel_ < static_cast<int>(rankNames.size())) SetLabel(rankText, At(rankNames, mapLevel_ - 1));
 }

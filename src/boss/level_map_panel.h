@@ -50,9 +50,9 @@ class LevelMapPanel : public sg::Component {
   void Awake() override;
   void Start() override;
 
-  void ActivateUpgrade(int bossNo, bool killed);
-  void SetImages(int bNo);
-  void SetText(int bNo);
+  void ActivateUpgrade(int boss, bool killed);
+  void SetImages(int boss);
+  void SetText(int boss);
   void SetMedals();
   void ChangeLevel();
   void PlayEffects(int no);
@@ -63,9 +63,9 @@ class LevelMapPanel : public sg::Component {
   int MapLevel() const { return mapLevel_; }
 
  private:
-  // The boss after bNo: the loop's when looping, else the next one (the first again after
+  // The boss after the given one: the loop's when looping, else the next one (the first again after
   // the last, where the loop starts).
-  int NextBoss(int bNo) const;
+  int NextBoss(int boss) const;
 
   int mapLevel_ = 1;
   bool levelRaised_ = false;  // the panel has shown the new map level

@@ -79,9 +79,9 @@ void Throwable::ShotDown(sg::Vector3 at) {
   canHit = false;
   if (boss) boss->ReduceHealth(Boss::kThrownHit);
   if (airWaves) airWaves->PlayBlast(at);
-  if (LevelSession* gm = LevelSession::Instance.get()) {
-    gm->BlastSlowMotion();
-    if (boss) gm->Shake(boss->transform().position());
+  if (LevelSession* levelSession = LevelSession::Instance.get()) {
+    levelSession->BlastSlowMotion();
+    if (boss) levelSession->Shake(boss->transform().position());
   }
   if (airWaves) airWaves->ShowBossDamage(transform().position(), Boss::kThrownHit);
   gameObject().SetActive(false);
@@ -93,24 +93,24 @@ void Throwable::ReachPlayer() {
     return;
   }
   GunTurret* gun = turret.get();
-  LevelSession* gm = LevelSession::Instance.get();
-  if (!gun && gm && gm->turret) gun = gm->turret->GetComponent<GunTurret>();
+  LevelSession* levelSession = LevelSession::Instance.get();
+  if (!gun && levelSession && levelSession->turret) gun = levelSession->turret->GetComponent<GunTurret>();
   sg::Vector3 here = transform().position();
   if (gun && gun->HurtInBossFight()) {
     gun->Hurt(100);
     if (airWaves) airWaves->PlayBlast(here);
-    if (gm) {
-      gm->BlastSlowMotion();
-      if (boss) gm->Shake(boss->transform().position());
+    if (levelSession) {
+      levelSession->BlastSlowMotion();
+      if (boss) levelSession->Shake(boss->transform().position());
     }
     if (airWaves) airWaves->ShowBossDamage(here, 0);
     if (airWaves && !airWaves->failReported) {
       airWaves->failReported = true;
-      if (AnalyticsReporter* ps = AnalyticsReporter::Instance.get()) ps->OptionalLevelFailed(LevelIndex() + 1);
+      if (AnalyticsReporter* analytics = AnalyticsReporter::Instance.get()) analytics->OptionalLevelFailed(LevelIndex() + 1);
     }
   } else {
     if (airWaves) airWaves->PlayBlast(here);
-    if (gm && boss) gm->Shake(boss->transform().position());
+    if (levelSession && boss) levelSession->Shake(boss->transform().position());
   }
   gameObject().SetActive(false);
   if (boss && boss->playerPlane && boss->playerPlane->circlingAnimator) boss->playerPlane->circlingAnimator->SetEnabled(false);

@@ -21,7 +21,7 @@ class BlastEntry : public sg::Component {
   sg::Ref<sg::AudioSource> audioSource;
   std::vector<std::shared_ptr<sg::AudioClip>> clips;
 
-  // Whether fx and myclips cover this many rocket models.
+  // Whether effects and clips cover this many rocket models.
   bool Covers(int models) const;
 };
 

@@ -24,36 +24,36 @@ void BlastPool::Reflect(sg::TypeBuilder<BlastPool>& r) {
       }
     for (auto& d : p.decals)
       if (!d) {
-        v.Error("DecalEffect", "every entry must name a decal");
+        v.Error("decals", "every entry must name a decal");
         break;
       }
     if (p.addSmoke && !p.smoke) v.Error("smoke", "addSmoke is set but there is no smoke object");
   });
 }
 
-void BlastPool::PlayBlast(sg::Vector3 pos, int partNo, bool offDecal) {
+void BlastPool::PlayBlast(sg::Vector3 pos, int model, bool offDecal) {
   if (entries.empty()) return;
   if (BlastEntry* e = entries[nextEntry_].get()) {
-    const bool known = partNo >= 0 && partNo < static_cast<int>(e->effects.size());
+    const bool known = model >= 0 && model < static_cast<int>(e->effects.size());
     if (!known && !warnedVariant_) {
       warnedVariant_ = true;
-      sg::log::Warn("{}: no blast for rocket model {} (the pool has {})", gameObject().path(), partNo, e->effects.size());
+      sg::log::Warn("{}: no blast for rocket model {} (the pool has {})", gameObject().path(), model, e->effects.size());
     }
     if (known) {
-      if (sg::ParticleSystem* fx = e->effects[partNo].get()) {
+      if (sg::ParticleSystem* fx = e->effects[model].get()) {
         sg::GameObject& go = fx->gameObject();
         go.SetActive(false);
         go.transform().SetPosition(pos);
         go.SetActive(true);
         fx->Play();
       }
-      if (!soundGateClosed_ && e->audioSource && partNo < static_cast<int>(e->clips.size())) {
-        e->audioSource->clip = e->clips[partNo];
+      if (!soundGateClosed_ && e->audioSource && model < static_cast<int>(e->clips.size())) {
+        e->audioSource->clip = e->clips[model];
         e->audioSource->Play();
       }
     }
   }
-  if (!offDecal) PlayDecal(pos, partNo);
+  if (!offDecal) PlayDecal(pos, model);
   nextEntry_ = (nextEntry_ + 1) % static_cast<int>(entries.size());
   if (addSmoke && smoke) smoke->SetActive(true);
   if (!soundGateClosed_) {
@@ -76,9 +76,9 @@ void BlastPool::PlayDecal(sg::Vector3 pos, int) {
 
 void BlastPool::OpenSoundGate() { soundGateClosed_ = false; }
 
-void BlastPool::PlayBonusBlast(sg::Vector3 Pos) {
+void BlastPool::PlayBonusBlast(sg::Vector3 pos) {
   if (bonusEffect) {
-    bonusEffect->transform().SetPosition(Pos);
+    bonusEffect->transform().SetPosition(pos);
     bonusEffect->Play();
   }
   if (bonusSound) bonusSound->Play();

@@ -32,12 +32,12 @@ class BlastPool : public sg::Component {
   sg::Ref<sg::ParticleSystem> bonusEffect;
   sg::Ref<sg::AudioSource> bonusSound;
 
-  // A blast at pos in the variant of rocket model partNo, with a ground decal unless offDecal.
-  void PlayBlast(sg::Vector3 pos, int partNo, bool offDecal);
+  // A blast at pos in the variant of the given rocket model, with a ground decal unless offDecal.
+  void PlayBlast(sg::Vector3 pos, int model, bool offDecal);
   // The next decal at pos (the rocket model does not change it).
-  void PlayDecal(sg::Vector3 pos, int rocketNo);
+  void PlayDecal(sg::Vector3 pos, int model);
   void OpenSoundGate();
-  void PlayBonusBlast(sg::Vector3 Pos);
+  void PlayBonusBlast(sg::Vector3 pos);
 
   bool SoundGateClosed() const { return soundGateClosed_; }
   int NextEntryIndex() const { return nextEntry_; }

@@ -197,9 +197,9 @@ sg::Color EndSequence::NextBuildingColor() {
   return sg::Color::white();
 }
 
-void EndSequence::PlaySmoke(sg::Vector3 Pos) {
+void EndSequence::PlaySmoke(sg::Vector3 pos) {
   if (!smokeParticle) return;
-  smokeParticle->transform().SetPosition(Pos);
+  smokeParticle->transform().SetPosition(pos);
   smokeParticle->Play();
 }
 
@@ -469,14 +469,14 @@ void EndSequence::ShowHighScoreBoard() {
   highScoreBoard->SetActive(true);
 }
 
-void EndSequence::GiveEmoji(sg::Transform& Pos, bool isWin) {
+void EndSequence::GiveEmoji(sg::Transform& at, bool isWin) {
   auto& list = isWin ? winEmojis : failEmojis;
   std::erase_if(list, [](const sg::Ref<sg::GameObject>& e) { return !e; });
   if (list.empty()) return;
   int i = world().random().Range(0, static_cast<int>(list.size()));
   sg::GameObject* e = list[i].get();
   list.erase(list.begin() + i);
-  e->transform().SetParent(&Pos, false);
+  e->transform().SetParent(&at, false);
   e->transform().SetLocalPosition(sg::Vector3::zero());
   e->transform().SetLocalScale(sg::Vector3::one());
   e->SetActive(true);

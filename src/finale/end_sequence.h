@@ -100,11 +100,11 @@ class EndSequence : public sg::Component {
   sg::Sequence RevealRow();
   void StartFiring();
   sg::Color NextBuildingColor();
-  void PlaySmoke(sg::Vector3 Pos);
+  void PlaySmoke(sg::Vector3 pos);
   void AdvanceStage();
   void SaveHighScore(int no);
   void CountBossKill();
-  void GiveEmoji(sg::Transform& Pos, bool isWin);
+  void GiveEmoji(sg::Transform& at, bool isWin);
   void ComputeMissilePower();
   void TakeNextTarget(bool isStart);
   void FireNextMissile();

@@ -16,19 +16,19 @@ void FinaleMissile::Reflect(sg::TypeBuilder<FinaleMissile>& r) {
   r.Field("session", &FinaleMissile::session);
 }
 
-void FinaleMissile::Launch(const std::vector<sg::Vector3>& movep, sg::Transform* obj, TargetBuilding* PartD) {
-  target = PartD;
+void FinaleMissile::Launch(const std::vector<sg::Vector3>& points, sg::Transform* carried, TargetBuilding* building) {
+  target = building;
   waypointIndex_ = 0;
-  path.assign(movep.begin(), movep.end());
+  path.assign(points.begin(), points.end());
   if (path.empty()) path.push_back(transform().position());
   transform().SetPositionAndRotation(path[0], sg::Quaternion::identity());
-  if (obj) {
+  if (carried) {
     if (hasBody) {
       // A reused missile keeps the body of its first flight; the new rocket just leaves.
-      obj->gameObject().SetActive(false);
+      carried->gameObject().SetActive(false);
     } else {
       hasBody = true;
-      obj->SetParent(&transform(), true);
+      carried->SetParent(&transform(), true);
     }
   }
   waypoint_ = path[0];
@@ -67,8 +67,8 @@ void FinaleMissile::Impact() {
   sg::Vector3 at = transform().position();
   if (target) target->MissileArrived(at, decidesOutcome, breaksTarget);
   // Pooled missiles need no link of their own to the session: there is one per scene.
-  LevelSession* gm = session ? session.get() : LevelSession::Instance.get();
-  if (blastPool) blastPool->PlayBlast(at, gm ? gm->rocketModel : 0, true);
+  LevelSession* levelSession = session ? session.get() : LevelSession::Instance.get();
+  if (blastPool) blastPool->PlayBlast(at, levelSession ? levelSession->rocketModel : 0, true);
   gameObject().SetActive(false);
 }
 

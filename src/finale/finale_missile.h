@@ -38,8 +38,8 @@ class FinaleMissile : public sg::Component {
 
   void Update() override;
 
-  // Starts a flight along movep carrying the swarm rocket obj (its visible model) at PartD.
-  void Launch(const std::vector<sg::Vector3>& movep, sg::Transform* obj, TargetBuilding* PartD);
+  // Starts a flight along points at building, carrying a swarm rocket (carried: its visible model).
+  void Launch(const std::vector<sg::Vector3>& points, sg::Transform* carried, TargetBuilding* building);
 
   int WaypointIndex() const { return waypointIndex_; }
   sg::Vector3 Waypoint() const { return waypoint_; }

@@ -62,14 +62,14 @@ void TargetBuilding::Reflect(sg::TypeBuilder<TargetBuilding>& r) {
   r.Method("CheckOutcome", &TargetBuilding::CheckOutcome);
   r.Method("PlayBossSound", &TargetBuilding::PlayBossSound);
   r.Validate([](TargetBuilding& p, sg::Validator& v) {
-    if (p.healthMultipliers.empty()) v.Error("multiplier", "needs at least one health multiplier");
+    if (p.healthMultipliers.empty()) v.Error("healthMultipliers", "needs at least one health multiplier");
     if (std::any_of(p.pieceBodies.begin(), p.pieceBodies.end(), [](auto& b) { return !b; }))
       v.Error("pieceBodies", "every entry must name a piece's rigid body");
     if (p.isBoss) {
       if (!p.bossModels) v.Error("bossModels", "the jackpot boss needs its models");
       if (p.bossAnimators.empty()) v.Error("bossAnimators", "the jackpot boss needs one animation machine per model");
       if (p.bossModels && p.bossModels->childCount() < static_cast<int>(p.bossAnimators.size()))
-        v.Error("bossAnimators", "has " + std::to_string(p.bossAnimators.size()) + " machines but bossParent only " +
+        v.Error("bossAnimators", "has " + std::to_string(p.bossAnimators.size()) + " machines but bossModels only " +
                              std::to_string(p.bossModels->childCount()) + " models");
       if (std::any_of(p.bossAnimators.begin(), p.bossAnimators.end(), [](auto& a) { return !a; }))
         v.Error("bossAnimators", "every entry must name an animation machine");
@@ -150,11 +150,11 @@ sg::Vector3 TargetBuilding::PickTargetPoint() {
   return at;
 }
 
-int TargetBuilding::BookMissile(int Val) {
+int TargetBuilding::BookMissile(int power) {
   targeted = true;
-  lastMissilePower_ = Val;
+  lastMissilePower_ = power;
   // Booked far below zero by a huge missile, the health stops at the integer limit.
-  const long long left = static_cast<long long>(health) - Val;
+  const long long left = static_cast<long long>(health) - power;
   health = static_cast<int>(std::clamp<long long>(left, -INT_MAX, INT_MAX));
   if (health > 0) return 0;
   isDone_ = true;
@@ -170,34 +170,34 @@ void TargetBuilding::RemoveTrigger() {
 }
 
 void TargetBuilding::ReportBoss(BossEvent event, float health) {
-  AnalyticsReporter* ps = AnalyticsReporter::Instance.get();
-  if (!ps) return;
+  AnalyticsReporter* analytics = AnalyticsReporter::Instance.get();
+  if (!analytics) return;
   LevelInterface* ui = Interface();
   const int mission = (ui ? ui->levelNumber : 0) + 1;
   const int id = endSequence ? endSequence->bossKills : 0;
   const std::string name = endSequence ? endSequence->currentBossName : std::string();
-  (ps->*event)(mission, health, id, name);
+  (analytics->*event)(mission, health, id, name);
 }
 
 LevelSession* TargetBuilding::Session() const { return endSequence && endSequence->session ? endSequence->session.get() : LevelSession::Instance.get(); }
 
 LevelInterface* TargetBuilding::Interface() const {
-  LevelSession* gm = Session();
-  return gm && gm->interface ? gm->interface.get() : LevelInterface::Instance.get();
+  LevelSession* levelSession = Session();
+  return levelSession && levelSession->interface ? levelSession->interface.get() : LevelInterface::Instance.get();
 }
 
-void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool isLast, bool idestroy) {
-  LevelSession* gm = Session();
+void TargetBuilding::MissileArrived(sg::Vector3 pos, bool decidesOutcome, bool breaksTarget) {
+  LevelSession* levelSession = Session();
   if (!struck_) {
     struck_ = true;
     if (isBoss) ReportBoss(&AnalyticsReporter::JackPotBossStarted, startHealth);
   }
-  if (idestroy) shownHealth = 0;
+  if (breaksTarget) shownHealth = 0;
   else shownHealth -= static_cast<float>(lastMissilePower_);
 
   if (shownHealth > 0) {
     if (isBoss) {
-      if (isLast) {
+      if (decidesOutcome) {
         if (bossAnimator) bossAnimator->SetTrigger("jackpot");
         if (!bossOutcomeReported) {
           bossOutcomeReported = true;
@@ -209,7 +209,7 @@ void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool isLast, bool idestroy)
       }
       if (!shook_) {
         shook_ = true;
-        if (gm) gm->Shake(transform().position());
+        if (levelSession) levelSession->Shake(transform().position());
         if (haptics) haptics->VibratePeek();
       }
     } else if (haptics) {
@@ -217,7 +217,7 @@ void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool isLast, bool idestroy)
     }
     if (!missileTargets.empty()) missileTargets.pop_front();
     UpdateHealthBar();
-    CheckOutcome(isLast);
+    CheckOutcome(decidesOutcome);
     return;
   }
 
@@ -227,8 +227,8 @@ void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool isLast, bool idestroy)
     isDead_ = true;
     baseY_ = transform().position().y;
     for (auto& b : pieceBodies)
-      if (b) Blast(*b, Pos);
-    if (gm) gm->Shake(transform().position());
+      if (b) Blast(*b, pos);
+    if (levelSession) levelSession->Shake(transform().position());
     PlayBreakFlash();
     if (endSequence) {
       endSequence->PlaySmoke(transform().position());
@@ -248,11 +248,11 @@ void TargetBuilding::MissileArrived(sg::Vector3 Pos, bool isLast, bool idestroy)
     if (endSequence) endSequence->SaveHighScore(transform().GetSiblingIndex());
     if (haptics) haptics->VibrateSuccess();
     if (EconomyManager* economy = endSequence ? endSequence->economy.get() : nullptr)
-      economy->PlayCoinBurst(missileTargets.empty() ? Pos : missileTargets.front());
+      economy->PlayCoinBurst(missileTargets.empty() ? pos : missileTargets.front());
   }
   if (!missileTargets.empty()) missileTargets.pop_front();
   UpdateHealthBar();
-  CheckOutcome(isLast);
+  CheckOutcome(decidesOutcome);
 }
 
 // Broken pieces cost physics steps for as long as they move: they fall asleep by their own
@@ -312,8 +312,8 @@ void TargetBuilding::PlayBossSound(bool isDead) {
   bossSounds[k]->Play();
 }
 
-void TargetBuilding::CheckOutcome(bool isLast) {
-  if (!isLast && !isBossDead) return;
+void TargetBuilding::CheckOutcome(bool decidesOutcome) {
+  if (!decidesOutcome && !isBossDead) return;
   TargetOutcome o;
   if (isBoss) o = isBossDead ? TargetOutcome::BossBroken : TargetOutcome::BossStands;
   else o = isDead_ ? TargetOutcome::Broken : TargetOutcome::Stands;
@@ -323,7 +323,7 @@ void TargetBuilding::CheckOutcome(bool isLast) {
   }
   lastOutcome_ = o;
   OutcomeCall call = CallFor(o);
-  if (LevelSession* gm = Session()) gm->CheckWin(call.delay, call.skipSlowMotion);
+  if (LevelSession* levelSession = Session()) levelSession->CheckWin(call.delay, call.skipSlowMotion);
 }
 
 SG_REGISTER_COMPONENT(TargetBuilding)

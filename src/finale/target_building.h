@@ -38,7 +38,7 @@ class TargetBuilding : public sg::Component {
  public:
   static void Reflect(sg::TypeBuilder<TargetBuilding>& r);
 
-  // The outcome check's call to the session manager for each case.
+  // The outcome check's call to the session for each case.
   struct OutcomeCall {
     float delay;
     bool skipSlowMotion;
@@ -110,16 +110,16 @@ class TargetBuilding : public sg::Component {
 
   // A random piece's position, remembered as the target of the missile about to be fired.
   sg::Vector3 PickTargetPoint();
-  // Books a missile of power Val; returns how far the booked health went below 0.
-  int BookMissile(int Val);
-  // A missile has arrived at Pos.
-  void MissileArrived(sg::Vector3 Pos, bool isLast, bool idestroy);
+  // Books a missile of the given power; returns how far the booked health went below 0.
+  int BookMissile(int power);
+  // A missile has arrived at pos.
+  void MissileArrived(sg::Vector3 pos, bool decidesOutcome, bool breaksTarget);
 
   void UpdateHealthBar();
   void PlayBossSound(bool isDead);
   void Blast(sg::Rigidbody& r, sg::Vector3 p);
   void PlayBreakFlash();
-  void CheckOutcome(bool isLast);
+  void CheckOutcome(bool decidesOutcome);
   void Rise();
 
   bool Struck() const { return struck_; }
@@ -130,7 +130,7 @@ class TargetBuilding : public sg::Component {
   // The swarm has flown into the building's trigger.
   bool swarmEntered() const { return swarmEntered_; }
   int LastMissilePower() const { return lastMissilePower_; }
-  // The last outcome check that reached the session manager.
+  // The last outcome check that reached the session.
   TargetOutcome lastOutcome() const { return lastOutcome_; }
 
  private:

@@ -172,7 +172,7 @@ void AirWaveManager::SetUpLevel() {
   }
   if (wavePlans.empty()) return;
   if (planNumber >= static_cast<int>(wavePlans.size()) || !wavePlans[planNumber]) {
-    sg::log::Warn("{}: AIManager has no wave plan {}; playing plan 0", gameObject().path(), planNumber);
+    sg::log::Warn("{}: AirWaveManager has no wave plan {}; playing plan 0", gameObject().path(), planNumber);
     planNumber = 0;
   }
   if (!wavePlans[planNumber]) return;
@@ -188,8 +188,8 @@ int AirWaveManager::PlanUnlocking(int shopIndex) const {
     if (!wavePlans[i]) continue;
     const int item = wavePlans[i]->unlockedPlane;
     if (item < 0 || item >= static_cast<int>(planeEntries.size()) || !planeEntries[item]) continue;
-    const sg::Json sI = ReadField(ComponentNamed(planeEntries[item].get(), "ShopEntry"), "number");
-    if (sI.is_number_integer() && sI.get<int>() == shopIndex) return static_cast<int>(i);
+    const sg::Json number = ReadField(ComponentNamed(planeEntries[item].get(), "ShopEntry"), "number");
+    if (number.is_number_integer() && number.get<int>() == shopIndex) return static_cast<int>(i);
   }
   return -1;
 }
@@ -204,7 +204,7 @@ float AirWaveManager::MeterShare() const {
   return wavePlans[planNumber]->meterShare;
 }
 
-void AirWaveManager::SpawnPlane(bool isstart) {
+void AirWaveManager::SpawnPlane(bool isStart) {
   // Destroyed planes cannot fly again, so the pools skip them.
   Prune(planePool_);
   if (planePool_.empty()) Refill(planePool_, planes);
@@ -215,7 +215,7 @@ void AirWaveManager::SpawnPlane(bool isstart) {
   Prune(hold);
   if (hold.empty()) Refill(hold, holdAll);
   if (planePool_.empty() || spawnPool_.empty() || hold.empty()) {
-    sg::log::Warn("{}: AIManager has no plane, spawn point or hold position left to spawn", gameObject().path());
+    sg::log::Warn("{}: AirWaveManager has no plane, spawn point or hold position left to spawn", gameObject().path());
     return;
   }
   sg::Ref<EnemyPlane> p = planePool_.front();
@@ -223,7 +223,7 @@ void AirWaveManager::SpawnPlane(bool isstart) {
   sg::Ref<sg::Transform> s = spawnPool_[si];
   int mi = world().random().Range(0, static_cast<int>(hold.size()));
   sg::Ref<sg::Transform> m = hold[mi];
-  bool demo = planNumber == 0 && isstart && demoHoldPoint;
+  bool demo = planNumber == 0 && isStart && demoHoldPoint;
   if (demo) m = demoHoldPoint;
 
   spawnPool_.erase(spawnPool_.begin() + si);
@@ -232,11 +232,11 @@ void AirWaveManager::SpawnPlane(bool isstart) {
     hold.erase(hold.begin() + mi);
     if (hold.empty()) Refill(hold, holdAll);
   }
-  if (!isstart) p->isReleased = true;
+  if (!isStart) p->isReleased = true;
   p->MovePlane(s->position(), m.get());
   planePool_.erase(planePool_.begin());
   if (planePool_.empty()) Refill(planePool_, planes);
-  if (isstart) startPlanes.push_back(p);
+  if (isStart) startPlanes.push_back(p);
   otherSide_ = !otherSide_;
 }
 
@@ -355,8 +355,8 @@ void AirWaveManager::ShowKillCombo(sg::Vector3 pos) {
   ShowCombo(pos);
 }
 
-void AirWaveManager::ShowBlastCombo(int addNo, sg::Vector3 pos) {
-  combo += addNo;
+void AirWaveManager::ShowBlastCombo(int kills, sg::Vector3 pos) {
+  combo += kills;
   comboColor = BlastComboColor(combo, comboColor);
   ShowCombo(pos);
 }
@@ -416,8 +416,8 @@ void Replay(sg::ParticleSystem* p, sg::Vector3 pos) {
   p->transform().SetPosition(pos);
   p->Play();
 }
-VibrationManager* Haptics(const sg::Ref<VibrationManager>& vM) {
-  return vM ? vM.get() : VibrationManager::instance.get();
+VibrationManager* Haptics(const sg::Ref<VibrationManager>& linked) {
+  return linked ? linked.get() : VibrationManager::instance.get();
 }
 }  // namespace
 
@@ -427,9 +427,9 @@ void AirWaveManager::PlayBlast(sg::Vector3 pos) {
   if (VibrationManager* h = Haptics(haptics)) h->VibrateSuccess();
 }
 
-void AirWaveManager::PlayHit(sg::Vector3 pos, int soundNO) {
+void AirWaveManager::PlayHit(sg::Vector3 pos, int sound) {
   Replay(hitEffect.get(), pos);
-  if (audio_) audio_->Play(soundNO != 0 ? "bulletconcrete" : "bullethit");
+  if (audio_) audio_->Play(sound != 0 ? "bulletconcrete" : "bullethit");
 }
 
 void AirWaveManager::PlayDecalHit(sg::Vector3 pos) {

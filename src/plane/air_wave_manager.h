@@ -93,7 +93,7 @@ class AirWaveManager : public sg::Component {
   // The first wave plan whose plane is the shop plane with this index; -1 when none is.
   int PlanUnlocking(int shopIndex) const;
   float MeterShare() const;
-  void SpawnPlane(bool isstart);
+  void SpawnPlane(bool isStart);
   void SpawnWave();
   void ReleaseStartPlanes();
   void CheckWave(sg::Vector3 pos);
@@ -101,12 +101,12 @@ class AirWaveManager : public sg::Component {
   void AddKillCount(sg::Vector3 pos);
   void AddKills(int no);
   void ShowKillCombo(sg::Vector3 pos);
-  void ShowBlastCombo(int addNo, sg::Vector3 pos);
+  void ShowBlastCombo(int kills, sg::Vector3 pos);
   void ClearCombo();
   void ShowBossDamage(sg::Vector3 pos, int no);
   void PickGunEffects();
   void PlayBlast(sg::Vector3 pos);
-  void PlayHit(sg::Vector3 pos, int soundNO);
+  void PlayHit(sg::Vector3 pos, int sound);
   void PlayDecalHit(sg::Vector3 pos);
   void PlayRocketHit(sg::Vector3 pos);
   void BlastSlowMotion();

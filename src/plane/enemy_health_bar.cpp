@@ -19,19 +19,19 @@ void EnemyHealthBar::Reflect(sg::TypeBuilder<EnemyHealthBar>& r) {
 
 void EnemyHealthBar::Start() { startScale = transform().localScale().x; }
 
-void EnemyHealthBar::ShowFor(const std::string& Oname, float totalVal, float currentVal, sg::Vector3 Pos,
-                                sg::Transform* Prnt) {
-  if (planeName == Oname) {
+void EnemyHealthBar::ShowFor(const std::string& name, float total, float current, sg::Vector3 pos,
+                                sg::Transform* parent) {
+  if (planeName == name) {
     isNewPlane = false;
   } else {
-    planeName = Oname;
+    planeName = name;
     isNewPlane = true;
   }
-  transform().SetPosition(Pos);
-  transform().SetParent(Prnt, true);
+  transform().SetPosition(pos);
+  transform().SetParent(parent, true);
   if (mainCamera) transform().LookAt(mainCamera->position());
   if (animator) animator->SetTrigger("shake");
-  float share = totalVal != 0 ? currentVal / totalVal : 0;
+  float share = total != 0 ? current / total : 0;
   if (isNewPlane) {
     sg::Tweens::Of(world()).Scale(transform(), startScale, kPopSeconds).SetEase(sg::Ease::InOutBounce);
     if (fill) fill->SetFillAmount(share);

@@ -28,7 +28,7 @@ class EnemyHealthBar : public sg::Component {
 
   void Start() override;
 
-  void ShowFor(const std::string& Oname, float totalVal, float currentVal, sg::Vector3 Pos, sg::Transform* Prnt);
+  void ShowFor(const std::string& name, float total, float current, sg::Vector3 pos, sg::Transform* parent);
   void Reset();
 };
 

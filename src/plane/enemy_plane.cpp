@@ -55,7 +55,7 @@ void EnemyPlane::Reflect(sg::TypeBuilder<EnemyPlane>& r) {
       v.Error("health", "health and speed need an entry for each of the four plane types");
     if (p.skins.empty()) v.Error("skins", "at least one skin is needed");
     if (p.typeModels && p.typeModels->childCount() < kTypes)
-      v.Error("planeParent", "one child per plane type (four) is needed");
+      v.Error("typeModels", "one child per plane type (four) is needed");
   });
 }
 
@@ -88,7 +88,7 @@ void EnemyPlane::PickType(int no) {
   }
   sg::Transform* kind = typeModels ? typeModels->GetChild(t) : nullptr;
   if (!kind) {
-    sg::log::Warn("{}: AIPlane has no model for plane type {}", gameObject().path(), t);
+    sg::log::Warn("{}: EnemyPlane has no model for plane type {}", gameObject().path(), t);
     return;
   }
   kind->gameObject().SetActive(true);
@@ -96,31 +96,31 @@ void EnemyPlane::PickType(int no) {
     activeModel = &model->gameObject();
     activeModel->SetActive(true);
   }
-  std::shared_ptr<sg::Material> mj;
-  if (!skins.empty()) mj = skins[world().random().Range(0, static_cast<int>(skins.size()))];
-  // One material per renderer here, so the body's list with its first entry replaced is mj.
+  std::shared_ptr<sg::Material> skinMaterial;
+  if (!skins.empty()) skinMaterial = skins[world().random().Range(0, static_cast<int>(skins.size()))];
+  // One material per renderer here, so the body's list with its first entry replaced is skinMaterial.
   if (sg::Transform* debris = kind->GetChild(1)) {
     for (int i = 0; i < debris->childCount(); ++i) {
       sg::GameObject& piece = debris->GetChild(i)->gameObject();
       if (auto* rb = piece.GetComponent<sg::Rigidbody>()) debrisPieces.push_back(rb);
-      if (auto* mr = piece.GetComponent<sg::MeshRenderer>(); mr && mj) mr->SetMaterial(mj);
+      if (auto* mr = piece.GetComponent<sg::MeshRenderer>(); mr && skinMaterial) mr->SetMaterial(skinMaterial);
     }
   }
-  if (t == 2 && t < static_cast<int>(bodyMeshes.size()) && bodyMeshes[t] && mj) bodyMeshes[t]->SetMaterial(mj);
-  SetJetSkin(t, mj);
+  if (t == 2 && t < static_cast<int>(bodyMeshes.size()) && bodyMeshes[t] && skinMaterial) bodyMeshes[t]->SetMaterial(skinMaterial);
+  SetJetSkin(t, skinMaterial);
 }
 
-void EnemyPlane::SetJetSkin(int no, const std::shared_ptr<sg::Material>& mj) {
-  if (!mj) return;
+void EnemyPlane::SetJetSkin(int no, const std::shared_ptr<sg::Material>& skinMaterial) {
+  if (!skinMaterial) return;
   // The carrier's body wears the skin as its second material; with one material per renderer
   // both cases set the same one.
-  if (no >= 0 && no < static_cast<int>(bodyMeshes.size()) && bodyMeshes[no]) bodyMeshes[no]->SetMaterial(mj);
+  if (no >= 0 && no < static_cast<int>(bodyMeshes.size()) && bodyMeshes[no]) bodyMeshes[no]->SetMaterial(skinMaterial);
   for (auto& p : propellerMeshes)
-    if (p) p->SetMaterial(mj);
+    if (p) p->SetMaterial(skinMaterial);
 }
 
-void EnemyPlane::MovePlane(sg::Vector3 startPos, sg::Transform* movep) {
-  holdPoint = movep;
+void EnemyPlane::MovePlane(sg::Vector3 startPos, sg::Transform* hold) {
+  holdPoint = hold;
   transform().SetPosition(startPos);
   spawnX = startPos.x;
   sg::Tweens& tw = sg::Tweens::Of(world());
@@ -132,8 +132,8 @@ void EnemyPlane::MovePlane(sg::Vector3 startPos, sg::Transform* movep) {
         .SetLoops(2, sg::LoopType::Yoyo);
   }
   sg::Ref<EnemyPlane> self(this);
-  if (movep) {
-    tw.Move(transform(), movep->position(), kApproachSeconds).OnComplete([self] {
+  if (hold) {
+    tw.Move(transform(), hold->position(), kApproachSeconds).OnComplete([self] {
       if (!self) return;
       self->isMoving_ = false;
       self->atHold_ = true;
@@ -231,7 +231,7 @@ void EnemyPlane::Blast() {
     fx->gameObject().SetActive(true);
     free.erase(free.begin() + i);
   }
-  if (LevelSession* gm = Session()) gm->Shake(at);
+  if (LevelSession* levelSession = Session()) levelSession->Shake(at);
   world().Destroy(&gameObject(), kDebrisSeconds);
 }
 

@@ -73,9 +73,9 @@ class EnemyPlane : public sg::Component {
   void Update() override;
   void OnTriggerEnter(sg::Collider& other) override;
 
-  void MovePlane(sg::Vector3 startPos, sg::Transform* movep);
+  void MovePlane(sg::Vector3 startPos, sg::Transform* hold);
   void PickType(int no);
-  void SetJetSkin(int no, const std::shared_ptr<sg::Material>& mj);
+  void SetJetSkin(int no, const std::shared_ptr<sg::Material>& skinMaterial);
   void LaunchMissile(bool isBig);
   void Hurt();
   void Kill();

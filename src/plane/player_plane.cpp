@@ -57,9 +57,9 @@ void PlayerPlane::Reflect(sg::TypeBuilder<PlayerPlane>& r) {
 }
 
 void PlayerPlane::Start() {
-  LevelSession* gm = LevelSession::Instance.get();
-  if (gm && gm->isBaseLevel && baseLevel) {
-    // The base manager activates this level's boss; it is then the live boss of the scene.
+  LevelSession* levelSession = LevelSession::Instance.get();
+  if (levelSession && levelSession->isBaseLevel && baseLevel) {
+    // The base level manager activates this level's boss; it is then the live boss of the scene.
     CallOn(baseLevel, "RevealBoss");
     if (sg::Component* boss = FindComponentNamed(world(), "Boss")) bossObject = &boss->gameObject();
     CallOn(baseLevel, "MountOnCircling");
@@ -100,9 +100,9 @@ void PlayerPlane::ApplySkin() {
   if (SelectedSkinKind(planeShop.get(), world()) == 1) DressEpicExtra(p, SelectedEpicSkin(planeShop.get(), world()));
 }
 
-void PlayerPlane::DressEpicExtra(int jetNo, int ShopINo) {
-  sg::Transform* skin = epicExtras ? epicExtras->transform().GetChild(ShopINo) : nullptr;
-  sg::Transform* part = skin ? skin->GetChild(jetNo) : nullptr;
+void PlayerPlane::DressEpicExtra(int plane, int epicSkin) {
+  sg::Transform* skin = epicExtras ? epicExtras->transform().GetChild(epicSkin) : nullptr;
+  sg::Transform* part = skin ? skin->GetChild(plane) : nullptr;
   if (!part) return;
   if (auto* mr = part->gameObject().GetComponent<sg::MeshRenderer>()) mr->material().texture = SkinTexture();
 }
@@ -188,8 +188,8 @@ sg::Sequence PlayerPlane::ApproachBoss() {
   co_await sg::Wait(1);
   if (circlingAnimator) circlingAnimator->SetEnabled(true);
   sg::Tweens::Of(world()).MoveY(transform(), kBossHeight, kBossRiseSeconds);
-  LevelSession* gm = LevelSession::Instance.get();
-  int b = gm ? gm->baseLevelNumber : 0;
+  LevelSession* levelSession = LevelSession::Instance.get();
+  int b = levelSession ? levelSession->baseLevelNumber : 0;
   if (skinRewardImage && b >= 0 && b < static_cast<int>(skinSprites.size())) skinRewardImage->SetSprite(skinSprites[b]);
   sg::Json sprites = ReadField(ComponentNamed(baseLevel.get(), "BaseLevelManager"), "bossSprites");
   if (sprites.is_array() && b >= 0 && b < static_cast<int>(sprites.size()) && sprites[b].is_string()) {
@@ -225,7 +225,7 @@ void PlayerPlane::GrantFight(bool isSuccess) {
     turret->targetRotation = sg::Vector3::zero();
   }
   CallOn(bossObject, "BeginRewardedFight");
-  if (AnalyticsReporter* ps = AnalyticsReporter::Instance.get()) ps->OptionalLevelStarted(ui ? ui->levelNumber + 1 : 1);
+  if (AnalyticsReporter* analytics = AnalyticsReporter::Instance.get()) analytics->OptionalLevelStarted(ui ? ui->levelNumber + 1 : 1);
 }
 
 SG_REGISTER_COMPONENT(PlayerPlane)

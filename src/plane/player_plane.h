@@ -36,7 +36,7 @@ class PlayerPlane : public sg::Component {
   static constexpr float kBossApproachSpeed = -17, kBossHeight = 0.55f, kBossRiseSeconds = 0.4f;
   static constexpr float kTurretResetSeconds = 0.5f;
 
-  sg::Ref<sg::GameObject> planeShop;  // the shop manager
+  sg::Ref<sg::GameObject> planeShop;  // the plane shop
   sg::Ref<sg::Transform> models;
   bool isStopped = false;
   std::vector<sg::Ref<sg::MeshRenderer>> bodyRenderers;
@@ -44,7 +44,7 @@ class PlayerPlane : public sg::Component {
   sg::Ref<sg::GameObject> epicExtras;
   float speed = -10;
   std::vector<sg::Ref<sg::AudioSource>> jetAudio;
-  sg::Ref<sg::GameObject> baseLevel;  // the base manager
+  sg::Ref<sg::GameObject> baseLevel;  // the base level manager
   sg::Ref<sg::Animator> circlingAnimator;
   sg::Ref<GunTurret> turret;
   sg::Ref<sg::GameObject> bossObject;  // the boss of a base level
@@ -70,7 +70,7 @@ class PlayerPlane : public sg::Component {
 
   void ShowChosenPlane();
   void ApplySkin();
-  void DressEpicExtra(int jetNo, int ShopINo);
+  void DressEpicExtra(int plane, int epicSkin);
   void FlyOff();
   void StopAndQuietJet();
   void HidePlane();

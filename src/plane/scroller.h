@@ -1,5 +1,5 @@
 // Moves a background (or, in its camera mode, any object along a world direction) at a
-// constant speed. The base manager starts and stops the scrolling of a base level.
+// constant speed. The base level manager starts and stops the scrolling of a base level.
 #pragma once
 
 #include "platform/component.h"

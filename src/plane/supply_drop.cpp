@@ -47,7 +47,7 @@ void SupplyDrop::OnTriggerEnter(sg::Collider& other) {
   }
   if (collectHint) collectHint->SetActive(false);
   if (collectedEffect) collectedEffect->SetActive(true);
-  if (LevelSession* gm = session ? session.get() : LevelSession::Instance.get()) ++gm->rocketModel;
+  if (LevelSession* levelSession = session ? session.get() : LevelSession::Instance.get()) ++levelSession->rocketModel;
   gameObject().SetActive(false);
 }
 

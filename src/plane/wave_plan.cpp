@@ -45,8 +45,8 @@ std::string ParseWavePlan(const nlohmann::json& j, WavePlan& w) {
 }
 
 namespace {
-void InstallWaveSpawnerKind(sg::AssetStore& store) { store.RegisterKind<WavePlan>(&ParseWavePlan); }
-const bool kWaveSpawnerKindInstalled = sg::AssetStore::AddStandardKind(&InstallWaveSpawnerKind);
+void InstallWavePlanKind(sg::AssetStore& store) { store.RegisterKind<WavePlan>(&ParseWavePlan); }
+const bool kWavePlanKindInstalled = sg::AssetStore::AddStandardKind(&InstallWavePlanKind);
 }  // namespace
 
 }  // namespace game

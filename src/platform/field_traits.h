@@ -35,7 +35,7 @@ struct CloneMap {
 };
 
 // Names for enum values, so scene data can say "multiply" instead of 2:
-//   SG_ENUM_NAMES(action, {"add", action::add}, {"sub", action::sub})
+//   SG_ENUM_NAMES(Blend, {"alpha", Blend::Alpha}, {"add", Blend::Add}, {"multiply", Blend::Multiply})
 template <typename E>
 struct EnumNames {
   static constexpr bool defined = false;

@@ -4,7 +4,7 @@
 //
 //   TweenFillAmount(*filler, 0.4f, 0.3f);
 //   TweenSliderValue(*starSlider, power, 0.3f);
-//   TweenColor(*timerText, Color::red(), 4).SetEase(Ease::Linear);
+//   TweenColor(*countdownText, Color::red(), 4).SetEase(Ease::Linear);
 #pragma once
 
 #include "platform/tween.h"

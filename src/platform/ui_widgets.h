@@ -2,8 +2,8 @@
 // sliders and buttons. The renderer draws them; the event system clicks buttons.
 //
 // Buttons are bound in scene data to a component's method by name:
-//   {"type": "Button", "onClick": [{"target": "/UI", "component": "IngameUI", "method": "StartGame"},
-//                                  {"target": "/Fight", "method": "SpawnPlayerTroops", "arg": 2}]}
+//   {"type": "Button", "onClick": [{"target": "/UI", "component": "Menu", "method": "Play"},
+//                                  {"target": "/Shop", "method": "Buy", "arg": 2}]}
 // "component" is optional (the first component of the target that has the method is called)
 // and "arg" may be an integer, a number, a string or a boolean. Bindings are checked when the
 // scene loads and again when called; code adds listeners with onClick.AddListener.

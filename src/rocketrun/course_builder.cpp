@@ -28,7 +28,7 @@ void CourseBuilder::Reflect(sg::TypeBuilder<CourseBuilder>& r) {
   r.Field("session", &CourseBuilder::session);
   r.Field("interface", &CourseBuilder::interface);
   r.Field("runNumber", &CourseBuilder::runNumber).Min(0);
-  // Run-time state, registered for dumps and for the session manager, which reads l.bgNo.
+  // Run-time state, registered for dumps and for the session, which reads course.background.
   r.Field("cycleCursor", &CourseBuilder::cycleCursor);
   r.Field("course", &CourseBuilder::course);
   r.Field("rowCursor", &CourseBuilder::rowCursor);
@@ -75,20 +75,20 @@ void CourseBuilder::Reflect(sg::TypeBuilder<CourseBuilder>& r) {
       if (m.backgrounds && (l.background >= backgrounds || (m.backgroundParts && l.background >= m.backgroundParts->childCount())))
         v.Error(at + ".background", "no background " + std::to_string(l.background));
       for (std::size_t ri = 0; ri < l.rows.size(); ++ri) {
-        const RowDesign& rA = l.rows[ri];
-        std::string rat = at + ".rows[" + std::to_string(ri) + "]";
-        if (static_cast<int>(rA.slots.size()) > gates)
-          v.Error(rat + ".slots", "more ring positions than a row object has gates (" + std::to_string(gates) + ")");
-        if (rA.isObstacleRow && rA.obstacleKind == RowDesign::ObstacleKind::Big && rA.bigObstacleStyle >= bigStyles)
-          v.Error(rat + ".bigObstacleStyle", "no big obstacle " + std::to_string(rA.bigObstacleStyle));
-        if (rA.isObstacleRow && smallStyles < 3)
-          v.Error(rat + ".isObstacleRow", "obstacles need at least three small styles (levels 1-4, 5-8, 9-12)");
-        for (std::size_t ei = 0; ei < rA.slots.size(); ++ei) {
-          const SlotDesign& e = rA.slots[ei];
-          if (e.hasSingleObstacle && !rA.isObstacleRow && static_cast<int>(ei) >= slots)
-            v.Error(rat + ".slots[" + std::to_string(ei) + "].hasSingleObstacle", "no obstacle slot at this position");
+        const RowDesign& design = l.rows[ri];
+        std::string rowAt = at + ".rows[" + std::to_string(ri) + "]";
+        if (static_cast<int>(design.slots.size()) > gates)
+          v.Error(rowAt + ".slots", "more ring positions than a row object has gates (" + std::to_string(gates) + ")");
+        if (design.isObstacleRow && design.obstacleKind == RowDesign::ObstacleKind::Big && design.bigObstacleStyle >= bigStyles)
+          v.Error(rowAt + ".bigObstacleStyle", "no big obstacle " + std::to_string(design.bigObstacleStyle));
+        if (design.isObstacleRow && smallStyles < 3)
+          v.Error(rowAt + ".isObstacleRow", "obstacles need at least three small styles (levels 1-4, 5-8, 9-12)");
+        for (std::size_t ei = 0; ei < design.slots.size(); ++ei) {
+          const SlotDesign& e = design.slots[ei];
+          if (e.hasSingleObstacle && !design.isObstacleRow && static_cast<int>(ei) >= slots)
+            v.Error(rowAt + ".slots[" + std::to_string(ei) + "].hasSingleObstacle", "no obstacle slot at this position");
           if (e.hasMissile && !row->missile)
-            v.Error(rat + ".slots[" + std::to_string(ei) + "].hasMissile", "the row objects carry no missile");
+            v.Error(rowAt + ".slots[" + std::to_string(ei) + "].hasMissile", "the row objects carry no missile");
         }
       }
     }
@@ -97,10 +97,10 @@ void CourseBuilder::Reflect(sg::TypeBuilder<CourseBuilder>& r) {
 
 // ---------------------------------------------------------------------------------------------
 
-int CourseBuilder::ChooseCourse(int runNo, int a, int n, int& nextCursor) {
+int CourseBuilder::ChooseCourse(int run, int a, int n, int& nextCursor) {
   nextCursor = a;
   if (n <= 0) return -1;
-  if (runNo >= 0 && runNo < n) return runNo;
+  if (run >= 0 && run < n) return run;
   // A saved cursor outside the cycle (a shorter course list than when it was saved) restarts it.
   if (a < kFirstCycled || a >= n) a = std::min(kFirstCycled, n - 1);
   nextCursor = a < n - 1 ? a + 1 : kFirstCycled;
@@ -181,36 +181,36 @@ sg::Sequence CourseBuilder::PlaceFirstBatch() {
   PlaceEnd(end.x, end.y);
 }
 
-void CourseBuilder::SetUpRow(CourseRow& row, const RowDesign& rA) {
+void CourseBuilder::SetUpRow(CourseRow& row, const RowDesign& design) {
   const bool C = inCurve, B = inBackToNormal;
-  if (rA.hasNeutralBombs) row.PlaceNeutralBombs(static_cast<int>(rA.neutralBombGroups.size()), rA, rA.neutralBombX);
-  for (std::size_t i = 0; i < rA.slots.size(); ++i) {
-    const SlotDesign& e = rA.slots[i];
-    if (rA.isObstacleRow) {
-      if (rA.sways) row.StartSway();
+  if (design.hasNeutralBombs) row.PlaceNeutralBombs(static_cast<int>(design.neutralBombGroups.size()), design, design.neutralBombX);
+  for (std::size_t i = 0; i < design.slots.size(); ++i) {
+    const SlotDesign& e = design.slots[i];
+    if (design.isObstacleRow) {
+      if (design.sways) row.StartSway();
       if (i == 0)
-        row.ShowObstacle(e.obstacleParts, rA.sways, runsAhead, static_cast<int>(rA.obstacleKind), rA.bigObstacleStyle);
+        row.ShowObstacle(e.obstacleParts, design.sways, runsAhead, static_cast<int>(design.obstacleKind), design.bigObstacleStyle);
     } else {
-      if (rA.sways) row.StartSway();
+      if (design.sways) row.StartSway();
       int order = world().random().Range(0, 2);
-      if (rA.sways) order = 0;
-      row.ShowGates(static_cast<int>(rA.slots.size()), order, rA);
+      if (design.sways) order = 0;
+      row.ShowGates(static_cast<int>(design.slots.size()), order, design);
       row.SetUpSlot(static_cast<int>(i), static_cast<int>(e.operation), e.value, static_cast<int>(e.target),
                     swarm.get(), e.hasSingleObstacle, e.obstacleParts);
       if (e.hasMissile) row.ArmMissile(C || B, e.missileX);
     }
   }
   row.HideBehindMarker(C, B);
-  if (rA.marker == RowDesign::Marker::Curve) row.MarkCurve();
-  else if (rA.marker == RowDesign::Marker::BackToNormal) row.MarkBackToNormal();
+  if (design.marker == RowDesign::Marker::Curve) row.MarkCurve();
+  else if (design.marker == RowDesign::Marker::BackToNormal) row.MarkBackToNormal();
 }
 
-void CourseBuilder::ApplyMarker(CourseRow&, const RowDesign& rA) {
-  if (rA.marker == RowDesign::Marker::Curve) {
+void CourseBuilder::ApplyMarker(CourseRow&, const RowDesign& design) {
+  if (design.marker == RowDesign::Marker::Curve) {
     inCurve = true;
     nextRowY_ = -course.rowSpacing;
     runsAhead = true;
-  } else if (rA.marker == RowDesign::Marker::BackToNormal) {
+  } else if (design.marker == RowDesign::Marker::BackToNormal) {
     inBackToNormal = true;
     nextRowY_ = -course.rowSpacing;
     runsAhead = false;
@@ -224,7 +224,7 @@ void CourseBuilder::PlaceNextRow() {
   if (pool == 0) return;
   // The cursor is a scene value too; one outside the pool starts again at the first row.
   if (rowCursor < 0 || rowCursor >= pool) {
-    sg::log::Warn("{}: ringmanager.currentRingCount {} is outside the {} rows; starting at row 0", gameObject().path(),
+    sg::log::Warn("{}: CourseBuilder.rowCursor {} is outside the {} rows; starting at row 0", gameObject().path(),
                   rowCursor, pool);
     rowCursor = 0;
   }
@@ -246,16 +246,16 @@ void CourseBuilder::PlaceRow(int i) {
   sg::Vector3 p = row.transform().localPosition();
   row.transform().SetLocalPosition({p.x, nextRowY_, p.z});
   nextRowY_ -= course.rowSpacing;
-  const RowDesign& rA = course.rows[rowsPlaced_];
+  const RowDesign& design = course.rows[rowsPlaced_];
   row.gameObject().SetActive(true);
   ++rowsPlaced_;
   row.inFirstBatch = false;
   row.ResetRow();
-  SetUpRow(row, rA);
-  ApplyMarker(row, rA);
+  SetUpRow(row, design);
+  ApplyMarker(row, design);
 }
 
-void CourseBuilder::PlaceEnd(float distance, float frontDis) {
+void CourseBuilder::PlaceEnd(float distance, float frontDistance) {
   if (course.endsAhead) distance += kFrontEndingShift;
   sg::Transform* end = endZone ? &endZone->transform() : nullptr;
   if (end) {
@@ -268,7 +268,7 @@ void CourseBuilder::PlaceEnd(float distance, float frontDis) {
   if (backgrounds) backgrounds->SetParent(nullptr, true);
   if (end) {
     sg::Vector3 p = end->localPosition();
-    end->SetLocalPosition({p.x, distance, frontDis});
+    end->SetLocalPosition({p.x, distance, frontDistance});
     end->SetParent(nullptr, true);
     // The backgrounds are laid out from the end zone's height: their ground lies under the
     // end zone, below the whole course; at a fixed height it lay across the course and hid

@@ -61,15 +61,15 @@ class CourseBuilder : public sg::Component {
   void RowPassed();
   void PlaceNextRow();
   void PlaceRow(int i);
-  void PlaceEnd(float distance, float frontDis);
+  void PlaceEnd(float distance, float frontDistance);
   void SaveProgress();
   void ShowBackground();
   void RebuildCourse();
   void SetPowerTargets();
 
-  // The course index played for rocket-level number runNo with the cycle cursor a, and the
+  // The course index played for rocket-level number run with the cycle cursor a, and the
   // cursor after it; n designed courses.
-  static int ChooseCourse(int runNo, int a, int n, int& nextCursor);
+  static int ChooseCourse(int run, int a, int n, int& nextCursor);
   // Where the end of a course lies: (local y, local z) from walking its rows.
   static sg::Vector2 EndPosition(const CourseDesign& course);
 
@@ -79,8 +79,8 @@ class CourseBuilder : public sg::Component {
 
  private:
   sg::Sequence PlaceFirstBatch();
-  void SetUpRow(CourseRow& row, const RowDesign& rA);
-  void ApplyMarker(CourseRow& row, const RowDesign& rA);
+  void SetUpRow(CourseRow& row, const RowDesign& design);
+  void ApplyMarker(CourseRow& row, const RowDesign& design);
   int PartCount(int bg) const;
 
   int rowsPlaced_ = 0;

@@ -18,35 +18,35 @@ void CourseExtras::Reflect(sg::TypeBuilder<CourseExtras>& r) {
   r.Method("ReskinNeutralBombs", &CourseExtras::ReskinNeutralBombs);
 }
 
-sg::Transform* CourseExtras::Fan(int fNo) const {
-  return fNo >= 0 && fNo < static_cast<int>(fans.size()) ? fans[fNo].get() : nullptr;
+sg::Transform* CourseExtras::Fan(int fanIndex) const {
+  return fanIndex >= 0 && fanIndex < static_cast<int>(fans.size()) ? fans[fanIndex].get() : nullptr;
 }
 
-void CourseExtras::PlaceNeutralBombs(sg::Vector3 Pos, int bombCount, sg::Transform* parent, bool Add) {
+void CourseExtras::PlaceNeutralBombs(sg::Vector3 pos, int bombCount, sg::Transform* parent, bool parented) {
   if (neutralBombGroups.empty()) return;
   nextGroup_ = std::clamp(nextGroup_, 0, static_cast<int>(neutralBombGroups.size()) - 1);
   NeutralBombGroup* group = neutralBombGroups[nextGroup_].get();
   if (group) {
-    if (Add) parentedGroups.emplace_back(group);
-    group->Place(bombCount, Pos, Add ? parent : nullptr);
+    if (parented) parentedGroups.emplace_back(group);
+    group->Place(bombCount, pos, parented ? parent : nullptr);
     group->gameObject().SetActive(true);
   }
   nextGroup_ = (nextGroup_ + 1) % static_cast<int>(neutralBombGroups.size());
   ++groupsUsed_;
 }
 
-void CourseExtras::PlaceFan(sg::Vector3 Pos, sg::Transform* parent, int fNo) {
-  sg::Transform* fan = Fan(fNo);
+void CourseExtras::PlaceFan(sg::Vector3 pos, sg::Transform* parent, int fanIndex) {
+  sg::Transform* fan = Fan(fanIndex);
   if (!fan) return;
-  fan->SetPosition(Pos);
+  fan->SetPosition(pos);
   fan->SetParent(parent, true);
   fan->gameObject().SetActive(true);
 }
 
-void CourseExtras::UnparentFan(int fNo) {
-  sg::Transform* fan = Fan(fNo);
+void CourseExtras::UnparentFan(int fanIndex) {
+  sg::Transform* fan = Fan(fanIndex);
   if (!fan) return;
-  if (fNo == 1) {
+  if (fanIndex == 1) {
     sg::World* w = &world();
     world().After(
         kFanRiseDelay,

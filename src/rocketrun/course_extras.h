@@ -24,10 +24,10 @@ class CourseExtras : public sg::Component {
   std::vector<sg::Ref<sg::Transform>> fans;
   std::vector<sg::Ref<NeutralBombGroup>> parentedGroups;
 
-  void PlaceNeutralBombs(sg::Vector3 Pos, int bombCount, sg::Transform* parent, bool Add);
-  void PlaceFan(sg::Vector3 Pos, sg::Transform* parent, int fNo);
+  void PlaceNeutralBombs(sg::Vector3 pos, int bombCount, sg::Transform* parent, bool parented);
+  void PlaceFan(sg::Vector3 pos, sg::Transform* parent, int fanIndex);
   void UnparentNeutralBombs();
-  void UnparentFan(int fNo);
+  void UnparentFan(int fanIndex);
   void UnparentSecondFan();
   void ReskinNeutralBombs();
 
@@ -35,7 +35,7 @@ class CourseExtras : public sg::Component {
   int nextGroup() const { return nextGroup_; }
 
  private:
-  sg::Transform* Fan(int fNo) const;
+  sg::Transform* Fan(int fanIndex) const;
 
   int nextGroup_ = 0;
   int groupsUsed_ = 0;

@@ -81,54 +81,54 @@ void CourseRow::StartSway() {
   if (world().random().Range(0, 5) > 2) swayAnimator->SetTrigger("rev");
 }
 
-void CourseRow::ShowGates(int spawnCount, int, const RowDesign& rA) {
-  if (spawnCount == 1) {
+void CourseRow::ShowGates(int gateCount, int, const RowDesign& design) {
+  if (gateCount == 1) {
     if (!gates.empty() && gates[0]) gates[0]->gameObject().SetActive(true);
     return;
   }
-  for (int i = 0; i < spawnCount && i < static_cast<int>(gates.size()); ++i)
-    if (gates[i] && !(i < static_cast<int>(rA.slots.size()) && rA.slots[i].hasSingleObstacle))
+  for (int i = 0; i < gateCount && i < static_cast<int>(gates.size()); ++i)
+    if (gates[i] && !(i < static_cast<int>(design.slots.size()) && design.slots[i].hasSingleObstacle))
       gates[i]->gameObject().SetActive(true);
 }
 
-void CourseRow::SetUpSlot(int ringNo, int no, int value, int varValue, SwarmController* rC, bool hasSingObs,
-                            int ObsCount) {
-  if (hasSingObs) {
-    ShowSingleObstacle(ObsCount, ringNo);
+void CourseRow::SetUpSlot(int slot, int gateOperation, int value, int gateTarget, SwarmController* swarmController,
+                          bool hasSingleObstacle, int parts) {
+  if (hasSingleObstacle) {
+    ShowSingleObstacle(parts, slot);
     return;
   }
-  if (ringNo >= 0 && ringNo < static_cast<int>(gates.size()) && gates[ringNo])
-    gates[ringNo]->Configure(no, value, varValue, rC);
+  if (slot >= 0 && slot < static_cast<int>(gates.size()) && gates[slot])
+    gates[slot]->Configure(gateOperation, value, gateTarget, swarmController);
 }
 
-void CourseRow::ShowSingleObstacle(int count, int childNo) {
-  obstacleParts = count;
-  if (childNo < 0) return;
-  if (childNo < static_cast<int>(gates.size()) && gates[childNo]) gates[childNo]->gameObject().SetActive(false);
-  if (childNo < static_cast<int>(obstacles.size()) && obstacles[childNo]) obstacles[childNo]->gameObject().SetActive(true);
+void CourseRow::ShowSingleObstacle(int parts, int slot) {
+  obstacleParts = parts;
+  if (slot < 0) return;
+  if (slot < static_cast<int>(gates.size()) && gates[slot]) gates[slot]->gameObject().SetActive(false);
+  if (slot < static_cast<int>(obstacles.size()) && obstacles[slot]) obstacles[slot]->gameObject().SetActive(true);
 }
 
-void CourseRow::ShowObstacle(int count, bool isAnim, bool isCurveLevel, int obsType, int bigObsNo) {
-  obstacleParts = count;
+void CourseRow::ShowObstacle(int parts, bool sways, bool inCurve, int kind, int bigStyle) {
+  obstacleParts = parts;
   int& toggle = ObstacleSlotToggle(world());
   // Consecutive non-swaying obstacle rows alternate between the two slots.
-  int s = isAnim ? 0 : (toggle == 0 ? 1 : 0);
+  int s = sways ? 0 : (toggle == 0 ? 1 : 0);
   toggle = s;
   if (s >= static_cast<int>(obstacles.size()) || !obstacles[s]) return;
   ObstacleRing& o = *obstacles[s];
-  o.inCurve = isCurveLevel;
-  o.kind = obsType;
-  o.bigStyle = bigObsNo;
+  o.inCurve = inCurve;
+  o.kind = kind;
+  o.bigStyle = bigStyle;
   o.inBackToNormal = isBackToNormalMarker;
   o.gameObject().SetActive(true);
 }
 
-void CourseRow::ArmMissile(bool isTrue, float rocketP) {
+void CourseRow::ArmMissile(bool inTurnStretch, float missileX) {
   if (!missile) return;
   if (missile->launchPoint) {
     sg::Transform& p = *missile->launchPoint;
     sg::Vector3 at = p.position();
-    p.SetPosition({rocketP, at.y, at.z});
+    p.SetPosition({missileX, at.y, at.z});
   }
   if (inFirstBatch) {
     // The course builder launches this one when the run starts.
@@ -136,7 +136,7 @@ void CourseRow::ArmMissile(bool isTrue, float rocketP) {
     inFirstBatch = false;
     return;
   }
-  if (!isTrue) {
+  if (!inTurnStretch) {
     missile->gameObject().SetActive(true);
   } else {
     missileWaiting = true;
@@ -144,11 +144,11 @@ void CourseRow::ArmMissile(bool isTrue, float rocketP) {
   }
 }
 
-void CourseRow::HideBehindMarker(bool iscurvelvl, bool isBacktoNrml) {
-  if (isBacktoNrml) {
+void CourseRow::HideBehindMarker(bool inCurve, bool inBackToNormal) {
+  if (inBackToNormal) {
     hiddenBehindBackToNormal = true;
     Show(false);
-  } else if (iscurvelvl) {
+  } else if (inCurve) {
     hiddenBehindCurve = true;
     Show(false);
   }
@@ -164,18 +164,18 @@ void CourseRow::MarkBackToNormal() {
   if (extras) extras->PlaceFan(transform().position() + kBackFanOffset, &transform(), 1);
 }
 
-void CourseRow::PlaceNeutralBombs(int totalCount, const RowDesign& r, float xPos) {
-  if (!extras || r.neutralBombGroups.empty()) return;
+void CourseRow::PlaceNeutralBombs(int groups, const RowDesign& design, float x) {
+  if (!extras || design.neutralBombGroups.empty()) return;
   sg::Vector3 at = neutralBombPoint ? neutralBombPoint->position() : transform().position();
   const bool C = courseBuilder && courseBuilder->inCurve, B = courseBuilder && courseBuilder->inBackToNormal;
-  if (totalCount == 1) {
-    extras->PlaceNeutralBombs({xPos, at.y, at.z}, r.neutralBombGroups[0], neutralBombPoint.get(), C || B);
+  if (groups == 1) {
+    extras->PlaceNeutralBombs({x, at.y, at.z}, design.neutralBombGroups[0], neutralBombPoint.get(), C || B);
     return;
   }
   // Several groups: none at all inside a curve or back-to-normal stretch.
   if (C || B) return;
-  for (int i = 0; i < totalCount && i < static_cast<int>(r.neutralBombGroups.size()); ++i)
-    extras->PlaceNeutralBombs({i == 0 ? kGroupLeftX : kGroupRightX, at.y, at.z}, r.neutralBombGroups[i], neutralBombPoint.get(),
+  for (int i = 0; i < groups && i < static_cast<int>(design.neutralBombGroups.size()); ++i)
+    extras->PlaceNeutralBombs({i == 0 ? kGroupLeftX : kGroupRightX, at.y, at.z}, design.neutralBombGroups[i], neutralBombPoint.get(),
                          false);
 }
 

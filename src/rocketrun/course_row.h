@@ -54,14 +54,15 @@ class CourseRow : public sg::Component {
   void OnTriggerEnter(sg::Collider& other) override;
 
   void ResetRow();
-  void PlaceNeutralBombs(int totalCount, const RowDesign& r, float xPos);
+  void PlaceNeutralBombs(int groups, const RowDesign& design, float x);
   void StartSway();
-  void ShowGates(int spawnCount, int order, const RowDesign& rA);
-  void SetUpSlot(int ringNo, int no, int value, int varValue, SwarmController* rC, bool hasSingObs, int ObsCount);
-  void ShowObstacle(int spawnCount, bool isAnim, bool isCurveLevel, int obsType, int bigObsNo);
-  void ShowSingleObstacle(int spawnCount, int childNo);
-  void ArmMissile(bool isTrue, float rocketP);
-  void HideBehindMarker(bool iscurvelvl, bool isBacktoNrml);
+  void ShowGates(int gateCount, int order, const RowDesign& design);
+  void SetUpSlot(int slot, int gateOperation, int value, int gateTarget, SwarmController* swarmController,
+                 bool hasSingleObstacle, int parts);
+  void ShowObstacle(int parts, bool sways, bool inCurve, int kind, int bigStyle);
+  void ShowSingleObstacle(int parts, int slot);
+  void ArmMissile(bool inTurnStretch, float missileX);
+  void HideBehindMarker(bool inCurve, bool inBackToNormal);
   void MarkCurve();
   void MarkBackToNormal();
 

@@ -43,10 +43,10 @@ void NeutralBombGroup::Reskin(sg::GameObject& bomb, int model) {
   if (sg::Transform* now = models->GetChild(model)) now->gameObject().SetActive(true);
 }
 
-void NeutralBombGroup::ReskinBombs(int No, bool isSingle) {
+void NeutralBombGroup::ReskinBombs(int count, bool isSingle) {
   const int model = CurrentModel();
   const int n = static_cast<int>(bombs.size());
-  int from = isSingle ? No : 0, to = isSingle ? No + 1 : No;
+  int from = isSingle ? count : 0, to = isSingle ? count + 1 : count;
   for (int i = std::max(from, 0); i < to && i < n; ++i)
     if (bombs[i]) Reskin(*bombs[i], model);
   shownModel_ = model;
@@ -77,12 +77,12 @@ void NeutralBombGroup::LayOutBombs() {
   shownModel_ = model;
 }
 
-void NeutralBombGroup::Place(int no, sg::Vector3 Pos, sg::Transform* pare) {
-  bombCount = no;
-  if (no <= 2) radiusX = radiusZ = kSmallGroupRadius;
-  transform().SetPosition(Pos);
+void NeutralBombGroup::Place(int count, sg::Vector3 pos, sg::Transform* parent) {
+  bombCount = count;
+  if (count <= 2) radiusX = radiusZ = kSmallGroupRadius;
+  transform().SetPosition(pos);
   LayOutBombs();
-  transform().SetParent(pare, true);
+  transform().SetParent(parent, true);
 }
 
 void NeutralBombGroup::OnTriggerEnter(sg::Collider& other) {

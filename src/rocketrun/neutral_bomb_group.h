@@ -38,9 +38,9 @@ class NeutralBombGroup : public sg::Component {
   void Start() override;
   void OnTriggerEnter(sg::Collider& other) override;
 
-  void Place(int no, sg::Vector3 Pos, sg::Transform* pare);
-  // Re-skins bombs 0 .. No-1 to the current rocket model (isSingle: bomb No only).
-  void ReskinBombs(int No, bool isSingle);
+  void Place(int count, sg::Vector3 pos, sg::Transform* parent);
+  // Re-skins bombs 0 .. count-1 to the current rocket model (isSingle: only the bomb at index count).
+  void ReskinBombs(int count, bool isSingle);
   void LayOutBombs();
 
   // The model index the bombs show.

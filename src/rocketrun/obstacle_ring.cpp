@@ -34,10 +34,10 @@ void ObstacleRing::Reflect(sg::TypeBuilder<ObstacleRing>& r) {
   });
 }
 
-int ObstacleRing::StyleFor(int L, int styles, sg::Random& random) {
-  if (L <= 4) return 0;
-  if (L <= 8) return 1;
-  if (L <= 12) return 2;
+int ObstacleRing::StyleFor(int levelNumber, int styles, sg::Random& random) {
+  if (levelNumber <= 4) return 0;
+  if (levelNumber <= 8) return 1;
+  if (levelNumber <= 12) return 2;
   return random.Range(0, styles);
 }
 

@@ -18,8 +18,8 @@ class ObstacleRing : public sg::Component {
  public:
   static void Reflect(sg::TypeBuilder<ObstacleRing>& r);
 
-  // Styles by level number (levelNoPref): up to 4, up to 8, up to 12, then any at random.
-  static int StyleFor(int levelNo, int styles, sg::Random& random);
+  // Styles by level number (the interface's levelNumber): up to 4, up to 8, up to 12, then any at random.
+  static int StyleFor(int levelNumber, int styles, sg::Random& random);
 
   std::vector<sg::Ref<sg::Transform>> smallStyles;
   std::vector<sg::Ref<sg::Transform>> bigStyles;

@@ -58,11 +58,11 @@ void RingGate::ShowLook(int look) {
     if (looks[i]) looks[i]->SetActive(static_cast<int>(i) == look);
 }
 
-void RingGate::Configure(int no, int value, int varValue, SwarmController* rC) {
-  swarm = rC;
+void RingGate::Configure(int gateOperation, int value, int gateTarget, SwarmController* swarmController) {
+  swarm = swarmController;
   value_ = value;
-  target = varValue;
-  bool count = varValue != 0;
+  target = gateTarget;
+  bool count = gateTarget != 0;
   if (kindText) {
     kindText->text = count ? "ROCKET" : "LEVEL";
     kindText->gameObject().SetActive(true);
@@ -72,9 +72,9 @@ void RingGate::Configure(int no, int value, int varValue, SwarmController* rC) {
   auto show = [&](const char* sign, int look) {
     if (valueText) valueText->text = sign + std::to_string(value);
     ShowLook(look);
-    operation = no;
+    operation = gateOperation;
   };
-  switch (static_cast<Operation>(no)) {
+  switch (static_cast<Operation>(gateOperation)) {
     case Operation::Add:
       show("+", count ? kCountLook : kLevelLook);
       break;
@@ -89,7 +89,7 @@ void RingGate::Configure(int no, int value, int varValue, SwarmController* rC) {
       break;
     default:
       // Only the caption shows; taking such a gate changes nothing.
-      operation = no;
+      operation = gateOperation;
       break;
   }
 }
@@ -117,23 +117,23 @@ void RingGate::StopAnimator() {
 }
 
 void RingGate::Apply() {
-  SwarmController* rc = swarm.get();
-  if (!rc) return;
+  SwarmController* controller = swarm.get();
+  if (!controller) return;
   const bool count = target != 0;
   const Operation a = static_cast<Operation>(operation);
   if (a != Operation::Add && a != Operation::Subtract && a != Operation::Multiply && a != Operation::Divide) return;
   // The base is read now, when the gate is taken, not when the row was placed.
-  const int b = count ? rc->rocketCount : rc->rocketLevel;
+  const int b = count ? controller->rocketCount : controller->rocketLevel;
   const int n = Change(a, b, value_);
   value_ = n;
   takenAt_ = transform().position();
   const bool gain = a == Operation::Add || a == Operation::Multiply;
   if (count) {
-    if (gain) rc->AddRockets(n, takenAt_, false);
-    else rc->RemoveRockets(n, takenAt_);
+    if (gain) controller->AddRockets(n, takenAt_, false);
+    else controller->RemoveRockets(n, takenAt_);
   } else {
-    if (gain) rc->AddLevels(n, takenAt_, false);
-    else rc->RemoveLevels(n, takenAt_);
+    if (gain) controller->AddLevels(n, takenAt_, false);
+    else controller->RemoveLevels(n, takenAt_);
   }
 }
 

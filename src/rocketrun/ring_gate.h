@@ -42,7 +42,7 @@ class RingGate : public sg::Component {
 
   void OnTriggerEnter(sg::Collider& other) override;
 
-  void Configure(int no, int value, int varValue, SwarmController* rC);
+  void Configure(int gateOperation, int value, int gateTarget, SwarmController* swarmController);
   void ResetGate();
   void StopAnimator();
 

@@ -38,8 +38,8 @@ constexpr float kEndRadiusZ = 0.25f;
 constexpr float kEndRadiusValue = 0.96f;
 
 // A saved number the economy read on creation; fallback when there is no economy.
-int EconomyValue(const sg::Ref<sg::GameObject>& eM, const char* field, int fallback) {
-  sg::Json v = ReadField(ComponentNamed(eM.get(), "EconomyManager"), field);
+int EconomyValue(const sg::Ref<sg::GameObject>& economy, const char* field, int fallback) {
+  sg::Json v = ReadField(ComponentNamed(economy.get(), "EconomyManager"), field);
   return v.is_number() ? v.get<int>() : fallback;
 }
 
@@ -133,7 +133,7 @@ void SwarmController::Reflect(sg::TypeBuilder<SwarmController>& r) {
       v.Error("rocketPrefab", "the rocket's first child holds its model objects");
     else if (c.rocketPrefab && t.size() >= 2 &&
              c.rocketPrefab->transform().GetChild(0)->childCount() < static_cast<int>(t.size()) - 1)
-      v.Error("rocketPrefab", "the rocket needs one model object per threshold step of upgradeValList");
+      v.Error("rocketPrefab", "the rocket needs one model object per threshold step of modelThresholds");
   });
 }
 
@@ -406,8 +406,8 @@ sg::GameObject* SwarmController::TakeRocket() {
   return g;
 }
 
-void SwarmController::AddRockets(int Count, sg::Vector3 Pos, bool isStart) {
-  const int add = std::max(Count, 0);
+void SwarmController::AddRockets(int count, sg::Vector3 pos, bool isStart) {
+  const int add = std::max(count, 0);
   const int room = kMaxRocketObjects - static_cast<int>(activeRockets.size());
   const int make = std::min(add, std::max(room, 0));
   const int model = modelIndex();
@@ -424,14 +424,14 @@ void SwarmController::AddRockets(int Count, sg::Vector3 Pos, bool isStart) {
   rocketCount = sat::Add(rocketCount, add);
   if (!isStart) rocketsGained = sat::Add(rocketsGained, add);
   UpdateFormation();
-  if (!isStart) PlayChangeEffect(3, Pos);
+  if (!isStart) PlayChangeEffect(3, pos);
   UpdatePower();
   SetSwarmSize();
 }
 
-void SwarmController::RemoveRockets(int Count, sg::Vector3 Pos) {
+void SwarmController::RemoveRockets(int count, sg::Vector3 pos) {
   // The swarm never drops below one rocket.
-  const int remove = std::clamp(Count, 0, std::max(rocketCount - 1, 0));
+  const int remove = std::clamp(count, 0, std::max(rocketCount - 1, 0));
   rocketCount -= remove;
   const int model = modelIndex();
   while (static_cast<int>(activeRockets.size()) > std::max(rocketCount, 1)) {
@@ -444,14 +444,14 @@ void SwarmController::RemoveRockets(int Count, sg::Vector3 Pos) {
     last->SetActive(false);
   }
   UpdateFormation();
-  PlayChangeEffect(1, Pos);
+  PlayChangeEffect(1, pos);
   UpdatePower();
   SetSwarmSize();
 }
 
 void SwarmController::BuyRocket() { AddRockets(1, transform().position(), false); }
 
-void SwarmController::BuyLevels(int Val) { AddLevels(Val, transform().position(), true); }
+void SwarmController::BuyLevels(int levels) { AddLevels(levels, transform().position(), true); }
 
 // ---------------------------------------------------------------------------------------------
 // Levels and models.
@@ -470,33 +470,33 @@ void SwarmController::ReadUpgrades() {
   if (levelSlider) ShowBoardNumber(static_cast<int>(levelSlider->value()));
 }
 
-void SwarmController::AddLevels(int Val, sg::Vector3 Pos, bool IsMenu) {
+void SwarmController::AddLevels(int levels, sg::Vector3 pos, bool fromMenu) {
   RefreshThresholds();
-  rocketLevel = sat::Add(rocketLevel, Val);
-  levelsGained = sat::Add(levelsGained, Val);
+  rocketLevel = sat::Add(rocketLevel, levels);
+  levelsGained = sat::Add(levelsGained, levels);
   if (rocketLevel >= nextModelThreshold) {
     int n = ModelForLevel(modelThresholds, rocketLevel);
     if (n >= 0 && n != modelIndex()) {
-      UpgradeModel(n, Val == 0, Pos);
-      if (IsMenu) CallOn(economy, "ShowRocketName", sg::MethodArg::String(ModelName()));
+      UpgradeModel(n, levels == 0, pos);
+      if (fromMenu) CallOn(economy, "ShowRocketName", sg::MethodArg::String(ModelName()));
     }
   }
   UpdatePower();
-  if (Val != 0) {
-    PlayChangeEffect(0, Pos);
+  if (levels != 0) {
+    PlayChangeEffect(0, pos);
     ShowLevelChange(0);
   }
 }
 
-void SwarmController::RemoveLevels(int Val, sg::Vector3 Pos) {
+void SwarmController::RemoveLevels(int levels, sg::Vector3 pos) {
   RefreshThresholds();
-  rocketLevel = sat::Sub(rocketLevel, Val);
-  levelsGained = sat::Sub(levelsGained, Val);
+  rocketLevel = sat::Sub(rocketLevel, levels);
+  levelsGained = sat::Sub(levelsGained, levels);
   if (rocketLevel > 0 && modelThreshold >= rocketLevel) {
     int n = ModelForLevel(modelThresholds, rocketLevel);
     if (n >= 0) DowngradeModel(n);
   }
-  PlayChangeEffect(1, Pos);
+  PlayChangeEffect(1, pos);
   ShowLevelChange(1);
   UpdatePower();
 }
@@ -509,7 +509,7 @@ void SwarmController::SwapModels(int from, int to) {
   }
 }
 
-void SwarmController::UpgradeModel(int n, bool isStart, sg::Vector3 Pos) {
+void SwarmController::UpgradeModel(int n, bool isStart, sg::Vector3 pos) {
   int o = modelIndex();
   SetModelIndex(n);
   RefreshThresholds();
@@ -530,7 +530,7 @@ void SwarmController::UpgradeModel(int n, bool isStart, sg::Vector3 Pos) {
       nextSmoke_ = (nextSmoke_ + 1) % static_cast<int>(upgradeSmokes.size());
     }
   }
-  if (!isStart) PlayChangeEffect(2, Pos);
+  if (!isStart) PlayChangeEffect(2, pos);
   if (n > 0 && nextModelText) nextModelText->text = ModelName();
   if (boardAnimator) boardAnimator->SetTrigger("Upgrade");
   if (extras) extras->ReskinNeutralBombs();
@@ -580,10 +580,10 @@ void SwarmController::VibrateSuccess() {
   if (haptics_) haptics_->VibrateSuccess();
 }
 
-void SwarmController::PlayChangeEffect(int no, sg::Vector3 Pos) {
+void SwarmController::PlayChangeEffect(int no, sg::Vector3 pos) {
   if (no >= 0 && no < static_cast<int>(collectParticles.size()))
     if (sg::ParticleSystem* p = collectParticles[no].get()) {
-      p->transform().SetPosition(Pos);
+      p->transform().SetPosition(pos);
       p->Play();
     }
   switch (no) {
@@ -605,13 +605,13 @@ void SwarmController::PlayChangeEffect(int no, sg::Vector3 Pos) {
   }
 }
 
-void SwarmController::HitEffect(sg::Vector3 pos, int breakNo) {
+void SwarmController::HitEffect(sg::Vector3 pos, int breakEffect) {
   if (obstacleHitParticle) {
     obstacleHitParticle->transform().SetPosition(pos);
     obstacleHitParticle->Play();
   }
-  if (breakNo >= 0 && breakNo < static_cast<int>(obstacleBreakParticles.size()))
-    if (sg::ParticleSystem* b = obstacleBreakParticles[breakNo].get()) {
+  if (breakEffect >= 0 && breakEffect < static_cast<int>(obstacleBreakParticles.size()))
+    if (sg::ParticleSystem* b = obstacleBreakParticles[breakEffect].get()) {
       b->transform().SetPosition(pos);
       b->Play();
     }
@@ -697,11 +697,11 @@ void SwarmController::MoveSlider(int value) {
       });
 }
 
-void SwarmController::FlashNumber(int colorNo) {
+void SwarmController::FlashNumber(int colorIndex) {
   if (!boardNumber) return;
   sg::Text* text = boardNumber.get();
   sg::Tweens& tw = sg::Tweens::Of(world());
-  sg::Color flash = colorNo >= 0 && colorNo < static_cast<int>(flashColors.size()) ? flashColors[colorNo]
+  sg::Color flash = colorIndex >= 0 && colorIndex < static_cast<int>(flashColors.size()) ? flashColors[colorIndex]
                                                                                   : sg::Color::white();
   auto get = [text] { return text->color; };
   auto set = [text](sg::Color c) { text->color = c; };
@@ -711,11 +711,11 @@ void SwarmController::FlashNumber(int colorNo) {
   });
 }
 
-void SwarmController::ShowLevelChange(int ActionNo) {
+void SwarmController::ShowLevelChange(int colorIndex) {
   sg::Tweens& tw = sg::Tweens::Of(world());
   if (boardNumber) {
     sg::Text* text = boardNumber.get();
-    FlashNumber(ActionNo);
+    FlashNumber(colorIndex);
     sg::Transform* tt = &text->transform();
     tw.KillTarget(*tt);
     tt->SetLocalScale(sg::Vector3::one());
@@ -728,8 +728,8 @@ void SwarmController::SyncLevelSlider(float) {
   if (levelSlider) levelSlider->SetValue(static_cast<float>(rocketLevel));
 }
 
-void SwarmController::ReducePower(int Value) {
-  power = sat::Sub(power, Value);
+void SwarmController::ReducePower(int amount) {
+  power = sat::Sub(power, amount);
   FlashNumber(1);
   MoveSlider(power);
 }

@@ -32,7 +32,7 @@ class SwarmController : public sg::Component {
   static void Reflect(sg::TypeBuilder<SwarmController>& r);
 
   // At most this many rocket objects exist at once. A multiply gate can take the count to
-  // millions; the numbers (spawnCount, power) stay exact and only the objects stop growing.
+  // millions; the numbers (rocketCount, power) stay exact and only the objects stop growing.
   static constexpr int kMaxRocketObjects = 20000;
   // The swarm grows beyond this many rockets by shrinking its scale (see SwarmScale).
   static constexpr int kScaleFromCount = 20;
@@ -138,24 +138,24 @@ class SwarmController : public sg::Component {
   // Operations of the other parts of the game.
   void StartRun();
   void ReadUpgrades();
-  void AddRockets(int Count, sg::Vector3 Pos, bool isStart);
-  void RemoveRockets(int Count, sg::Vector3 Pos);
-  void AddLevels(int Val, sg::Vector3 Pos, bool IsMenu);
-  void RemoveLevels(int Val, sg::Vector3 Pos);
+  void AddRockets(int count, sg::Vector3 pos, bool isStart);
+  void RemoveRockets(int count, sg::Vector3 pos);
+  void AddLevels(int levels, sg::Vector3 pos, bool fromMenu);
+  void RemoveLevels(int levels, sg::Vector3 pos);
   void TurnCourse();
   void TurnForEnd();
   void SyncLevelSlider(float maxVal);
-  void ReducePower(int Value);
-  void ShowLevelChange(int ActionNo);
+  void ReducePower(int amount);
+  void ShowLevelChange(int colorIndex);
   void UpdateFormation();
   std::string ModelName() const;
-  void PlayChangeEffect(int no, sg::Vector3 Pos);
+  void PlayChangeEffect(int no, sg::Vector3 pos);
   void UpdatePower();
-  // The economy's upgrade buttons: one more rocket, Val more levels (menu mode).
+  // The economy's upgrade buttons: one more rocket, or more levels (menu mode).
   void BuyRocket();
-  void BuyLevels(int Val);
+  void BuyLevels(int levels);
 
-  // The rocket model in use (the session's rocketNoPref).
+  // The rocket model in use (the session's rocketModel).
   int modelIndex() const;
   // Rocket objects that exist for the swarm (at most kMaxRocketObjects).
   int rocketObjects() const { return static_cast<int>(activeRockets.size()); }
@@ -166,7 +166,7 @@ class SwarmController : public sg::Component {
   // Scale of the rocket parent for a swarm of count rockets (count > kScaleFromCount).
   static float SwarmScale(int count);
   // Squeeze factor for the rocket parent's world x.
-  static float Squeeze(float x, float radiusClamp);
+  static float Squeeze(float x, float clamp);
   // Ring j (1-based) and angle (radians) of list index i in a formation of M per ring.
   static void RingAndAngle(int i, int M, int& ring, float& angle);
   // The model for a level: k - 1 for the smallest k with level < thresholds[k]; -1 when the
@@ -183,7 +183,7 @@ class SwarmController : public sg::Component {
   void EnsureOffsets(int n);
   void PlaceFormation(bool smooth);
   void SetSwarmSize();
-  void UpgradeModel(int n, bool isStart, sg::Vector3 Pos);
+  void UpgradeModel(int n, bool isStart, sg::Vector3 pos);
   void DowngradeModel(int n);
   void SetModelIndex(int n);
   void RefreshThresholds();
@@ -191,10 +191,10 @@ class SwarmController : public sg::Component {
   void ShowModel(sg::GameObject& rocket, int model, bool on);
   sg::GameObject* TakeRocket();
   sg::Transform& RocketHolder();
-  void HitEffect(sg::Vector3 pos, int breakNo);
+  void HitEffect(sg::Vector3 pos, int breakEffect);
   void ShowBoardNumber(int value);
   // The board number turns to flashColors[nextColor] and back to white, 0.25 s each way.
-  void FlashNumber(int colorNo);
+  void FlashNumber(int colorIndex);
   void MoveSlider(int value);
   void PlaySound(const char* name);
   void VibratePeek();
@@ -212,10 +212,10 @@ class SwarmController : public sg::Component {
   float lastSteer_ = 0;
   bool facingAhead_ = false;
   int nextSmoke_ = 0;
-  int localModel_ = 0;  // the model index when no session manager is linked
+  int localModel_ = 0;  // the model index when no session is linked
   sg::Ref<AudioManager> audio_;
   sg::Ref<VibrationManager> haptics_;
-  // Unit offsets (ring j × cos a, ring j × sin a) of each list index, for MultiplyBombCount
+  // Unit offsets (ring j × cos a, ring j × sin a) of each list index, for a rocketsPerRing of
   // cachedPerRing_; the formation is recomputed every frame while the finger is down.
   std::vector<sg::Vector2> ringOffsets_;
   int cachedPerRing_ = 0;

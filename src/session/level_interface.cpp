@@ -266,11 +266,11 @@ void LevelInterface::UpdateStars() {
 
 // Outcome -----------------------------------------------------------------------------------------
 
-void LevelInterface::Win(float Delay) {
+void LevelInterface::Win(float delay) {
   if (isEnd_) return;
   isEnd_ = true;
-  if (AudioManager* am = AudioManager::instance.get()) am->Play("cash");
-  world().After(Delay, [this] { ShowWin(); }, this);
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play("cash");
+  world().After(delay, [this] { ShowWin(); }, this);
 }
 
 void LevelInterface::ShowWin() {
@@ -316,10 +316,10 @@ sg::Sequence LevelInterface::StarShow() {
   }
 }
 
-void LevelInterface::Fail(float Delay) {
+void LevelInterface::Fail(float delay) {
   if (isEnd_) return;
   isEnd_ = true;
-  world().After(Delay, [this] { ShowFail(); }, this);
+  world().After(delay, [this] { ShowFail(); }, this);
 }
 
 void LevelInterface::ReportFailed() {
@@ -508,7 +508,7 @@ void LevelInterface::GoToShop(int no) {
   f.openUnlockShop = true;
 }
 
-void LevelInterface::ShowMissileWarning(bool On) { Show(missileWarning, On); }
+void LevelInterface::ShowMissileWarning(bool on) { Show(missileWarning, on); }
 
 void LevelInterface::ShowAirStrike() { Show(airStrikePanel, true); }
 
@@ -562,7 +562,7 @@ sg::Sequence LevelInterface::JackpotSequence() {
     payout.flight->Fly(static_cast<float>(screen.width / 2), static_cast<float>(screen.height / 2), 0,
                                            sg::Ref<sg::Transform>(payout.counter), static_cast<float>(reward), false);
   }
-  if (AudioManager* am = AudioManager::instance.get()) am->Play("cash");
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play("cash");
   co_await sg::Wait(1.5f);
   if (session) Show(session->chest, false);
   co_await sg::Wait(1.5f);

@@ -140,8 +140,8 @@ class LevelInterface : public sg::Component {
   int shownCash() const { return cash - heldBack_; }
 
   // Outcome.
-  void Win(float Delay);
-  void Fail(float Delay);
+  void Win(float delay);
+  void Fail(float delay);
   void UpdateStars();
   // The stars for a run power against the level's power target.
   static int StarsFor(float power, float winPower);
@@ -169,7 +169,7 @@ class LevelInterface : public sg::Component {
   // failed, so that each mission started ends once.
   void AbandonLevel();
   void GoToShop(int no);
-  void ShowMissileWarning(bool On);
+  void ShowMissileWarning(bool on);
   void ShowAirStrike();
   void ActivateDoubleGun();
   void SavePrefs(const std::string& name, int val);

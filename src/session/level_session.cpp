@@ -176,20 +176,20 @@ sg::Sequence LevelSession::DefendStart() {
 
 // Win and fail ----------------------------------------------------------------------------------
 
-void LevelSession::CheckWin(float delay, bool isSlowMOOff) {
+void LevelSession::CheckWin(float delay, bool skipSlowMotion) {
   if (checkedWin) return;
   LevelInterface* ui = LinkedInterface();
   if (ui && ui->stars <= 0) ui->Fail(kFailDelay);
-  else RocketRunWin(delay, isSlowMOOff);
+  else RocketRunWin(delay, skipSlowMotion);
   checkedWin = true;
 }
 
-void LevelSession::RocketRunWin(float delay, bool isSlowMOOff) {
+void LevelSession::RocketRunWin(float delay, bool skipSlowMotion) {
   world().time().timeScale = 1;
   // An outcome is on screen already (the air strike's): the later win is ignored there, and
   // its slow motion must not play under the card.
   if (LevelInterface* ui = LinkedInterface(); ui && ui->isEnd()) return;
-  if (isSlowMOOff) {
+  if (skipSlowMotion) {
     if (LevelInterface* ui = LinkedInterface()) ui->Win(delay);
     return;
   }
@@ -267,7 +267,7 @@ void LevelSession::SwitchCamera() {
   // Moves forward one camera and never wraps; a scene with too few cameras keeps its last.
   int n = static_cast<int>(cameras.size());
   if (cameraCount + 1 >= n) {
-    sg::log::Warn("{}: gamemanager.cameras has no camera after {}", gameObject().path(), cameraCount);
+    sg::log::Warn("{}: LevelSession.cameras has no camera after {}", gameObject().path(), cameraCount);
     return;
   }
   SetActive(cameras[cameraCount], false);
@@ -275,16 +275,16 @@ void LevelSession::SwitchCamera() {
   SetActive(cameras[cameraCount], true);
 }
 
-void LevelSession::SetSky(int bgno) {
+void LevelSession::SetSky(int background) {
   auto* rs = world().TryGet<sg::RenderSettings>();
   if (!rs) return;
-  if (bgno < 0 || bgno >= static_cast<int>(skies.size()) || bgno >= static_cast<int>(fogColors.size())) {
-    sg::log::Warn("{}: gamemanager has no sky {} ({} skies, {} fog colours)", gameObject().path(), bgno, skies.size(),
+  if (background < 0 || background >= static_cast<int>(skies.size()) || background >= static_cast<int>(fogColors.size())) {
+    sg::log::Warn("{}: LevelSession has no sky {} ({} skies, {} fog colours)", gameObject().path(), background, skies.size(),
                   fogColors.size());
     return;
   }
-  rs->skybox = skies[bgno];
-  rs->fogColor = fogColors[bgno];
+  rs->skybox = skies[background];
+  rs->fogColor = fogColors[background];
 }
 
 void LevelSession::SetEndSky() {
@@ -295,7 +295,7 @@ void LevelSession::SetEndSky() {
   // The background number of the course being played.
   int b = courseBuilder ? courseBuilder->course.background : 0;
   if (b >= 0 && b < static_cast<int>(endFogColors.size())) rs->fogColor = endFogColors[b];
-  else sg::log::Warn("{}: gamemanager has no end fog colour {}", gameObject().path(), b);
+  else sg::log::Warn("{}: LevelSession has no end fog colour {}", gameObject().path(), b);
 }
 
 void LevelSession::SetLight() {

@@ -1,4 +1,4 @@
-// The level session manager: one per level scene. It knows the scene's level kind, runs that
+// The level session: one per level scene. It knows the scene's level kind, runs that
 // kind's start sequence when the player starts, turns a rocket run's stars into a win or a
 // fail (handed to the interface, which shows it), owns the global slow motion and the camera
 // shakes, switches the scene's cameras, sets sky and fog, and swaps in the double gun.
@@ -44,7 +44,7 @@ class LevelSession : public sg::Component {
   sg::Ref<sg::GameObject> playerPlane;  // player plane
   sg::Ref<LevelInterface> interface;
   sg::Ref<sg::GameObject> airWaves;  // enemy air waves
-  sg::Ref<sg::GameObject> baseLevel;  // base manager
+  sg::Ref<sg::GameObject> baseLevel;  // base level manager
   sg::Ref<sg::GameObject> defendLevel;  // defend level manager
   sg::Ref<sg::GameObject> turret;  // gun turret
 
@@ -100,8 +100,8 @@ class LevelSession : public sg::Component {
   void StartPlaneLevel();
   void StartDefendLevel();
 
-  void CheckWin(float delay, bool isSlowMOOff);
-  void RocketRunWin(float delay, bool isSlowMOOff);
+  void CheckWin(float delay, bool skipSlowMotion);
+  void RocketRunWin(float delay, bool skipSlowMotion);
   void AirStrikeWin();
   void BaseWin(float delay);
   void RocketSkinWin(float delay);
@@ -114,7 +114,7 @@ class LevelSession : public sg::Component {
   void BulletShake(sg::Vector3 pos);
 
   void SwitchCamera();
-  void SetSky(int bgno);
+  void SetSky(int background);
   void SetEndSky();
   void SetLight();
   void GrantDoubleGun();

@@ -146,9 +146,9 @@ TEST_F(AppTest, TheBotWinsTenLevelsFromAnEmptyStore) {
   // Ten levels moved on: the scene now loaded is step 11, a rocket run again.
   std::ifstream in(Path("state.json"));
   Json state = Json::parse(in);
-  const Json* gm = Component(state, "LevelSession");
-  ASSERT_TRUE(gm);
-  EXPECT_EQ((*gm)["isRocketRun"], true);
+  const Json* levelSession = Component(state, "LevelSession");
+  ASSERT_TRUE(levelSession);
+  EXPECT_EQ((*levelSession)["isRocketRun"], true);
   const Json* ui = Component(state, "LevelInterface");
   ASSERT_TRUE(ui);
   EXPECT_EQ((*ui)["levelNumber"], 10);
@@ -163,9 +163,9 @@ TEST_F(AppTest, TheFifthAndTenthStepsAreBaseLevels) {
               0);
     std::ifstream in(Path("state.json"));
     Json state = Json::parse(in);
-    const Json* gm = Component(state, "LevelSession");
-    ASSERT_TRUE(gm);
-    EXPECT_EQ((*gm)["isBaseLevel"], true) << levels;
+    const Json* levelSession = Component(state, "LevelSession");
+    ASSERT_TRUE(levelSession);
+    EXPECT_EQ((*levelSession)["isBaseLevel"], true) << levels;
   }
   EXPECT_EQ(SavedInt("d", "levelNoPref", -1), 9);
   EXPECT_EQ(SavedInt("d", "levelprogressNo", -1), 4);
@@ -193,9 +193,9 @@ TEST_F(AppTest, ANamedSceneStartsDirectly) {
             0);
   std::ifstream in(Path("state.json"));
   Json state = Json::parse(in);
-  const Json* gm = Component(state, "LevelSession");
-  ASSERT_TRUE(gm);
-  EXPECT_EQ((*gm)["isPlaneLevel"], true);
+  const Json* levelSession = Component(state, "LevelSession");
+  ASSERT_TRUE(levelSession);
+  EXPECT_EQ((*levelSession)["isPlaneLevel"], true);
 }
 
 // The shipped menu and level played from the keyboard: Enter presses START, and a key held

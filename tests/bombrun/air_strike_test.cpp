@@ -23,7 +23,7 @@ class AirStrikeTest : public ::testing::Test, public StrikeCity {};
 
 TEST_F(AirStrikeTest, BreaksOnlyTheBuildingsItsBombsTouchOneBombEach) {
   // The path runs through buildings 0 and 1 (x 0 and 6) and stops short of building 2 (x 12).
-  Load({.bombs = 4, .destroyNo = {1, 1, 1}, .strike = true, .strikeTo = 8});
+  Load({.bombs = 4, .starsToBreak = {1, 1, 1}, .strike = true, .strikeTo = 8});
   SetStars(2);
   EXPECT_FALSE(Carrier().gameObject().activeSelf()) << "the carrier waits for the strike";
   Strike().StartAirStrike();
@@ -46,7 +46,7 @@ TEST_F(AirStrikeTest, OnceFlownItEndsTheLevelByTheStars) {
   for (int stars : {0, 2}) {
     SCOPED_TRACE(stars);
     StrikeCity f;
-    f.Load({.destroyNo = {1}, .strike = true});
+    f.Load({.starsToBreak = {1}, .strike = true});
     f.SetStars(stars);
     f.Strike().Offer();
     EXPECT_FALSE(f.Shown("Strike"));
@@ -67,7 +67,7 @@ TEST_F(AirStrikeTest, OnceFlownItEndsTheLevelByTheStars) {
 }
 
 TEST_F(AirStrikeTest, AfterTheFinalesWinItsLateEndIsIgnored) {
-  Load({.destroyNo = {1}, .strike = true});
+  Load({.starsToBreak = {1}, .strike = true});
   SetStars(2);
   Strike().Offer();
   tw.Seconds(0.55f);
@@ -83,7 +83,7 @@ TEST_F(AirStrikeTest, AfterTheFinalesWinItsLateEndIsIgnored) {
 }
 
 TEST_F(AirStrikeTest, AnOfferNotTakenIsWithdrawnOnceTheLevelIsDecided) {
-  Load({.destroyNo = {1}, .strike = true});
+  Load({.starsToBreak = {1}, .strike = true});
   SetStars(1);
   Strike().Offer();
   tw.Seconds(0.55f);
@@ -94,7 +94,7 @@ TEST_F(AirStrikeTest, AnOfferNotTakenIsWithdrawnOnceTheLevelIsDecided) {
   EXPECT_FALSE(Strike().sent());
   // Offered after the decision, it does not show at all.
   StrikeCity late;
-  late.Load({.destroyNo = {1}, .strike = true});
+  late.Load({.starsToBreak = {1}, .strike = true});
   late.Interface().Fail(0);
   late.Strike().Offer();
   late.tw.Seconds(0.6f);

@@ -27,7 +27,7 @@ class Building : public ::testing::Test, public CityFixture {
 };
 
 TEST_F(Building, WithoutStarsAOneStarBuildingBreaksWithoutFallingAndATwoStarOneStands) {
-  Load({.destroyNo = {1, 2}});
+  Load({.starsToBreak = {1, 2}});
   EXPECT_EQ(CityFixture::Building(0).starsToBreak, 0) << "one star is no bar";
   SetStars(0);
   CityFixture::Building(0).Break();
@@ -49,7 +49,7 @@ TEST_F(Building, WithoutStarsAOneStarBuildingBreaksWithoutFallingAndATwoStarOneS
 }
 
 TEST_F(Building, WithThreeStarsEveryBuildingCollapsesAndItsPeopleGoFourToSixSecondsLater) {
-  Load({.destroyNo = {1, 2, 3}});
+  Load({.starsToBreak = {1, 2, 3}});
   SetStars(3);
   for (int i = 0; i < 3; ++i) CityFixture::Building(i).Break();
   for (int i = 0; i < 3; ++i) {
@@ -68,7 +68,7 @@ TEST_F(Building, WithThreeStarsEveryBuildingCollapsesAndItsPeopleGoFourToSixSeco
 }
 
 TEST_F(Building, ABrokenBuildingBreaksOnceAndItsPeopleCheerAfterwards) {
-  Load({.destroyNo = {1}});
+  Load({.starsToBreak = {1}});
   SetStars(2);
   CityFixture::Building(0).Break();
   Piece(0, 0, 0)->SetActive(false);
@@ -81,7 +81,7 @@ TEST_F(Building, ABrokenBuildingBreaksOnceAndItsPeopleCheerAfterwards) {
 }
 
 TEST_F(Building, EnablePiecesShowsTheBrokenBuildingWithoutAFall) {
-  Load({.destroyNo = {1}});
+  Load({.starsToBreak = {1}});
   CityFixture::Building(0).ShowBroken();
   EXPECT_FALSE(tw.Find("/City/B0/Whole")->activeSelf());
   EXPECT_TRUE(Piece(0, 1, 0)->activeSelf());

@@ -66,7 +66,7 @@ TEST_F(CityBomb, OnlyTheFirstBombStartsTheCitysBreak) {
 }
 
 TEST_F(CityBomb, AnAirStrikeSlowsTheGameOnceAndShakesTheCameraAtEveryBlast) {
-  Load({.destroyNo = {1, 1, 1}, .airstrike = true});
+  Load({.starsToBreak = {1, 1, 1}, .airstrike = true});
   SetStars(1);
   Bomb(0).OnTriggerEnter(Part(0));
   EXPECT_TRUE(Building(0).IsBroken()) << "the first bomb breaks the building it touched";

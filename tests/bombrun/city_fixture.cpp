@@ -30,7 +30,7 @@ Json Person(const std::string& name, float x) {
   return p;
 }
 
-Json BuildingObject(int i, int destroyNo) {
+Json BuildingObject(int i, int starsToBreak) {
   const float x = static_cast<float>(i) * 6;
   Json pieces = Json::array();
   for (int g = 0; g < 2; ++g) {
@@ -49,7 +49,7 @@ Json BuildingObject(int i, int destroyNo) {
                                       {"intact", "Whole"},
                                       {"pieces", "Pieces"},
                                       {"enemy", {"/People" + std::to_string(i) + "/A", "/People" + std::to_string(i) + "/B"}},
-                                      {"starsToBreak", destroyNo}}});
+                                      {"starsToBreak", starsToBreak}}});
   b["children"] = Json::array(
       {Json{{"name", "Whole"},
             {"tag", "part"},
@@ -92,7 +92,7 @@ void CityFixture::Load(const CitySpec& spec) {
   }
   Json buildings = Json::array();
   if (!spec.strike)
-    for (std::size_t i = 0; i < spec.destroyNo.size(); ++i) buildings.push_back("/City/B" + std::to_string(i));
+    for (std::size_t i = 0; i < spec.starsToBreak.size(); ++i) buildings.push_back("/City/B" + std::to_string(i));
   if (spec.strike) carrier["active"] = false;
   carrier["components"].push_back(Json{{"type", "BombCarrier"},
                                        {"height", 30},
@@ -123,8 +123,8 @@ void CityFixture::Load(const CitySpec& spec) {
   objects.push_back(Json::parse(R"({"name": "ObsFx", "components": [{"type": "ParticleSystem", "playOnAwake": false, "looping": false}]})"));
 
   Json city{{"name", "City"}, {"children", Json::array()}};
-  for (std::size_t i = 0; i < spec.destroyNo.size(); ++i) {
-    city["children"].push_back(BuildingObject(static_cast<int>(i), spec.destroyNo[i]));
+  for (std::size_t i = 0; i < spec.starsToBreak.size(); ++i) {
+    city["children"].push_back(BuildingObject(static_cast<int>(i), spec.starsToBreak[i]));
     const float x = static_cast<float>(i) * 6;
     objects.push_back(Json{{"name", "People" + std::to_string(i)},
                            {"children", Json::array({Person("A", x - 1), Person("B", x + 1)})}});

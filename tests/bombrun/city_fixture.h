@@ -24,7 +24,7 @@ using Json = nlohmann::json;
 struct CitySpec {
   int bombs = 3;             // the cluster (all of the pool)
   int extraPool = 0;         // pooled bombs beyond the cluster, inactive
-  std::vector<int> destroyNo{1, 1};  // one building each, 6 apart along x
+  std::vector<int> starsToBreak{1, 1};  // one building each, 6 apart along x
   bool airstrike = false;
   bool endRule = false;      // a BombRunEnd watching the carrier
   // An air strike (/AirStrike) that flies the carrier, inactive until sent and in air-strike

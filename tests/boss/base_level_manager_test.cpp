@@ -1,4 +1,4 @@
-// The base manager: which base a level shows (in order, then the loop saved as
+// The base level manager: which base a level shows (in order, then the loop saved as
 // "bossRandomLevelNoPref"), the background, sky, throwables, boss and circling it sets up, and
 // the scrolling it starts.
 #include "boss/base_level_manager.h"
@@ -41,7 +41,7 @@ TEST(BaseChoiceTest, LevelsOneToTwentyWithThreeBackgroundsThenTheLoop) {
   EXPECT_TRUE(loops);
 }
 
-// A base-level scene of three bases, with a session manager and a plane to hand the circling.
+// A base-level scene of three bases, with a level session and a plane to hand the circling.
 Json BaseScene() {
   Json bgs = Json::array(), throws = Json::array(), bosses = Json::array(), spawners = Json::array();
   for (int i = 0; i < 3; ++i) {
@@ -100,14 +100,14 @@ Json BaseScene() {
 
 class BaseLevelManagerTest : public ::testing::Test {
  protected:
-  void Load(int levelNoPref, int loop = -1) {
+  void Load(int levelNumber, int loop = -1) {
     sg::InstallRenderData(*w);
-    w->prefs().SetInt("levelNoPref", levelNoPref);
+    w->prefs().SetInt("levelNoPref", levelNumber);
     if (loop != -1) w->prefs().SetInt("bossRandomLevelNoPref", loop);
     auto r = w.Load(BaseScene().dump());
     ASSERT_TRUE(r) << r.error();
     w.Frames(1);
-    bm = w.Find("Base")->GetComponent<BaseLevelManager>();
+    baseLevel = w.Find("Base")->GetComponent<BaseLevelManager>();
   }
   bool Active(const std::string& path) {
     sg::GameObject* go = w.Find(path);
@@ -117,25 +117,25 @@ class BaseLevelManagerTest : public ::testing::Test {
   int Loop() { return w->prefs().GetInt("bossRandomLevelNoPref", -1); }
 
   sg::test::TestWorld w;
-  BaseLevelManager* bm = nullptr;
+  BaseLevelManager* baseLevel = nullptr;
 };
 
 TEST_F(BaseLevelManagerTest, TheSecondBaseSetsUpItsBackgroundSkyThrowablesAndPicture) {
   Load(9);  // level 10
-  EXPECT_EQ(bm->baseNumber, 1);
-  EXPECT_FALSE(bm->isLooping);
+  EXPECT_EQ(baseLevel->baseNumber, 1);
+  EXPECT_FALSE(baseLevel->isLooping);
   EXPECT_EQ(LevelSession::Instance->baseLevelNumber, 1);
-  EXPECT_EQ(bm->bossNumber, 1);
+  EXPECT_EQ(baseLevel->bossNumber, 1);
   EXPECT_TRUE(Active("Spawners/S1"));
   EXPECT_FALSE(Active("Spawners/S0"));
   EXPECT_TRUE(Active("Throws/T1"));
   EXPECT_FALSE(Active("Throws/T0"));
   EXPECT_TRUE(Active("/Extra"));  // base 1's extras
-  ASSERT_TRUE(bm->CurrentBackground());
-  EXPECT_EQ(bm->CurrentBackground()->transform().parent(), &w.Find("Base/Scroll/Parent")->transform());
-  EXPECT_TRUE(bm->CurrentBackground()->activeInHierarchy());
-  ASSERT_TRUE(bm->platformMaterial);
-  EXPECT_FLOAT_EQ(bm->platformMaterial->color.r, 0.2f);
+  ASSERT_TRUE(baseLevel->CurrentBackground());
+  EXPECT_EQ(baseLevel->CurrentBackground()->transform().parent(), &w.Find("Base/Scroll/Parent")->transform());
+  EXPECT_TRUE(baseLevel->CurrentBackground()->activeInHierarchy());
+  ASSERT_TRUE(baseLevel->platformMaterial);
+  EXPECT_FLOAT_EQ(baseLevel->platformMaterial->color.r, 0.2f);
   auto& rs = w->Get<sg::RenderSettings>();
   ASSERT_TRUE(rs.skybox);
   EXPECT_EQ(rs.skybox->name, "SkyA");  // record 1 names sky 0
@@ -146,10 +146,10 @@ TEST_F(BaseLevelManagerTest, TheSecondBaseSetsUpItsBackgroundSkyThrowablesAndPic
 TEST_F(BaseLevelManagerTest, TheBossAndTheCirclingOfTheBaseAreHandedToThePlane) {
   Load(4);
   EXPECT_FALSE(Active("/Extra"));
-  bm->CallMethod("RevealBoss");
+  baseLevel->CallMethod("RevealBoss");
   EXPECT_TRUE(Active("Bosses/Boss0"));
   EXPECT_FALSE(Active("Bosses/Boss1"));
-  bm->CallMethod("MountOnCircling");
+  baseLevel->CallMethod("MountOnCircling");
   // Record 0 circles with animation 1; the turret keeps its place under it.
   EXPECT_EQ(w.Find("/Turret"), nullptr);
   sg::GameObject* turret = w.Find("Base/Circle1/Turret");
@@ -161,24 +161,24 @@ TEST_F(BaseLevelManagerTest, TheBossAndTheCirclingOfTheBaseAreHandedToThePlane) 
 
 TEST_F(BaseLevelManagerTest, ScrollingStartsAtItsSpeedAndHidesTheBackgroundsLastChild) {
   Load(4);
-  bm->StartScrolling();
+  baseLevel->StartScrolling();
   EXPECT_FLOAT_EQ(w.Find("Base/Scroll")->GetComponent<Scroller>()->speed, BaseLevelManager::kScrollSpeed);
-  ASSERT_TRUE(bm->HiddenPiece());
-  EXPECT_EQ(bm->HiddenPiece()->name(), "Pad");
-  EXPECT_FALSE(bm->HiddenPiece()->activeSelf());
-  float z = bm->CurrentBackground()->transform().position().z;
+  ASSERT_TRUE(baseLevel->HiddenPiece());
+  EXPECT_EQ(baseLevel->HiddenPiece()->name(), "Pad");
+  EXPECT_FALSE(baseLevel->HiddenPiece()->activeSelf());
+  float z = baseLevel->CurrentBackground()->transform().position().z;
   w.Seconds(1);
-  EXPECT_NEAR(bm->CurrentBackground()->transform().position().z, z + BaseLevelManager::kScrollSpeed, 0.3f);
+  EXPECT_NEAR(baseLevel->CurrentBackground()->transform().position().z, z + BaseLevelManager::kScrollSpeed, 0.3f);
 }
 
 TEST_F(BaseLevelManagerTest, PassingTheLastBaseStartsTheLoopWhichAdvancesOnEachLevelChange) {
   Load(19);  // level 20: past the third base
-  EXPECT_EQ(bm->baseNumber, 0);
-  EXPECT_TRUE(bm->isLooping);
+  EXPECT_EQ(baseLevel->baseNumber, 0);
+  EXPECT_TRUE(baseLevel->isLooping);
   EXPECT_EQ(Loop(), 0);
   std::vector<int> written;
   for (int i = 0; i < 3; ++i) {
-    bm->AdvanceLoop();
+    baseLevel->AdvanceLoop();
     written.push_back(Loop());
   }
   EXPECT_EQ(written, (std::vector<int>{1, 2, 0}));
@@ -186,16 +186,16 @@ TEST_F(BaseLevelManagerTest, PassingTheLastBaseStartsTheLoopWhichAdvancesOnEachL
 
 TEST_F(BaseLevelManagerTest, ALoopingBaseUsesItsOwnRecordForTheCircling) {
   Load(3, 2);
-  EXPECT_EQ(bm->baseNumber, 2);
-  EXPECT_TRUE(bm->isLooping);
+  EXPECT_EQ(baseLevel->baseNumber, 2);
+  EXPECT_TRUE(baseLevel->isLooping);
   EXPECT_EQ(LevelSession::Instance->baseLevelNumber, 2);
-  bm->CallMethod("MountOnCircling");
+  baseLevel->CallMethod("MountOnCircling");
   EXPECT_TRUE(w.Find("Base/Circle1/Turret"));  // record 2 circles with animation 1
 }
 
 TEST_F(BaseLevelManagerTest, BeforeTheLoopTheLevelChangeWritesNothing) {
   Load(9);
-  bm->AdvanceLoop();
+  baseLevel->AdvanceLoop();
   EXPECT_EQ(Loop(), -1);
   EXPECT_FALSE(w->prefs().HasKey("bossRandomLevelNoPref"));
 }

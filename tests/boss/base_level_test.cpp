@@ -26,12 +26,12 @@
 namespace game::test {
 namespace {
 
-sg::LocalAdsService* LoadBaseLevel(sg::test::TestWorld& w, int levelNoPref) {
+sg::LocalAdsService* LoadBaseLevel(sg::test::TestWorld& w, int levelNumber) {
   sg::InstallRenderData(*w);
   sg::LocalAdsOptions o;
   o.adSeconds = 0.5;
   sg::LocalAdsService* ads = sg::InstallLocalAds(*w, o).value();
-  w->prefs().SetInt("levelNoPref", levelNoPref);
+  w->prefs().SetInt("levelNoPref", levelNumber);
   auto list = w->scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
   EXPECT_TRUE(list) << list.error();
   auto r = w->scenes().LoadNow("BaseLevel");
@@ -50,17 +50,17 @@ int Reports(sg::LocalAdsService& ads, const std::string& name) {
 TEST(BaseLevel, SceneDataHoldsFourBasesWithTheirBossesAndThrowables) {
   sg::test::TestWorld w;
   LoadBaseLevel(w, 4);
-  BaseLevelManager* bm = w->FindObjectOfType<BaseLevelManager>(true);
-  ASSERT_TRUE(bm);
-  ASSERT_GE(bm->backgrounds.size(), 4u);
-  for (const BaseDesign& b : bm->baseDesigns) {
-    EXPECT_LT(b.boss, static_cast<int>(bm->bosses.size()));
-    EXPECT_LT(b.boss, static_cast<int>(bm->throwableGroups.size()));
-    EXPECT_LT(b.sky, static_cast<int>(bm->skies.size()));
-    EXPECT_LT(b.circling, static_cast<int>(bm->circlings.size()));
+  BaseLevelManager* baseLevel = w->FindObjectOfType<BaseLevelManager>(true);
+  ASSERT_TRUE(baseLevel);
+  ASSERT_GE(baseLevel->backgrounds.size(), 4u);
+  for (const BaseDesign& b : baseLevel->baseDesigns) {
+    EXPECT_LT(b.boss, static_cast<int>(baseLevel->bosses.size()));
+    EXPECT_LT(b.boss, static_cast<int>(baseLevel->throwableGroups.size()));
+    EXPECT_LT(b.sky, static_cast<int>(baseLevel->skies.size()));
+    EXPECT_LT(b.circling, static_cast<int>(baseLevel->circlings.size()));
   }
-  EXPECT_EQ(bm->baseDesigns.size(), bm->backgrounds.size());
-  for (const auto& boss : bm->bosses) {
+  EXPECT_EQ(baseLevel->baseDesigns.size(), baseLevel->backgrounds.size());
+  for (const auto& boss : baseLevel->bosses) {
     ASSERT_TRUE(boss);
     EXPECT_NE(boss->showsUpInPlace, boss->walksIn) << boss->gameObject().name();
     EXPECT_TRUE(boss->animator && boss->bossCamera && boss->hand && boss->flightRoot && boss->bossSkin);
@@ -84,9 +84,9 @@ TEST(BaseLevel, SceneDataHoldsFourBasesWithTheirBossesAndThrowables) {
 }
 
 // Plays the level with the bot until it is won or lost; checks the boss met the bot's answer.
-void PlayToTheEnd(int levelNoPref, sg::app::BossChoice choice) {
+void PlayToTheEnd(int levelNumber, sg::app::BossChoice choice) {
   sg::test::TestWorld w;
-  sg::LocalAdsService* ads = LoadBaseLevel(w, levelNoPref);
+  sg::LocalAdsService* ads = LoadBaseLevel(w, levelNumber);
   sg::app::SetBossChoice(*w, choice);
   sg::app::Bot& bot = sg::app::InstallBot(*w, {});
   bool won = false, failed = false;
@@ -138,12 +138,12 @@ TEST(BaseLevel, TheMapNamesTheNextBaseWhileLooping) {
   sg::test::TestWorld w;
   w->prefs().SetInt("bossRandomLevelNoPref", 1);
   LoadBaseLevel(w, 24);
-  BaseLevelManager* bm = w->FindObjectOfType<BaseLevelManager>(true);
+  BaseLevelManager* baseLevel = w->FindObjectOfType<BaseLevelManager>(true);
   LevelMapPanel* map = w->FindObjectOfType<LevelMapPanel>(true);
-  ASSERT_TRUE(bm && map && map->nextBossName && bm->baseDesigns.size() > 2);
-  EXPECT_EQ(bm->baseNumber, 1);
-  map->SetText(bm->bossNumber);
-  const int next = bm->baseDesigns[2].boss;
+  ASSERT_TRUE(baseLevel && map && map->nextBossName && baseLevel->baseDesigns.size() > 2);
+  EXPECT_EQ(baseLevel->baseNumber, 1);
+  map->SetText(baseLevel->bossNumber);
+  const int next = baseLevel->baseDesigns[2].boss;
   ASSERT_LT(next, static_cast<int>(map->bossNames.size()));
   EXPECT_EQ(map->nextBossName->text, map->bossNames[static_cast<std::size_t>(next)]);
 }

@@ -33,10 +33,10 @@ BossFight::BossFight(BossOptions o) {
   ads.adSeconds = 0.1;
   ads_ = sg::InstallLocalAds(*w, ads).value();
 
-  Json carried = Json::array(), tO = Json::array();
+  Json carried = Json::array(), carriedPaths = Json::array();
   for (int i = 0; i < o.carried; ++i) {
     carried.push_back(ThrowObject("C" + std::to_string(i), {0, 0, 0}, false));
-    tO.push_back("Hand/C" + std::to_string(i));
+    carriedPaths.push_back("Hand/C" + std::to_string(i));
   }
   Json pile = Json::array();
   for (int i = 0; i < o.pile; ++i) pile.push_back(ThrowObject("P" + std::to_string(i), {-1.5 - i * 0.2, 0, 30}, true));
@@ -93,7 +93,7 @@ BossFight::BossFight(BossOptions o) {
           {"walkPoint", "/Walk/Move"},
           {"reachPoint", "/Walk/Reach"},
           {"hand", "Hand"},
-          {"carriedThrowables", tO},
+          {"carriedThrowables", carriedPaths},
           {"flightRoot", "/Flight"}},
          Kinematic(),
          Trigger(4)}},

@@ -1,5 +1,5 @@
 // A tiny boss fight for the tests, built as JSON so each test changes only what it is about:
-// the session manager and interface with the boss panels, a gun turret with the player's
+// the level session and interface with the boss panels, a gun turret with the player's
 // volume, the air waves' shared effects, one boss with a hand, a pile within reach of it and
 // objects it carries, and the analytics stand-in to read reports from.
 #pragma once

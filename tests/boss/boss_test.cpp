@@ -240,12 +240,12 @@ TEST(BossFightTest, TakingFromWhatItCarriesStartsAtTheSecondEntryAndWraps) {
 
 TEST(ThrownObjectTest, FliesFastForASecondThenAtItsReducedSpeed) {
   struct Case {
-    int levelNoPref;
+    int levelNumber;
     float slowed;
   };
   for (Case c : {Case{9, 7}, Case{4, Throwable::kGentleSpeed}}) {
-    SCOPED_TRACE(c.levelNoPref);
-    BossFight f({.levelNumber = c.levelNoPref});
+    SCOPED_TRACE(c.levelNumber);
+    BossFight f({.levelNumber = c.levelNumber});
     Throwable& t = f.ThrowCarried(0);
     EXPECT_TRUE(t.canHit);
     EXPECT_FLOAT_EQ(t.speed(), Throwable::kFirstSpeed);

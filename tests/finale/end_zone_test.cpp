@@ -85,11 +85,11 @@ TEST_P(EndZoneRun, AStrongSwarmReachesTheBossAndEndsTheRun) {
   s.power = 40000;
   s.moveSpeed = 30;
   EndSequence& e = End(w);
-  LevelSession& gm = *w.Find("/GameManager")->GetComponent<LevelSession>();
-  for (int f = 0; f < 60 * 40 && !gm.checkedWin; ++f) w.Frames(1, 1.0f / 30);
+  LevelSession& levelSession = *w.Find("/GameManager")->GetComponent<LevelSession>();
+  for (int f = 0; f < 60 * 40 && !levelSession.checkedWin; ++f) w.Frames(1, 1.0f / 30);
   EXPECT_TRUE(e.entered()) << a.name;
   EXPECT_GE(s.targetsDestroyed, EndSequence::kBossStage) << a.name;
-  EXPECT_TRUE(gm.checkedWin) << a.name << ": the run ends";
+  EXPECT_TRUE(levelSession.checkedWin) << a.name << ": the run ends";
   EXPECT_GE(w->prefs().GetInt("HighscoreBoardNoPref", -1), EndSequence::kBossStage - 1);
   w.Seconds(1);
   EXPECT_TRUE(e.bossCamera->activeSelf()) << a.name;

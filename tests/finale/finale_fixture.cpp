@@ -47,7 +47,7 @@ Json BuildingObject(const FinaleOptions& o, int i) {
   const bool boss = o.lastIsBoss && i == static_cast<int>(o.healths.size()) - 1;
   Json pd{{"type", "TargetBuilding"},
           {"health", o.healths[i]},
-          {"healthMultipliers", o.multiplier},
+          {"healthMultipliers", o.healthMultipliers},
           {"endSequence", "/End"},
           {"intact", "Body"},
           {"pieces", "Pieces"},

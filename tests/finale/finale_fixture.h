@@ -1,4 +1,4 @@
-// Tiny finale scenes for the tests: a session manager, a swarm that stands still, a row of
+// Tiny finale scenes for the tests: a level session, a swarm that stands still, a row of
 // target buildings with one piece each, a blast pool, a missile pool and the end sequence.
 // Built as JSON so each test sets only the values it is about.
 #pragma once
@@ -23,7 +23,7 @@ using Json = nlohmann::json;
 
 struct FinaleOptions {
   std::vector<int> healths{100};       // base health of each building, in row order
-  std::vector<float> multiplier{1};    // every building's table
+  std::vector<float> healthMultipliers{1};  // every building's table
   bool lastIsBoss = false;             // the last building is the jackpot boss (two models)
   int pool = 4;                        // missiles pooled at the start
   int models = 2;                      // rocket models (trails, blast variants)

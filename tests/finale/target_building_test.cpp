@@ -36,7 +36,7 @@ TEST(TargetBuilding, StartUpMultipliesTheHealthByTheKillCount) {
   for (const Case& c : cases) {
     TestWorld w;
     w->prefs().SetInt("jackpotbossHealthMultiPref", c.kills);
-    LoadFinale(w, {.healths = {c.base}, .multiplier = c.table});
+    LoadFinale(w, {.healths = {c.base}, .healthMultipliers = c.table});
     RevealRow(w);
     TargetBuilding& b = Building(w, 0);
     EXPECT_EQ(b.health, c.expect) << c.base << " x kills " << c.kills;

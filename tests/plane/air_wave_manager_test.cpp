@@ -24,8 +24,8 @@ class WavesTest : public ::testing::Test {
     objects.push_back(WavesObject(planes, plans));
     objects.push_back(UiObject());
     LoadScene(w, Scene(objects, plans));
-    waves_ = AirWaveManager::Instance.get();
-    waves_->turret = w.Find("Gun")->GetComponent<GunTurret>();
+    airWaves_ = AirWaveManager::Instance.get();
+    airWaves_->turret = w.Find("Gun")->GetComponent<GunTurret>();
   }
   EnemyPlane& Plane(int i) { return *w.Find("Waves/Planes/P" + std::to_string(i))->GetComponent<EnemyPlane>(); }
   std::string HoldOf(int i) {
@@ -35,7 +35,7 @@ class WavesTest : public ::testing::Test {
   std::string Combo() { return w.Find("Combo")->GetComponent<sg::Text>()->text; }
 
   sg::test::TestWorld w;
-  AirWaveManager* waves_ = nullptr;
+  AirWaveManager* airWaves_ = nullptr;
 };
 
 Json TwoLevels(Json first, Json second) {
@@ -80,11 +80,11 @@ TEST_F(WavesTest, StartPlanesOfTheFirstLevelGatherAtTheDemonstrationPoint) {
     EXPECT_EQ(HoldOf(i), "/Waves/Demo");
     EXPECT_FALSE(Plane(i).isReleased);  // they wait to be released
   }
-  waves_->ReleaseStartPlanes();
+  airWaves_->ReleaseStartPlanes();
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(Plane(i).isReleased);
   for (int i = 0; i < 3; ++i) Plane(i).Dead();
-  EXPECT_EQ(waves_->Wave(), 1);
-  EXPECT_EQ(waves_->targetsLeft, 2);
+  EXPECT_EQ(airWaves_->Wave(), 1);
+  EXPECT_EQ(airWaves_->targetsLeft, 2);
   w.Seconds(AirWaveManager::kNextWaveDelay + 0.05f);
   // Wave planes of the same level hold at the normal positions and attack on arrival.
   EXPECT_EQ(HoldOf(3).rfind("/Waves/Hold", 0), 0u);
@@ -106,13 +106,13 @@ TEST_F(WavesTest, SidesAlternateAndHoldPositionsRepeatOnlyOnceUsedUp) {
 TEST_F(WavesTest, KillsCountAndTheLastPlaneWinsWithSlowMotion) {
   Build(TwoLevels({1, 1}, {1}), 2);
   Plane(0).Dead();
-  EXPECT_EQ(waves_->killCount, 1);
+  EXPECT_EQ(airWaves_->killCount, 1);
   EXPECT_EQ(w.Find("Waves")->GetComponent<AirWaveManager>()->Wave(), 1);
   w.Seconds(AirWaveManager::kNextWaveDelay + 0.05f);
   ASSERT_TRUE(Plane(1).gameObject().activeSelf());
   Plane(1).Dead();
-  EXPECT_EQ(waves_->killCount, 2);
-  EXPECT_FALSE(waves_->turret->isLive);
+  EXPECT_EQ(airWaves_->killCount, 2);
+  EXPECT_FALSE(airWaves_->turret->isLive);
   EXPECT_TRUE(LevelInterface::Instance->isEnd());
   w.Seconds(0.25f);
   EXPECT_FLOAT_EQ(w->time().timeScale, AirWaveManager::kSlowScale);
@@ -122,13 +122,13 @@ TEST_F(WavesTest, KillsCountAndTheLastPlaneWinsWithSlowMotion) {
 
 TEST_F(WavesTest, TheLastRocketOfTheLastWaveWinsWithoutSlowMotion) {
   Build(TwoLevels({1}, {1}), 1);
-  ++waves_->targetsLeft;  // the plane's rocket is in flight
+  ++airWaves_->targetsLeft;  // the plane's rocket is in flight
   Plane(0).Dead();
   EXPECT_FALSE(LevelInterface::Instance->isEnd());
   Plane(0).MissileHit({0, 5, 20}, true, true);
   EXPECT_TRUE(LevelInterface::Instance->isEnd());
-  EXPECT_TRUE(waves_->turret->isLive);
-  EXPECT_EQ(waves_->killCount, 1);
+  EXPECT_TRUE(airWaves_->turret->isLive);
+  EXPECT_EQ(airWaves_->killCount, 1);
   for (int i = 0; i < 40; ++i) {
     w.Frames(1);
     ASSERT_FLOAT_EQ(w->time().timeScale, 1);
@@ -137,28 +137,28 @@ TEST_F(WavesTest, TheLastRocketOfTheLastWaveWinsWithoutSlowMotion) {
 
 TEST_F(WavesTest, CombosColourByKillsAndEndAfterThreeQuietSeconds) {
   Build(TwoLevels({1}, {1}), 1);
-  waves_->comboText = w->CreateGameObject("Combo")->AddComponent<sg::Text>();
+  airWaves_->comboText = w->CreateGameObject("Combo")->AddComponent<sg::Text>();
   struct Step {
     const char* text;
     int colour;
   };
   const Step steps[] = {{"x1", 0}, {"x2", 1}, {"x3", 2}, {"x4", 2}, {"x5", 3}};
   for (const Step& s : steps) {
-    waves_->ShowKillCombo({0, 5, 30});
+    airWaves_->ShowKillCombo({0, 5, 30});
     EXPECT_EQ(Combo(), s.text);
-    EXPECT_EQ(waves_->comboColor, s.colour) << s.text;
-    EXPECT_EQ(w.Find("Combo")->GetComponent<sg::Text>()->color, waves_->comboColors[s.colour]);
+    EXPECT_EQ(airWaves_->comboColor, s.colour) << s.text;
+    EXPECT_EQ(w.Find("Combo")->GetComponent<sg::Text>()->color, airWaves_->comboColors[s.colour]);
     w.Seconds(2.5f);  // kills less than 3 s apart keep the combo
   }
   w.Seconds(3.1f);
   EXPECT_EQ(Combo(), "");  // the label goes with the combo
-  waves_->ShowKillCombo({0, 5, 30});
+  airWaves_->ShowKillCombo({0, 5, 30});
   EXPECT_EQ(Combo(), "x1");
-  EXPECT_EQ(waves_->comboColor, 0);
-  waves_->ClearCombo();
-  waves_->ShowBlastCombo(6, {0, 5, 30});
+  EXPECT_EQ(airWaves_->comboColor, 0);
+  airWaves_->ClearCombo();
+  airWaves_->ShowBlastCombo(6, {0, 5, 30});
   EXPECT_EQ(Combo(), "x6");
-  EXPECT_EQ(waves_->comboColor, 1);
+  EXPECT_EQ(airWaves_->comboColor, 1);
 }
 
 TEST(AirWaveManagerCombo, ColourIndexTables) {
@@ -177,15 +177,15 @@ TEST(AirWaveManagerCombo, ColourIndexTables) {
 
 TEST_F(WavesTest, AfterTheLastPlaneLevelARandomPlanIsPlayed) {
   Build(TwoLevels({1}, {2}), 3, 7);
-  EXPECT_GE(waves_->planNumber, 0);
-  EXPECT_LT(waves_->planNumber, 2);
+  EXPECT_GE(airWaves_->planNumber, 0);
+  EXPECT_LT(airWaves_->planNumber, 2);
 }
 
 TEST_F(WavesTest, MoveNextLevelSavesTheCounter) {
   Build(TwoLevels({1}, {1}), 1);
-  waves_->MoveNextLevel();
+  airWaves_->MoveNextLevel();
   EXPECT_EQ(w->prefs().GetInt("planelevelNoPref", 0), 1);
-  EXPECT_EQ(waves_->planeLevelNumber, 1);
+  EXPECT_EQ(airWaves_->planeLevelNumber, 1);
 }
 
 TEST(WavePlan, PlansAreCheckedWhenRead) {

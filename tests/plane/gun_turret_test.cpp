@@ -53,18 +53,18 @@ class GunTest : public ::testing::Test {
     for (auto& o : extra) objects.push_back(o);
     input_ = &sg::Input::Of(*w).Add<sg::ManualInput>();
     LoadScene(w, Scene(objects));
-    gun_ = w.Find("Gun")->GetComponent<GunTurret>();
+    turret_ = w.Find("Gun")->GetComponent<GunTurret>();
   }
   static Json Box(const std::string& name, const std::string& tag, sg::Vector3 at) {
     return {{"name", name}, {"tag", tag}, {"position", {at.x, at.y, at.z}},
             {"components", {{{"type", "BoxCollider"}, {"size", {3, 3, 1}}}}}};
   }
-  float Yaw() const { return gun_->transform().localEulerAngles().y; }
+  float Yaw() const { return turret_->transform().localEulerAngles().y; }
   bool Active(const std::string& path) { return w.Find(path)->activeSelf(); }
 
   sg::test::TestWorld w;
   sg::ManualInput* input_ = nullptr;
-  GunTurret* gun_ = nullptr;
+  GunTurret* turret_ = nullptr;
 };
 
 TEST_F(GunTest, ARestingFingerNeitherTurnsNorSmooths) {
@@ -74,7 +74,7 @@ TEST_F(GunTest, ARestingFingerNeitherTurnsNorSmooths) {
   EXPECT_FLOAT_EQ(Yaw(), 0);
   input_->Move({280, 480});
   w.Frames(1);
-  EXPECT_NEAR(gun_->targetRotation.y, 10, 1e-3);
+  EXPECT_NEAR(turret_->targetRotation.y, 10, 1e-3);
   float after = Yaw();
   EXPECT_GT(after, 0.5f);
   EXPECT_LT(after, 10);
@@ -94,7 +94,7 @@ TEST_F(GunTest, DraggingPastALimitStaysThereUntilTakenBack) {
     input_->Move({280, 480.0f + (i % 2)});
     w.Frames(1);
   }
-  EXPECT_GT(gun_->targetRotation.y, 170);
+  EXPECT_GT(turret_->targetRotation.y, 170);
   EXPECT_NEAR(Yaw(), 40, 1e-3);
   input_->Move({150, 480});  // back to 50° from the start: still past the limit
   w.Frames(1);
@@ -118,7 +118,7 @@ TEST_F(GunTest, DraggingUpPitchesUpWithinARangeStraddlingZero) {
     w.Frames(1);
   }
   // Pitching up is negative, read back by the runtime as 350.
-  EXPECT_NEAR(GunTurret::ClampAngle(gun_->transform().localEulerAngles().x, -30, 20), -10, 0.2f);
+  EXPECT_NEAR(GunTurret::ClampAngle(turret_->transform().localEulerAngles().x, -30, 20), -10, 0.2f);
 }
 
 TEST_F(GunTest, NoBulletWhileTheCentreRestsOnANonTarget) {
@@ -126,29 +126,29 @@ TEST_F(GunTest, NoBulletWhileTheCentreRestsOnANonTarget) {
   input_->Down({270, 480});
   w.Frames(30);
   // Each frame the timer is filled again, and the shot step only counts it down.
-  EXPECT_NEAR(gun_->ShotTimer(), gun_->rateOfFire - sg::test::kFrame, 1e-5);
-  EXPECT_FALSE(gun_->isZoomed());
+  EXPECT_NEAR(turret_->ShotTimer(), turret_->rateOfFire - sg::test::kFrame, 1e-5);
+  EXPECT_FALSE(turret_->isZoomed());
   EXPECT_FALSE(Active("Pool/B0"));
 
   w.Find("Wall")->SetActive(false);  // the centre now rests on the enemy
   w.Frames(1);
-  EXPECT_TRUE(gun_->isZoomed());
+  EXPECT_TRUE(turret_->isZoomed());
   int frames = 0;
   while (!Active("Pool/B0") && frames < 60) {
     w.Frames(1);
     ++frames;
   }
   EXPECT_TRUE(Active("Pool/B0"));
-  EXPECT_NEAR((frames + 1) * sg::test::kFrame, gun_->rateOfFire, 2 * sg::test::kFrame);
+  EXPECT_NEAR((frames + 1) * sg::test::kFrame, turret_->rateOfFire, 2 * sg::test::kFrame);
 }
 
 TEST_F(GunTest, PoolsAreRecycledOldestFirst) {
   Build(Json::array({Box("Enemy", "enemy", {0, 0, 400})}));
-  gun_->rateOfFire = 0;
+  turret_->rateOfFire = 0;
   input_->Down({270, 480});
   w.Frames(1);
   // Shots leave every frame once the first timer has run down.
-  auto firstOf = [&] { return gun_->bullets.front()->gameObject().name(); };
+  auto firstOf = [&] { return turret_->bullets.front()->gameObject().name(); };
   while (!Active("Pool/B0")) w.Frames(1);
   EXPECT_EQ(firstOf(), "B1");
   w.Frames(2);
@@ -163,16 +163,16 @@ TEST_F(GunTest, PoolsAreRecycledOldestFirst) {
 
 TEST_F(GunTest, HurtToZeroFailsOnceAndStopsTheGun) {
   Build(Json::array({UiObject()}));
-  gun_->Hurt(1);
-  EXPECT_TRUE(gun_->isDead());
+  turret_->Hurt(1);
+  EXPECT_TRUE(turret_->isDead());
   EXPECT_TRUE(LevelInterface::Instance->isEnd());
-  gun_->Hurt(1);
-  EXPECT_FLOAT_EQ(gun_->health, -1);
+  turret_->Hurt(1);
+  EXPECT_FLOAT_EQ(turret_->health, -1);
   input_->Down({270, 480});
   w.Frames(1);
   input_->Move({300, 480});
   w.Frames(1);
-  EXPECT_FLOAT_EQ(gun_->targetRotation.y, 0);
+  EXPECT_FLOAT_EQ(turret_->targetRotation.y, 0);
 }
 
 // Gun 1's shot is one long sound: a release pauses (stops) it, also in a boss fight; losing every
@@ -186,8 +186,8 @@ class GunSoundTest : public GunTest {
                       {"sounds", {{{"name", "bulletshoot"}, {"clip", "bulletshoot"}, {"loop", true}}}},
                       {"gunShotClips", {"gunshot0", "gunshot1"}}}}}};
     Build(Json::array({sounds, Box("Enemy", "enemy", {0, 0, 30})}));
-    gun_->gunNumber = 1;
-    gun_->rateOfFire = 0;
+    turret_->gunNumber = 1;
+    turret_->rateOfFire = 0;
   }
   sg::AudioSource& Shot() { return *AudioManager::instance->Find("bulletshoot")->source; }
   void FireAWhile() {
@@ -199,7 +199,7 @@ class GunSoundTest : public GunTest {
 
 TEST_F(GunSoundTest, ReleasePausesTheShotAlsoInABossFight) {
   BuildWithSound();
-  gun_->inBossFight = true;
+  turret_->inBossFight = true;
   FireAWhile();
   input_->Up({270, 480});
   w.Frames(2);
@@ -211,17 +211,17 @@ TEST_F(GunSoundTest, LosingTheTargetPausesTheShotOutsideBossFights) {
   FireAWhile();
   w.Find("Enemy")->SetActive(false);
   w.Frames(1);
-  EXPECT_FALSE(gun_->isZoomed());
+  EXPECT_FALSE(turret_->isZoomed());
   EXPECT_FALSE(Shot().isPlaying());
 }
 
 TEST_F(GunSoundTest, LosingTheTargetInABossFightLetsTheShotPlayOn) {
   BuildWithSound();
-  gun_->inBossFight = true;
+  turret_->inBossFight = true;
   FireAWhile();
   w.Find("Enemy")->SetActive(false);
   w.Frames(1);
-  EXPECT_FALSE(gun_->isZoomed());
+  EXPECT_FALSE(turret_->isZoomed());
   EXPECT_TRUE(Shot().isPlaying());
 }
 

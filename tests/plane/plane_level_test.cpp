@@ -60,11 +60,11 @@ TEST(PlaneLevel, EveryShippedWavePlanReads) {
 TEST(PlaneLevel, SceneDataHoldsWhatTheWavesPlanesAndGunNeed) {
   sg::test::TestWorld w;
   LoadPlaneLevel(w);
-  LevelSession* gm = LevelSession::Instance.get();
-  ASSERT_TRUE(gm);
-  EXPECT_TRUE(gm->isPlaneLevel);
-  ASSERT_TRUE(gm->playerPlane);
-  EXPECT_TRUE(gm->playerPlane->GetComponent<PlayerPlane>());
+  LevelSession* levelSession = LevelSession::Instance.get();
+  ASSERT_TRUE(levelSession);
+  EXPECT_TRUE(levelSession->isPlaneLevel);
+  ASSERT_TRUE(levelSession->playerPlane);
+  EXPECT_TRUE(levelSession->playerPlane->GetComponent<PlayerPlane>());
 
   AirWaveManager* waves = w->FindObjectOfType<AirWaveManager>(true);
   ASSERT_TRUE(waves);
@@ -139,11 +139,11 @@ TEST(PlaneLevel, ARocketComingStraightAtTheGunIsShotDownWithTheCrosshairOnIt) {
     SCOPED_TRACE(twoBarrels ? "double gun" : "single gun");
     sg::test::TestWorld w;
     LoadPlaneLevel(w);
-    LevelSession* gm = LevelSession::Instance.get();
+    LevelSession* levelSession = LevelSession::Instance.get();
     GunTurret* gun = w->FindObjectOfType<GunTurret>();
     EnemyPlane* carrier = w->FindObjectOfType<EnemyPlane>(true);
-    ASSERT_TRUE(gm && gun && gun->mainCamera && carrier && !carrier->missiles.empty());
-    gm->isDoubleGun = twoBarrels;
+    ASSERT_TRUE(levelSession && gun && gun->mainCamera && carrier && !carrier->missiles.empty());
+    levelSession->isDoubleGun = twoBarrels;
     gun->SetUpGuns(true);
     // No waves: only this rocket flies, once the level has begun and the camera has come down
     // onto the gun.
@@ -176,17 +176,17 @@ TEST(PlaneLevel, TheDoubleGunOfferCanBeTakenWhileItShows) {
   auto services = sg::app::InstallServices(*w, o);
   ASSERT_TRUE(services) << services.error();
   LoadPlaneLevel(w);
-  LevelSession* gm = LevelSession::Instance.get();
-  ASSERT_TRUE(gm && LevelInterface::Instance);
+  LevelSession* levelSession = LevelSession::Instance.get();
+  ASSERT_TRUE(levelSession && LevelInterface::Instance);
   LevelInterface::Instance->StartGame();
   w.Frames(30);
   sg::GameObject* offer = w.Find("/LevelUI/Gameplay/DoubleGun");
   ASSERT_TRUE(offer && offer->activeInHierarchy());
   EXPECT_EQ(sg::EventSystem::Of(*w).Press("/LevelUI/Gameplay/DoubleGun"), sg::PressOutcome::Clicked);
   w.Frames(3 * 60);
-  EXPECT_TRUE(gm->isDoubleGun);
-  ASSERT_TRUE(gm->doubleGun);
-  EXPECT_TRUE(gm->doubleGun->activeSelf());
+  EXPECT_TRUE(levelSession->isDoubleGun);
+  ASSERT_TRUE(levelSession->doubleGun);
+  EXPECT_TRUE(levelSession->doubleGun->activeSelf());
   EXPECT_FALSE(offer->activeSelf());
 }
 

@@ -116,11 +116,11 @@ TEST(CourseData, SwarmPrefabHasAModelPerThreshold) {
   std::string err;
   sg::GameObject* swarm = w->assets().FindPrefab("Swarm", err);
   ASSERT_TRUE(swarm) << err;
-  auto* rc = swarm->GetComponent<SwarmController>();
-  ASSERT_GE(rc->modelThresholds.size(), 7u) << "at least six rocket models";
+  auto* controller = swarm->GetComponent<SwarmController>();
+  ASSERT_GE(controller->modelThresholds.size(), 7u) << "at least six rocket models";
   sg::GameObject* rocket = w->assets().FindPrefab("Rocket", err);
   ASSERT_TRUE(rocket) << err;
-  EXPECT_EQ(rocket->transform().GetChild(0)->childCount(), static_cast<int>(rc->modelThresholds.size()) - 1);
+  EXPECT_EQ(rocket->transform().GetChild(0)->childCount(), static_cast<int>(controller->modelThresholds.size()) - 1);
 }
 
 // The rules between fields name the field they break, at its line in the course file.

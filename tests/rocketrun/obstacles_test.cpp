@@ -35,8 +35,8 @@ Json CourseWithFirstRow(const Json& first) {
 
 class ObstacleTest : public ::testing::Test {
  protected:
-  void Load(const Json& firstRow, int levelNo = 0) {
-    w->prefs().SetInt("levelNoPref", levelNo);
+  void Load(const Json& firstRow, int levelNumber = 0) {
+    w->prefs().SetInt("levelNoPref", levelNumber);
     Json scene = CourseScene(CourseWithFirstRow(firstRow), 3);
     scene["objects"].push_back(Json{{"name", "UI"}, {"components", Json::array({Json{{"type", "LevelInterface"}}})}});
     for (auto& row : scene["objects"][0]["children"])

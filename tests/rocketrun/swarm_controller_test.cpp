@@ -21,12 +21,12 @@ using sg::Vector3;
 class SwarmTest : public ::testing::Test {
  protected:
   void Load() { LoadScene(w, SwarmScene()); }
-  SwarmController& rc() { return Swarm(w); }
+  SwarmController& swarm() { return Swarm(w); }
   bool Played(const char* effect) {
     return w.Find("/Swarm/Fx/" + std::string(effect))->GetComponent<sg::ParticleSystem>()->isPlaying();
   }
   int ShownModel(int rocket) {
-    auto& models = *rc().activeRockets[rocket]->transform().GetChild(0);
+    auto& models = *swarm().activeRockets[rocket]->transform().GetChild(0);
     int shown = -1;
     for (int k = 0; k < models.childCount(); ++k)
       if (models.GetChild(k)->gameObject().activeSelf()) {
@@ -42,46 +42,46 @@ TEST_F(SwarmTest, StartsFromTheBoughtCountAndLevelWithoutScoring) {
   w->prefs().SetInt("currentCountPref", 3);
   w->prefs().SetInt("currentLevelPref", 10);
   Load();
-  EXPECT_EQ(rc().rocketCount, 3);
-  EXPECT_EQ(rc().rocketObjects(), 3);
-  EXPECT_EQ(rc().rocketLevel, 10);
+  EXPECT_EQ(swarm().rocketCount, 3);
+  EXPECT_EQ(swarm().rocketObjects(), 3);
+  EXPECT_EQ(swarm().rocketLevel, 10);
   // Level 10 reaches the second threshold: model 1, shown on every rocket, without effects.
-  EXPECT_EQ(rc().modelIndex(), 1);
+  EXPECT_EQ(swarm().modelIndex(), 1);
   EXPECT_EQ(ShownModel(0), 1);
   EXPECT_EQ(ShownModel(2), 1);
   EXPECT_FALSE(Played("Upgrade"));
-  EXPECT_EQ(rc().rocketsGained, 0);
-  EXPECT_EQ(rc().levelsGained, 0);
-  EXPECT_EQ(rc().power, 30);
-  EXPECT_EQ(rc().gainedPower, 0);
+  EXPECT_EQ(swarm().rocketsGained, 0);
+  EXPECT_EQ(swarm().levelsGained, 0);
+  EXPECT_EQ(swarm().power, 30);
+  EXPECT_EQ(swarm().gainedPower, 0);
 }
 
 TEST_F(SwarmTest, OneRocketHitByAnObstacleWorthThreeKeepsItsRocket) {
   Load();
-  ASSERT_EQ(rc().rocketCount, 1);
-  rc().AddLevels(4, {}, false);
-  int power = rc().power, score = rc().gainedPower;
-  rc().RemoveRockets(3, {});
-  EXPECT_EQ(rc().rocketCount, 1);
-  EXPECT_EQ(rc().rocketObjects(), 1);
+  ASSERT_EQ(swarm().rocketCount, 1);
+  swarm().AddLevels(4, {}, false);
+  int power = swarm().power, score = swarm().gainedPower;
+  swarm().RemoveRockets(3, {});
+  EXPECT_EQ(swarm().rocketCount, 1);
+  EXPECT_EQ(swarm().rocketObjects(), 1);
   EXPECT_TRUE(Played("Loss"));
-  EXPECT_EQ(rc().power, power);
-  EXPECT_EQ(rc().gainedPower, score);
+  EXPECT_EQ(swarm().power, power);
+  EXPECT_EQ(swarm().gainedPower, score);
 }
 
 TEST_F(SwarmTest, PowerIsLevelsGainedTimesRocketsGained) {
   Load();
-  rc().AddLevels(5, {}, false);
-  EXPECT_EQ(rc().gainedPower, 0) << "levels alone score nothing";
-  rc().AddRockets(2, {}, false);
-  EXPECT_EQ(rc().gainedPower, 10);
-  EXPECT_EQ(rc().power, 6 * 3);
+  swarm().AddLevels(5, {}, false);
+  EXPECT_EQ(swarm().gainedPower, 0) << "levels alone score nothing";
+  swarm().AddRockets(2, {}, false);
+  EXPECT_EQ(swarm().gainedPower, 10);
+  EXPECT_EQ(swarm().power, 6 * 3);
   // Losses take levels off the score but never rockets.
-  rc().RemoveRockets(2, {});
-  rc().RemoveLevels(1, {});
-  EXPECT_EQ(rc().rocketsGained, 2);
-  EXPECT_EQ(rc().gainedPower, 4 * 2);
-  EXPECT_EQ(rc().power, 5 * 1);
+  swarm().RemoveRockets(2, {});
+  swarm().RemoveLevels(1, {});
+  EXPECT_EQ(swarm().rocketsGained, 2);
+  EXPECT_EQ(swarm().gainedPower, 4 * 2);
+  EXPECT_EQ(swarm().power, 5 * 1);
 }
 
 TEST_F(SwarmTest, ModelsFollowTheThresholds) {
@@ -115,27 +115,27 @@ TEST_F(SwarmTest, ModelsFollowTheThresholds) {
 
 TEST_F(SwarmTest, UpgradeShowsOnlyTheNewModelOnEveryRocketAndPlaysItsEffect) {
   Load();
-  rc().AddRockets(4, {}, false);
-  rc().AddLevels(9, {}, false);
+  swarm().AddRockets(4, {}, false);
+  swarm().AddLevels(9, {}, false);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ShownModel(i), 1);
   EXPECT_TRUE(Played("Upgrade"));
   EXPECT_TRUE(Played("Gain"));
-  EXPECT_EQ(rc().modelThreshold, 10);
-  EXPECT_EQ(rc().nextModelThreshold, 30);
+  EXPECT_EQ(swarm().modelThreshold, 10);
+  EXPECT_EQ(swarm().nextModelThreshold, 30);
   // Pooled rockets come back with the model in use.
-  rc().RemoveRockets(3, {});
-  rc().RemoveLevels(5, {});
-  rc().AddRockets(3, {}, false);
+  swarm().RemoveRockets(3, {});
+  swarm().RemoveLevels(5, {});
+  swarm().AddRockets(3, {}, false);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ShownModel(i), 0);
-  EXPECT_EQ(rc().spareRockets.size(), 0u) << "pooled rockets are reused before new ones are made";
+  EXPECT_EQ(swarm().spareRockets.size(), 0u) << "pooled rockets are reused before new ones are made";
 }
 
 TEST_F(SwarmTest, LevelAtZeroOrBelowMakesPowerZeroOrNegative) {
   Load();
-  rc().AddRockets(1, {}, false);
-  rc().RemoveLevels(4, {});
-  EXPECT_EQ(rc().rocketLevel, -3);
-  EXPECT_EQ(rc().power, -6);
+  swarm().AddRockets(1, {}, false);
+  swarm().RemoveLevels(4, {});
+  EXPECT_EQ(swarm().rocketLevel, -3);
+  EXPECT_EQ(swarm().power, -6);
 }
 
 TEST_F(SwarmTest, SwarmScaleShrinksFromTwentyOneRocketsAndKeepsItsLastScale) {
@@ -143,14 +143,14 @@ TEST_F(SwarmTest, SwarmScaleShrinksFromTwentyOneRocketsAndKeepsItsLastScale) {
   EXPECT_FLOAT_EQ(SwarmController::SwarmScale(60), 1.0f);
   EXPECT_FLOAT_EQ(SwarmController::SwarmScale(500), 1.0f);
   Load();
-  sg::Transform& parent = *rc().rocketParent;
-  rc().AddRockets(19, {}, false);
+  sg::Transform& parent = *swarm().rocketParent;
+  swarm().AddRockets(19, {}, false);
   w.Seconds(0.5f);
   EXPECT_EQ(parent.localScale(), Vector3::one()) << "20 rockets keep the scale";
-  rc().AddRockets(1, {}, false);
+  swarm().AddRockets(1, {}, false);
   w.Seconds(0.5f);
   EXPECT_NEAR(parent.localScale().x, 1.4875f, 1e-5f);
-  rc().RemoveRockets(5, {});
+  swarm().RemoveRockets(5, {});
   w.Seconds(0.5f);
   EXPECT_NEAR(parent.localScale().x, 1.4875f, 1e-5f) << "dropping back to 20 or fewer keeps the last scale";
 }
@@ -166,25 +166,25 @@ TEST_F(SwarmTest, SqueezeNarrowsTheFormationAwayFromTheMiddle) {
 
 TEST_F(SwarmTest, RingFormationOfFourPerRing) {
   Load();
-  rc().AddRockets(9, {}, false);  // 10 rockets
-  rc().UpdateFormation();
-  ASSERT_FLOAT_EQ(rc().squeeze, 1.0f);
+  swarm().AddRockets(9, {}, false);  // 10 rockets
+  swarm().UpdateFormation();
+  ASSERT_FLOAT_EQ(swarm().squeeze, 1.0f);
   const float pi = sg::Mathf::PI;
   for (int i = 0; i < 10; ++i) {
     // Ring 1 holds indices 0-3; ring 2 indices 4-9 (room for 8), at angles 2π·i/8.
     int ring = i < 4 ? 1 : 2;
     float a = 2 * pi * static_cast<float>(i) / static_cast<float>(4 * ring);
-    Vector3 p = rc().activeRockets[i]->transform().localPosition();
+    Vector3 p = swarm().activeRockets[i]->transform().localPosition();
     EXPECT_NEAR(p.x, ring * std::cos(a), 1e-5f) << i;
     EXPECT_NEAR(p.z, ring * std::sin(a), 1e-5f) << i;
     EXPECT_FLOAT_EQ(p.y, 0) << i;
   }
   // Squeezed at x = 1: x narrows to 0.8, z widens to 1.2.
-  rc().rocketParent->SetPosition({1, rc().rocketParent->position().y, rc().rocketParent->position().z});
-  rc().UpdateFormation();
-  Vector3 p = rc().activeRockets[4]->transform().localPosition();
+  swarm().rocketParent->SetPosition({1, swarm().rocketParent->position().y, swarm().rocketParent->position().z});
+  swarm().UpdateFormation();
+  Vector3 p = swarm().activeRockets[4]->transform().localPosition();
   EXPECT_NEAR(p.x, 0.8f * 2 * std::cos(pi), 1e-5f);
-  Vector3 q = rc().activeRockets[6]->transform().localPosition();
+  Vector3 q = swarm().activeRockets[6]->transform().localPosition();
   EXPECT_NEAR(q.z, 1.2f * 2 * std::sin(2 * pi * 6 / 8), 1e-5f);
 }
 
@@ -192,21 +192,21 @@ TEST_F(SwarmTest, AGrowingFormationStaysWithinItsHalfWidthAndPacksCloser) {
   Json scene = SwarmScene();
   scene["objects"][0]["components"][0]["formationHalfWidth"] = 2.5;
   LoadScene(w, scene);
-  const float scale = rc().rocketParent->localScale().x;
+  const float scale = swarm().rocketParent->localScale().x;
   float lastSpacing = 2;
   for (int count : {2, 10, 100, 1000, 20000}) {
     SCOPED_TRACE(count);
-    rc().AddRockets(count - rc().rocketCount, {}, true);
-    ASSERT_EQ(rc().rocketCount, count);
+    swarm().AddRockets(count - swarm().rocketCount, {}, true);
+    ASSERT_EQ(swarm().rocketCount, count);
     // Scale the swarm settles to: shrinking from 21 rockets, kept below.
     const float s = count > SwarmController::kScaleFromCount ? SwarmController::SwarmScale(count) : scale;
     float reach = 0;
-    for (auto& r : rc().activeRockets)
+    for (auto& r : swarm().activeRockets)
       reach = std::max({reach, std::fabs(r->transform().localPosition().x), std::fabs(r->transform().localPosition().z)});
     EXPECT_LE(reach * s, 2.5f + 1e-3f);
-    EXPECT_LE(rc().formationSpacing(), lastSpacing);
-    EXPECT_NEAR(rc().formationExtent().x, reach, 1e-3f) << "the hull and the board follow the outer ring";
-    lastSpacing = rc().formationSpacing();
+    EXPECT_LE(swarm().formationSpacing(), lastSpacing);
+    EXPECT_NEAR(swarm().formationExtent().x, reach, 1e-3f) << "the hull and the board follow the outer ring";
+    lastSpacing = swarm().formationSpacing();
   }
   EXPECT_LT(lastSpacing, 0.1f) << "twenty thousand rockets pack far closer than ten";
 }
@@ -258,78 +258,78 @@ TEST_F(SwarmTest, DraggingSteersWithinTheBoundsInAScriptedRun) {
   ASSERT_TRUE(script) << script.error();
   sg::Input::Of(*w).AddSource(std::move(script.value()));
   Load();
-  rc().StartRun();
-  sg::Transform& p = *rc().rocketParent;
+  swarm().StartRun();
+  sg::Transform& p = *swarm().rocketParent;
   float minX = 0, maxX = 0, firstStep = 0;
   for (int f = 0; f < 70; ++f) {
     w.Frames(1);
     minX = std::min(minX, p.position().x);
     maxX = std::max(maxX, p.position().x);
-    if (firstStep == 0 && rc().lastSteer() != 0) firstStep = rc().lastSteer();
+    if (firstStep == 0 && swarm().lastSteer() != 0) firstStep = swarm().lastSteer();
     // The swarm keeps the controller's height and depth while it steers.
-    EXPECT_NEAR(p.position().y, rc().transform().position().y, 1e-4f);
+    EXPECT_NEAR(p.position().y, swarm().transform().position().y, 1e-4f);
   }
   // 10 pixels × swipeSpeed 18 / 18 × π/180.
   EXPECT_NEAR(firstStep, 10 * sg::Mathf::PI / 180, 1e-5f);
   EXPECT_FLOAT_EQ(maxX, 3);
   EXPECT_FLOAT_EQ(minX, -3);
   EXPECT_NEAR(p.position().x, -3 + 50 * sg::Mathf::PI / 180, 1e-4f);
-  EXPECT_EQ(rc().lastSteer(), 0) << "lifting the finger clears the step";
+  EXPECT_EQ(swarm().lastSteer(), 0) << "lifting the finger clears the step";
 }
 
 TEST_F(SwarmTest, SteeringIsIgnoredAfterTheEndHandOver) {
   auto& in = sg::Input::Of(*w).Add<sg::ManualInput>();
   Load();
-  rc().StartRun();
-  rc().TurnForEnd();
+  swarm().StartRun();
+  swarm().TurnForEnd();
   in.Down({270, 480});
   w.Frames(1);
   in.Move({600, 480});
   w.Frames(1);
-  EXPECT_TRUE(rc().steeringBlocked());
-  EXPECT_EQ(rc().lastSteer(), 0);
-  EXPECT_FLOAT_EQ(rc().radiusX, 0.8f);
-  EXPECT_FLOAT_EQ(rc().radiusZ, 0.25f);
-  EXPECT_FLOAT_EQ(rc().squeeze, 0.96f);
+  EXPECT_TRUE(swarm().steeringBlocked());
+  EXPECT_EQ(swarm().lastSteer(), 0);
+  EXPECT_FLOAT_EQ(swarm().radiusX, 0.8f);
+  EXPECT_FLOAT_EQ(swarm().radiusZ, 0.25f);
+  EXPECT_FLOAT_EQ(swarm().squeeze, 0.96f);
 }
 
 TEST_F(SwarmTest, HugeGainsSaturateTheNumbersAndCapTheObjects) {
   Load();
-  rc().AddLevels(INT_MAX, {}, false);
-  EXPECT_EQ(rc().rocketLevel, INT_MAX);
-  rc().AddRockets(INT_MAX, {}, false);
-  EXPECT_EQ(rc().rocketCount, INT_MAX);
-  EXPECT_EQ(rc().rocketsGained, INT_MAX);
-  EXPECT_EQ(rc().rocketObjects(), SwarmController::kMaxRocketObjects);
-  EXPECT_EQ(rc().power, INT_MAX);
-  EXPECT_EQ(rc().gainedPower, INT_MAX - 1 > 0 ? INT_MAX : 0);
+  swarm().AddLevels(INT_MAX, {}, false);
+  EXPECT_EQ(swarm().rocketLevel, INT_MAX);
+  swarm().AddRockets(INT_MAX, {}, false);
+  EXPECT_EQ(swarm().rocketCount, INT_MAX);
+  EXPECT_EQ(swarm().rocketsGained, INT_MAX);
+  EXPECT_EQ(swarm().rocketObjects(), SwarmController::kMaxRocketObjects);
+  EXPECT_EQ(swarm().power, INT_MAX);
+  EXPECT_EQ(swarm().gainedPower, INT_MAX - 1 > 0 ? INT_MAX : 0);
   // Losses take the exact count down; objects follow once the count is below the cap.
-  rc().RemoveRockets(INT_MAX - 5, {});
-  EXPECT_EQ(rc().rocketCount, 5);
-  EXPECT_EQ(rc().rocketObjects(), 5);
-  EXPECT_EQ(rc().spareRockets.size(), static_cast<std::size_t>(SwarmController::kMaxRocketObjects - 5));
+  swarm().RemoveRockets(INT_MAX - 5, {});
+  EXPECT_EQ(swarm().rocketCount, 5);
+  EXPECT_EQ(swarm().rocketObjects(), 5);
+  EXPECT_EQ(swarm().spareRockets.size(), static_cast<std::size_t>(SwarmController::kMaxRocketObjects - 5));
 }
 
 TEST_F(SwarmTest, BoardFlashMovesTheSliderToTheLevelAndTheNumberFollows) {
   Load();
-  auto& number = *rc().boardNumber;
+  auto& number = *swarm().boardNumber;
   EXPECT_EQ(number.text, "1");
-  rc().StartRun();  // the number follows the slider in the frame step of a running swarm
-  rc().AddLevels(6, {}, false);
-  EXPECT_TRUE(rc().countingUp);
+  swarm().StartRun();  // the number follows the slider in the frame step of a running swarm
+  swarm().AddLevels(6, {}, false);
+  EXPECT_TRUE(swarm().countingUp);
   w.Seconds(0.15f);
   int shown = std::stoi(number.text);
   EXPECT_GT(shown, 1);
   EXPECT_LT(shown, 7);
   EXPECT_NE(number.color, sg::Color::white()) << "the number flashes in the gain colour";
   w.Seconds(0.6f);
-  EXPECT_FALSE(rc().countingUp);
+  EXPECT_FALSE(swarm().countingUp);
   EXPECT_EQ(number.text, "7");
-  EXPECT_FLOAT_EQ(rc().levelSlider->value(), 7);
+  EXPECT_FLOAT_EQ(swarm().levelSlider->value(), 7);
   EXPECT_EQ(number.color, sg::Color::white());
   EXPECT_EQ(number.transform().localScale(), Vector3::one());
-  rc().inEndSequence = true;
-  rc().ReducePower(3);
+  swarm().inEndSequence = true;
+  swarm().ReducePower(3);
   w.Seconds(0.6f);
   EXPECT_EQ(number.text, "4") << "at the end the board shows the power";
 }

@@ -64,7 +64,7 @@ TEST_F(LevelCycleTest, MovingOnLoadsTheNextStepsSceneAndReplaysTheSame) {
   }
 }
 
-TEST(LevelProgress, ShowsDoneStepsAndTheCurrentOne) {
+TEST(CycleProgressBar, ShowsDoneStepsAndTheCurrentOne) {
   sg::test::TestWorld w;
   w->prefs().SetInt(keys::levelprogressNo.name, 2);
   std::string steps;

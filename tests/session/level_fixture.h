@@ -28,7 +28,7 @@ namespace game::test {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-// The level scene; %KIND% becomes the session manager's level-kind flags.
+// The level scene; %KIND% becomes the session's level-kind flags.
 inline const char* kLevelTemplate = R"({"objects": [
   {"name": "Services", "components": [{"type": "AdManager"}, {"type": "AnalyticsReporter"}, {"type": "AudioManager",
      "sounds": [{"name": "cash"}, {"name": "bombdrop"}]}]},

@@ -73,7 +73,7 @@ TEST_F(LevelFlowTest, ALaterWinPlaysNoSlowMotionUnderTheCard) {
 TEST_F(LevelFlowTest, ReplaysReloadTheScenePlayed) {
   struct Case {
     const char* what;
-    int levelNo;
+    int levelNumber;
     bool won;
     std::function<void(LevelInterface&)> press;
     const char* loads;
@@ -86,7 +86,7 @@ TEST_F(LevelFlowTest, ReplaysReloadTheScenePlayed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    prefs->SetInt(keys::levelNoPref.name, c.levelNo);
+    prefs->SetInt(keys::levelNoPref.name, c.levelNumber);
     Load("DefendLevel");
     if (c.won) Interface().Win(0);
     else Interface().Fail(0);

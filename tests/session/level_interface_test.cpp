@@ -198,12 +198,12 @@ TEST_F(LevelInterfaceTest, MovingOnTwiceFromOnePanelAdvancesOnce) {
 
 TEST_F(LevelInterfaceTest, InterstitialsFromTheThirdLevelWonUnlessSkipAds) {
   struct Case {
-    int levelNo;
+    int levelNumber;
     bool skipAds;
     bool interstitial;
   } cases[] = {{0, false, false}, {1, false, false}, {2, false, true}, {7, false, true}, {7, true, false}};
   for (const Case& c : cases) {
-    prefs->SetInt(keys::levelNoPref.name, c.levelNo);
+    prefs->SetInt(keys::levelNoPref.name, c.levelNumber);
     Load("RocketRun");
     std::size_t before = AdRequests().size();
     Interface().skipAds = c.skipAds;
@@ -212,31 +212,31 @@ TEST_F(LevelInterfaceTest, InterstitialsFromTheThirdLevelWonUnlessSkipAds) {
     Interface().NextLevel();
     auto requests = AdRequests();
     if (c.interstitial) {
-      ASSERT_EQ(requests.size(), before + 1) << c.levelNo;
+      ASSERT_EQ(requests.size(), before + 1) << c.levelNumber;
       EXPECT_EQ(requests.back(), "interstitial:Level Win");
       EXPECT_EQ(world->time().timeScale, 0);
       Seconds(0.6);  // the ad's time, in real seconds
       EXPECT_EQ(world->time().timeScale, 1);
     } else {
-      EXPECT_EQ(requests.size(), before) << c.levelNo;
+      EXPECT_EQ(requests.size(), before) << c.levelNumber;
     }
     Frames(3);
-    EXPECT_FALSE(world->scenes().loadPending()) << c.levelNo;
-    EXPECT_EQ(world->scenes().loadsCompleted(), 2 * (&c - cases) + 2) << c.levelNo;
+    EXPECT_FALSE(world->scenes().loadPending()) << c.levelNumber;
+    EXPECT_EQ(world->scenes().loadsCompleted(), 2 * (&c - cases) + 2) << c.levelNumber;
   }
 }
 
 TEST_F(LevelInterfaceTest, ReplayShowsAnInterstitialFromTheLevelShownAsFour) {
-  for (int levelNo : {2, 3}) {
-    prefs->SetInt(keys::levelNoPref.name, levelNo);
+  for (int levelNumber : {2, 3}) {
+    prefs->SetInt(keys::levelNoPref.name, levelNumber);
     Load("RocketRun");
     std::size_t before = AdRequests().size();
     Interface().Fail(0);
     Frames(2);
     Interface().ReplayLevel();
     Seconds(0.7);
-    EXPECT_EQ(AdRequests().size(), before + (levelNo >= 3 ? 1 : 0)) << levelNo;
-    if (levelNo >= 3) {
+    EXPECT_EQ(AdRequests().size(), before + (levelNumber >= 3 ? 1 : 0)) << levelNumber;
+    if (levelNumber >= 3) {
       EXPECT_EQ(AdRequests().back(), "interstitial:Level fail");
     }
   }
