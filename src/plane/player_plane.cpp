@@ -87,7 +87,7 @@ std::string PlayerPlane::SkinTexture() const {
   int p = SelectedPlane(planeShop.get(), world());
   if (p < 0 || p >= static_cast<int>(bodyRenderers.size()) || !bodyRenderers[p]) return {};
   // The shop shows the chosen skin's extra parts as it hands out the texture.
-  if (sg::Component* shop = ComponentNamed(planeShop.get(), "PlaneShop")) shop->CallMethod("CurrentSkinMaterial");
+  if (sg::Component* shop = ComponentNamed(planeShop.get(), "PlaneShop")) shop->CallMethod("ApplyPlaneSkin");
   return bodyRenderers[p]->material().texture;
 }
 

@@ -66,7 +66,7 @@ void PlaneShop::Reflect(sg::TypeBuilder<PlaneShop>& r) {
   r.Field("offeredSkin", &PlaneShop::offeredSkin);
   r.Field("lastClickedPlane", &PlaneShop::lastClickedPlane);
   r.Method("SelectPlane", &PlaneShop::SelectPlane);
-  r.Method("CurrentSkinMaterial", &PlaneShop::ApplyPlaneSkin);
+  r.Method("ApplyPlaneSkin", &PlaneShop::ApplyPlaneSkin);
   r.Method("OpenShop", &PlaneShop::OpenShop);
   r.Method("OpenUnlockShop", &PlaneShop::OpenUnlockShop);
   r.Method("CloseShop", &PlaneShop::CloseShop);
