@@ -922,6 +922,7 @@ struct Physics::Impl final : TransformWatcher {
         events.push_back({Kind::Stay, f.key, SideOf(*f.a), SideOf(*f.b)});
       }
     }
+    const std::size_t stayed = events.size();
     for (auto it = contacts.begin(); it != contacts.end();) {
       if (it->second.seen) {
         ++it;
@@ -936,7 +937,11 @@ struct Physics::Impl final : TransformWatcher {
       }
       it = contacts.erase(it);
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    // Enters and stays come in key order (found is sorted), and so do the exits (contacts is
+    // ordered by key); no key is in both, so merging the two runs puts every call in key order.
+    if (stayed < events.size())
+      std::inplace_merge(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(stayed), events.end(),
+                         [](const Event& x, const Event& y) { return x.key < y.key; });
   }
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
