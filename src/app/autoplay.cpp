@@ -79,20 +79,26 @@ bool Calls(const Button& b, std::string_view method) {
   return false;
 }
 
-// Whether a comes before b in a walk of the scene (roots in order, each object before its
-// children, children in order).
-bool BeforeInScene(const Transform& a, const Transform& b) {
-  std::vector<const Transform*> pa, pb;
-  for (const Transform* t = &a; t; t = t->parent()) pa.push_back(t);
-  for (const Transform* t = &b; t; t = t->parent()) pb.push_back(t);
-  auto ia = pa.rbegin(), ib = pb.rbegin();
-  while (ia != pa.rend() && ib != pb.rend() && *ia == *ib) ++ia, ++ib;
-  if (ia == pa.rend()) return true;   // a is an ancestor of b
-  if (ib == pb.rend()) return false;  // b is an ancestor of a
-  return (*ia)->GetSiblingIndex() < (*ib)->GetSiblingIndex();
-}
-
 }  // namespace
+
+bool Bot::BeforeInScene(const Transform& a, const Transform& b) {
+  auto depth = [](const Transform* t) {
+    int d = 0;
+    for (; t->parent(); t = t->parent()) ++d;
+    return d;
+  };
+  const Transform* x = &a;
+  const Transform* y = &b;
+  int dx = depth(x), dy = depth(y);
+  for (; dx > dy; --dx) x = x->parent();
+  for (; dy > dx; --dy) y = y->parent();
+  if (x == y) return x == &a;  // a is b or an ancestor of it; else b is an ancestor of a
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  return x->GetSiblingIndex() < y->GetSiblingIndex();
+}
 
 bool Bot::Stale(Found& f, const TypeInfo& type) const {
   const int scene = world_.scenes().loadsCompleted();
@@ -109,7 +115,8 @@ Button* Bot::FindButton(std::string_view method) const {
   Button* found = nullptr;
   for (const Ref<Component>& r : All<Button>()) {
     auto* b = static_cast<Button*>(r.get());
-    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable() || !Calls(*b, method)) continue;
+    // The binding first: it is the cheapest test and fails for nearly every button.
+    if (!b || !Calls(*b, method) || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
     if (!found || BeforeInScene(b->transform(), found->transform())) found = b;
   }
   return found;
@@ -118,9 +125,12 @@ Button* Bot::FindButton(std::string_view method) const {
 Button* Bot::FindButton(std::string_view method, bool arg) const {
   for (const Ref<Component>& r : All<Button>()) {
     auto* b = static_cast<Button*>(r.get());
-    if (!b || !b->isActiveAndEnabled() || !b->IsInteractable()) continue;
+    if (!b) continue;
     for (const PersistentCall& c : b->onClick.calls)
-      if (c.method == method && c.arg.value.kind == MethodArg::Kind::Bool && c.arg.value.b == arg) return b;
+      if (c.method == method && c.arg.value.kind == MethodArg::Kind::Bool && c.arg.value.b == arg) {
+        if (b->isActiveAndEnabled() && b->IsInteractable()) return b;
+        break;
+      }
   }
   return nullptr;
 }

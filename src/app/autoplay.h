@@ -138,6 +138,37 @@ class Bot {
       if (Component* c = r.get(); c && c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
     return nullptr;
   }
+  // What World::FindObjectOfType<T> and FindObjectsOfType<T> find, from the kept list of Ts
+  // (gathered again when the scene changes or a T wakes): strategies ask every frame, and a
+  // walk of the scene costs more than the rest of their play. Ts moved in the scene since the
+  // list was gathered come back in the scene's order as the walk would find them.
+  template <typename T>
+  T* FindFirst(bool includeInactive = false) const {
+    Component* found = nullptr;
+    for (const Ref<Component>& r : All<T>()) {
+      Component* c = r.get();
+      if (!Counts(c, includeInactive)) continue;
+      if (!found || (&c->transform() != &found->transform() && BeforeInScene(c->transform(), found->transform())))
+        found = c;
+    }
+    return static_cast<T*>(found);
+  }
+  template <typename T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const Ref<Component>& r : All<T>()) {
+      Component* c = r.get();
+      if (!Counts(c, includeInactive)) continue;
+      if (!out.empty() && &out.back()->transform() != &c->transform() &&
+          !BeforeInScene(out.back()->transform(), c->transform()))
+        return world_.FindObjectsOfType<T>(includeInactive);
+      out.push_back(static_cast<T*>(c));
+    }
+    return out;
+  }
+  // Whether a comes before b in a walk of the scene (roots in order, each object before its
+  // children, children in order).
+  static bool BeforeInScene(const Transform& a, const Transform& b);
   // Presses it through the event system; false when there is none or it cannot be pressed.
   bool Press(std::string_view method);
   bool Press(std::string_view method, bool arg);
@@ -163,6 +194,9 @@ class Bot {
     int scene = -1;
     std::uint64_t woken = 0;
   };
+  static bool Counts(const Component* c, bool includeInactive) {
+    return c && !c->destroyed() && (includeInactive || c->gameObject().activeInHierarchy());
+  }
   // Whether the list must be gathered again; marks it fresh.
   bool Stale(Found& f, const TypeInfo& type) const;
   // Every T of the scene, shown or not: the kept list, whose links are all to Ts.

@@ -38,8 +38,8 @@ class BonusBot : public BotStrategy {
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    BonusLevelManager* m = world.FindObjectOfType<BonusLevelManager>(true);
-    BonusPlane* plane = world.FindObjectOfType<BonusPlane>();
+    BonusLevelManager* m = bot.FindFirst<BonusLevelManager>(true);
+    BonusPlane* plane = bot.FindFirst<BonusPlane>();
     if (!m || !plane || bot.poor() || m->isWon) {
       bot.Release();
       return;
@@ -64,7 +64,7 @@ class BonusBot : public BotStrategy {
       return;
     }
     const Vector3 sights = plane->crosshairPoint->position();
-    const BonusVehicle* target = Nearest(world, sights);
+    const BonusVehicle* target = Nearest(bot, sights);
     if (!bot.holding()) {
       bot.Hold(bot.screenCentre());
       return;
@@ -88,10 +88,10 @@ class BonusBot : public BotStrategy {
 
  private:
   // The nearest vehicle that has not yet passed the sights.
-  static const BonusVehicle* Nearest(World& world, Vector3 sights) {
+  static const BonusVehicle* Nearest(const Bot& bot, Vector3 sights) {
     const BonusVehicle* best = nullptr;
     float bestDist = std::numeric_limits<float>::max();
-    for (BonusVehicle* v : world.FindObjectsOfType<BonusVehicle>()) {
+    for (BonusVehicle* v : bot.FindAll<BonusVehicle>()) {
       Vector3 p = v->transform().position();
       if (p.z < sights.z - kBehindSights) continue;
       float d = (p - sights).magnitude();

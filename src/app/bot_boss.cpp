@@ -71,16 +71,15 @@ class BossBot : public BotStrategy {
   }
 
   void Play(Bot& bot) override {
-    World& world = bot.world();
     if (!chosen_ && Choose(bot)) return;
     if (TakeSkinOffer(bot)) return;
-    game::Boss* boss = world.FindObjectOfType<game::Boss>();
-    game::GunTurret* gun = world.FindObjectOfType<game::GunTurret>();
+    game::Boss* boss = bot.FindFirst<game::Boss>();
+    game::GunTurret* gun = bot.FindFirst<game::GunTurret>();
     if (bot.poor() || !boss || !boss->canFight() || !gun || gun->isDead() || !gun->canShoot || !gun->mainCamera) {
       bot.Release();
       return;
     }
-    std::optional<Vector3> target = Target(world, *boss, gun->mainCamera->position());
+    std::optional<Vector3> target = Target(bot, *boss, gun->mainCamera->position());
     if (!target) {
       bot.Release();
       return;
@@ -163,10 +162,10 @@ class BossBot : public BotStrategy {
   }
 
   // The nearest thrown object in flight, else the middle of the boss's volume.
-  static std::optional<Vector3> Target(World& world, const game::Boss& boss, Vector3 from) {
+  static std::optional<Vector3> Target(const Bot& bot, const game::Boss& boss, Vector3 from) {
     std::optional<Vector3> best;
     float bestDist = std::numeric_limits<float>::max();
-    for (game::Throwable* t : world.FindObjectsOfType<game::Throwable>()) {
+    for (game::Throwable* t : bot.FindAll<game::Throwable>()) {
       if (!t->enabled() || !t->canHit || t->HasReached()) continue;
       Vector3 p = t->transform().position();
       float d = (p - from).magnitude();

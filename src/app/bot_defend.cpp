@@ -46,7 +46,6 @@ class DefendBot : public BotStrategy {
   }
 
   void Play(Bot& bot) override {
-    World& world = bot.world();
     // A level offered through its ad starts with its play button, once; when the ad does not
     // come (none, or declined) the level is played without its reward. The poor player does
     // not watch the ad.
@@ -77,7 +76,7 @@ class DefendBot : public BotStrategy {
       bot.Hold(bot.screenCentre());
       return;
     }
-    Vector2 want = AimFor(world, *launcher);
+    Vector2 want = AimFor(bot, *launcher);
     float k = launcher->SwipeToMarker();
     if (k <= 0) return;
     Vector2 delta{(want.x - launcher->markerX) / k, (want.y - launcher->markerY) / k};
@@ -96,13 +95,13 @@ class DefendBot : public BotStrategy {
 
  private:
   // The marker's local x and z that cover the most enemies, led by their walk.
-  static Vector2 AimFor(World& world, const MissileLauncher& launcher) {
+  static Vector2 AimFor(const Bot& bot, const MissileLauncher& launcher) {
     struct Foe {
       Vector3 at;
     };
     std::vector<Foe> foes;
     Vector3 muzzle = launcher.muzzlePoint ? launcher.muzzlePoint->position() : launcher.transform().position();
-    for (GroundPerson* e : world.FindObjectsOfType<GroundPerson>()) {
+    for (GroundPerson* e : bot.FindAll<GroundPerson>()) {
       if (e->isDead || !e->gameObject().CompareTag("enemy")) continue;
       Vector3 at = e->transform().position();
       // Aim where the enemy will be when the missile lands: the gun's delay and the flight.

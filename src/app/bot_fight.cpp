@@ -27,7 +27,7 @@ class FightBot : public BotStrategy {
 
   void Play(Bot& bot) override {
     World& world = bot.world();
-    game::TroopFightManager* fight = world.FindObjectOfType<game::TroopFightManager>();
+    game::TroopFightManager* fight = bot.FindFirst<game::TroopFightManager>();
     if (!fight || fight->isOver) return;
     if (bot.poor() && sent_ >= 1) return;
     const double now = bot.playSeconds();

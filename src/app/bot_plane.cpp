@@ -47,15 +47,14 @@ class PlaneBot : public BotStrategy {
   }
 
   void Play(Bot& bot) override {
-    World& world = bot.world();
-    GunTurret* gun = world.FindObjectOfType<GunTurret>();
+    GunTurret* gun = bot.FindFirst<GunTurret>();
     game::LevelSession* session = game::LevelSession::Instance.get();
     if (bot.poor() || !gun || !gun->isLive || gun->isDead() || !gun->canShoot || !gun->mainCamera ||
         (session && !session->canStart)) {
       bot.Release();
       return;
     }
-    std::optional<Vector3> target = Choose(world, gun->mainCamera->position());
+    std::optional<Vector3> target = Choose(bot, gun->mainCamera->position());
     if (!target) {
       bot.Release();
       return;
@@ -84,7 +83,7 @@ class PlaneBot : public BotStrategy {
   // The nearest enemy plane still flying, or enemy rocket in flight. The one aimed at stays the
   // choice until another is clearly nearer: two planes waiting side by side at the same range
   // took turns at being nearest as the gun swung, and the aim shuttled between them for good.
-  std::optional<Vector3> Choose(World& world, Vector3 from) {
+  std::optional<Vector3> Choose(const Bot& bot, Vector3 from) {
     constexpr float kClearlyNearer = 0.8f;
     Ref<Transform> best;
     float bestDist = std::numeric_limits<float>::max(), keptDist = -1;
@@ -96,9 +95,9 @@ class PlaneBot : public BotStrategy {
         best = &t;
       }
     };
-    for (EnemyPlane* p : world.FindObjectsOfType<EnemyPlane>())
+    for (EnemyPlane* p : bot.FindAll<EnemyPlane>())
       if (p->enabled() && !p->isDead() && p->CompareTag("enemy")) consider(p->transform());
-    for (game::EnemyMissile* r : world.FindObjectsOfType<game::EnemyMissile>())
+    for (game::EnemyMissile* r : bot.FindAll<game::EnemyMissile>())
       if (r->firedByPlane && r->inFlight) consider(r->body ? *r->body : r->transform());
     if (keptDist < 0 || bestDist < keptDist * kClearlyNearer) target_ = best;
     if (!target_) return std::nullopt;

@@ -35,6 +35,8 @@ class Component : public Object {
   const TypeInfo& type() const { return *type_; }
 
   bool enabled() const { return enabled_; }
+  // Destroy was called on it; it goes at the end of the frame.
+  bool destroyed() const { return destroyed_; }
   void SetEnabled(bool on);
   bool isActiveAndEnabled() const;
   bool CompareTag(std::string_view tag) const;

@@ -243,23 +243,27 @@ void LoadContext::SetObject(GameObject* go, std::string path) {
   component_.clear();
 }
 
-std::string LoadContext::Location() const {
-  int line = lines_ ? lines_->LineOf(pointer_) : 1;
-  std::string out = fmt::format("{}:{}:", file_, line);
-  if (!objectPath_.empty()) out += " " + objectPath_;
-  std::string field;
+LoadContext::Place LoadContext::Here() const {
+  Place p{pointer_, objectPath_, component_, {}};
   bool inField = false;
   for (const Segment& s : stack_) {
     if (s.isField) inField = true;
     if (!inField) continue;
-    if (s.isIndex) field += "[" + s.text + "]";
-    else field += (field.empty() ? "" : ".") + s.text;
+    if (s.isIndex) p.field += "[" + s.text + "]";
+    else p.field += (p.field.empty() ? "" : ".") + s.text;
   }
-  if (!component_.empty() || !field.empty()) {
+  return p;
+}
+
+std::string LoadContext::Describe(const Place& place) const {
+  int line = lines_ ? lines_->LineOf(place.pointer) : 1;
+  std::string out = fmt::format("{}:{}:", file_, line);
+  if (!place.objectPath.empty()) out += " " + place.objectPath;
+  if (!place.component.empty() || !place.field.empty()) {
     out += " ";
-    out += component_;
-    if (!component_.empty() && !field.empty()) out += ".";
-    out += field;
+    out += place.component;
+    if (!place.component.empty() && !place.field.empty()) out += ".";
+    out += place.field;
   }
   return out;
 }
@@ -267,7 +271,7 @@ std::string LoadContext::Location() const {
 void LoadContext::Error(std::string_view what) { errors_.push_back(Location() + ": " + std::string(what)); }
 
 void LoadContext::RequestLink(std::string path, Assign assign) {
-  links_.push_back({std::move(path), object_, Location(), std::move(assign)});
+  links_.push_back({std::move(path), object_, Here(), std::move(assign)});
 }
 
 void Validator::Error(std::string_view field, std::string_view what) {

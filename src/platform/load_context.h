@@ -55,7 +55,18 @@ class LoadContext {
   void AddRawError(std::string message) { errors_.push_back(std::move(message)); }
   bool hasErrors() const { return !errors_.empty(); }
   const std::vector<std::string>& errors() const { return errors_; }
-  std::string Location() const;
+  std::string Location() const { return Describe(Here()); }
+
+  // The current place as plain parts; Describe turns it into "file:line: object Component.field"
+  // (the line lookup scans the file, so a link keeps the parts and is described only if it fails).
+  struct Place {
+    std::string pointer;
+    std::string objectPath;
+    std::string component;
+    std::string field;
+  };
+  Place Here() const;
+  std::string Describe(const Place& place) const;
 
   // Position in the JSON document and in the scene, kept as stacks by the loader and the
   // field loaders (arrays push their index, records their field names).
@@ -75,7 +86,7 @@ class LoadContext {
   struct PendingLink {
     std::string path;
     GameObject* from;
-    std::string location;
+    Place place;
     Assign assign;
   };
   std::vector<PendingLink>& pendingLinks() { return links_; }

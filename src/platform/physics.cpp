@@ -373,6 +373,9 @@ struct Physics::Impl final : TransformWatcher {
   };
   std::vector<Found> foundBuffer;
   std::vector<Event> eventBuffer;
+  // Overlap queries' working lists, kept between queries (troops look around every frame).
+  std::vector<ColliderRec*> queryCandidates;
+  std::vector<ColliderRec*> queryHits;
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -922,6 +925,7 @@ struct Physics::Impl final : TransformWatcher {
         events.push_back({Kind::Stay, f.key, SideOf(*f.a), SideOf(*f.b)});
       }
     }
+    const std::size_t stayed = events.size();
     for (auto it = contacts.begin(); it != contacts.end();) {
       if (it->second.seen) {
         ++it;
@@ -936,7 +940,11 @@ struct Physics::Impl final : TransformWatcher {
       }
       it = contacts.erase(it);
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    // Enters and stays come in key order (found is sorted), and so do the exits (contacts is
+    // ordered by key); no key is in both, so merging the two runs puts every call in key order.
+    if (stayed < events.size())
+      std::inplace_merge(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(stayed), events.end(),
+                         [](const Event& x, const Event& y) { return x.key < y.key; });
   }
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
@@ -1239,16 +1247,19 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
   if (!(radius >= 0)) return out;
   impl_->ProcessMoves();
   struct Box : btBroadphaseAabbCallback {
-    std::vector<ColliderRec*> cand;
+    explicit Box(std::vector<ColliderRec*>& c) : cand(c) {}
+    std::vector<ColliderRec*>& cand;
     bool process(const btBroadphaseProxy* proxy) override {
       auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
       if (auto* r = static_cast<ColliderRec*>(obj->getUserPointer())) cand.push_back(r);
       return true;
     }
-  } cb;
+  } cb(impl_->queryCandidates);
+  cb.cand.clear();
   Vector3 e(radius, radius, radius);
   impl_->senBroadphase.aabbTest(Bt(center - e), Bt(center + e), cb);
-  std::vector<ColliderRec*> hits;
+  std::vector<ColliderRec*>& hits = impl_->queryHits;
+  hits.clear();
   for (ColliderRec* r : cb.cand) {
     if (!Impl::Accept(*r, layerMask, triggers)) continue;
     if ((ClosestPointOf(r->ws, center) - center).sqrMagnitude() <= radius * radius) hits.push_back(r);

@@ -250,7 +250,7 @@ void SceneLoader::ApplyComponent(GameObject& go, const Json& j, bool allowOverri
     fresh = true;
   }
   ctx_.SetComponent(typeName);
-  componentPointers_[target] = ctx_.jsonPointer();
+  if (!info->validators.empty()) componentPointers_[target] = ctx_.jsonPointer();
   if (j.contains("enabled")) {
     LoadScope s(ctx_, "enabled", false);
     FieldTraits<bool>::Load(target->enabled_, j["enabled"], ctx_);
@@ -382,12 +382,12 @@ void SceneLoader::ResolveLinks(const std::vector<GameObject*>& roots, bool templ
     std::string err;
     GameObject* target = ResolvePath(link.path, link.from, roots, templateScope, err);
     if (!target) {
-      ctx_.AddRawError(link.location + ": " + err);
+      ctx_.AddRawError(ctx_.Describe(link.place) + ": " + err);
       continue;
     }
     std::string problem = link.assign(target);
     if (!problem.empty()) {
-      ctx_.AddRawError(link.location + ": " + problem);
+      ctx_.AddRawError(ctx_.Describe(link.place) + ": " + problem);
     }
   }
   ctx_.pendingLinks().clear();
@@ -400,14 +400,17 @@ void SceneLoader::RunValidators(const std::vector<GameObject*>& roots) {
       for (auto& c : g.components_) {
         const TypeInfo& t = c->type();
         if (t.validators.empty()) continue;
-        std::string ptr = self.componentPointers_.count(c.get()) ? self.componentPointers_[c.get()] : "";
-        self.ctx_.SetObject(&g, g.path());
-        self.ctx_.SetComponent(t.name);
-        std::string loc = self.ctx_.file() + ":" + std::to_string(self.lines_->LineOf(ptr)) + ": " + g.path() + " " + t.name;
+        // Most checks find nothing: the place (a line lookup and the object's path) is put in
+        // front of the messages only when there are some.
         std::vector<std::string> errs;
-        Validator v(loc, errs);
+        Validator v("", errs);
         for (auto& fn : t.validators) fn(t.fromComponent(c.get()), v);
-        for (auto& e : errs) self.ctx_.AddRawError(e);
+        if (errs.empty()) continue;
+        auto ptr = self.componentPointers_.find(c.get());
+        std::string loc = self.ctx_.file() + ":" +
+                          std::to_string(self.lines_->LineOf(ptr != self.componentPointers_.end() ? ptr->second : "")) +
+                          ": " + g.path() + " " + t.name;
+        for (auto& e : errs) self.ctx_.AddRawError(loc + e);
       }
       for (auto& ch : g.transform_.children_) Visit(*ch);
     }

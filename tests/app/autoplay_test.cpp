@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/test_components.h"
 #include "platform/ui_widgets.h"
 #include "session/level_fixture.h"
 
@@ -117,6 +118,45 @@ TEST_F(AutoplayTest, FindButtonFollowsButtonsThatComeWakeGoAndMove) {
   world->Destroy(&made->gameObject());
   world->Step(game::test::kFrame);
   EXPECT_EQ(bot->FindButton("Later"), nullptr) << "destroyed";
+}
+
+// The strategies' lookups from the bot's kept lists find what a walk of the scene finds, after
+// objects are moved, hidden, destroyed and made while the list is kept.
+TEST_F(AutoplayTest, KeptListLookupsFindWhatTheSceneWalkFinds) {
+  Write("scenes/level.json", Level("\"isRocketRun\": true", R"({"name": "Pen", "children": [
+    {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+    {"name": "B", "components": [{"type": "Probe", "label": "b"}, {"type": "Probe", "label": "b2"}]},
+    {"name": "Box", "children": [{"name": "C", "components": [{"type": "Probe", "label": "c"}]}]}]})"));
+  Load("RocketRun");
+  bot = &InstallBot(*world, {});
+  auto labels = [](const std::vector<test::Probe*>& v) {
+    std::vector<std::string> out;
+    for (auto* p : v) out.push_back(p->label);
+    return out;
+  };
+  auto check = [&](const char* when) {
+    for (bool inactive : {false, true}) {
+      EXPECT_EQ(labels(bot->FindAll<test::Probe>(inactive)), labels(world->FindObjectsOfType<test::Probe>(inactive)))
+          << when << (inactive ? ", inactive too" : "");
+      EXPECT_EQ(bot->FindFirst<test::Probe>(inactive), world->FindObjectOfType<test::Probe>(inactive))
+          << when << (inactive ? ", inactive too" : "");
+    }
+  };
+  check("as loaded");
+  Find("/Pen/Box")->transform().SetAsFirstSibling();
+  check("a child moved first");
+  Find("/Pen/A")->transform().SetParent(&Find("/Pen/Box")->transform());
+  check("an object moved under another");
+  Find("/Pen/Box")->SetActive(false);
+  check("a subtree hidden");
+  world->Destroy(Find("/Pen/B")->GetComponent<test::Probe>());
+  check("a component destroyed, still there until the frame ends");
+  world->Step(game::test::kFrame);
+  check("the frame ended");
+  world->Instantiate(*Find("/Pen/B"), &Find("/Pen")->transform());
+  check("an object made");
+  Find("/Pen/Box")->SetActive(true);
+  check("the subtree shown again");
 }
 
 }  // namespace
