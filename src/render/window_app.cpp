@@ -72,8 +72,9 @@ std::string RunStats::Report() const {
   std::snprintf(buf, sizeof buf, "frames %zu, frame time mean %.2f ms, p99 %.2f ms, draw calls per frame %.1f",
                 frameSeconds.size(), MeanFrameMs(), PercentileFrameMs(99), MeanDrawCalls());
   std::string out = buf;
-  if (loads.empty()) return out;
-  const int most = *std::max_element(loads.begin(), loads.end());
+  const int most = loads.empty() ? 0 : *std::max_element(loads.begin(), loads.end());
+  // A run that never had any (a menu alone) has nothing to report apart.
+  if (most <= 0) return out;
   RunStats near = NearMostLoad();
   std::snprintf(buf, sizeof buf, "\n%s: most %d; %zu frames at %d or more: frame time mean %.2f ms, p99 %.2f ms",
                 loadName.c_str(), most, near.frameSeconds.size(), most - most / 10, near.MeanFrameMs(),

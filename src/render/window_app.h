@@ -70,9 +70,9 @@ struct RunStats {
   // The frames whose load came within a tenth of the most: a whole run's figures also count
   // the menu and the wind-down, where little is drawn.
   RunStats NearMostLoad() const;
-  // "frames 600, frame time mean 7.9 ms, p99 12.1 ms, draw calls per frame 14.0", and with
-  // loads a second line: "rockets: most 300; 420 frames at 270 or more: frame time mean
-  // 9.1 ms, p99 13.0 ms".
+  // "frames 600, frame time mean 7.9 ms, p99 12.1 ms, draw calls per frame 14.0", and when
+  // some frame had a load a second line: "rockets: most 300; 420 frames at 270 or more: frame
+  // time mean 9.1 ms, p99 13.0 ms".
   std::string Report() const;
 };
 

@@ -289,11 +289,14 @@ TEST(RunStats, FramesNearTheMostLoadAreReportedApart) {
   EXPECT_EQ(s.Report(),
             "frames 100, frame time mean 50.50 ms, p99 99.00 ms, draw calls per frame 10.0\n"
             "swarm rockets: most 100; 11 frames at 90 or more: frame time mean 95.00 ms, p99 100.00 ms");
-  // A run that never had any load (a menu alone) reports all its frames as near the most.
+  // A run that never had any load (a menu alone) has all its frames near the most, and no
+  // second line.
   render::RunStats idle;
   idle.frameSeconds = {0.001f, 0.002f};
+  idle.drawCalls = {3, 3};
   idle.loads = {0, 0};
   EXPECT_EQ(idle.NearMostLoad().frameSeconds.size(), 2u);
+  EXPECT_EQ(idle.Report(), "frames 2, frame time mean 1.50 ms, p99 2.00 ms, draw calls per frame 3.0");
 }
 
 TEST(SoftwareGl, KnownCpuRasterisersAreRecognisedHardwareIsNot) {
