@@ -6,6 +6,8 @@
 #include "render/layout_check.h"
 #include "render/text.h"
 #include "render/window_app.h"
+#include "rocketrun/swarm_controller.h"
+#include "session/level_interface.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web.h"
 #endif
@@ -19,6 +21,16 @@ int RunInWindow(World& world, const Options& o, const std::function<bool(long)>&
   w.height = o.height;
   w.screenshot = o.screenshot;
   w.stats = o.stats;
+  if (o.stats) {
+    // The rockets of the player's swarm: a benchmark reads the frame times at the swarm's
+    // full size apart from those of the menu and of the swarm still growing.
+    w.loadName = "swarm rockets";
+    w.frameLoad = [] {
+      const game::LevelInterface* ui = game::LevelInterface::Instance.get();
+      const game::SwarmController* swarm = ui ? ui->swarm.get() : nullptr;
+      return swarm ? swarm->rocketObjects() : 0;
+    };
+  }
   // A size asked for, or a screenshot (whose size must not depend on the last run), is used
   // as given; otherwise the window comes back where the player left it.
   w.rememberPlacement = !o.sizeGiven && o.screenshot.empty();

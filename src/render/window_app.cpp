@@ -52,11 +52,34 @@ double RunStats::MeanDrawCalls() const {
   return std::accumulate(drawCalls.begin(), drawCalls.end(), 0.0) / static_cast<double>(drawCalls.size());
 }
 
+RunStats RunStats::NearMostLoad() const {
+  RunStats near;
+  near.loadName = loadName;
+  if (loads.empty()) return near;
+  const int most = *std::max_element(loads.begin(), loads.end());
+  const int from = most - most / 10;
+  for (std::size_t i = 0; i < loads.size() && i < frameSeconds.size(); ++i) {
+    if (loads[i] < from) continue;
+    near.frameSeconds.push_back(frameSeconds[i]);
+    if (i < drawCalls.size()) near.drawCalls.push_back(drawCalls[i]);
+    near.loads.push_back(loads[i]);
+  }
+  return near;
+}
+
 std::string RunStats::Report() const {
   char buf[200];
   std::snprintf(buf, sizeof buf, "frames %zu, frame time mean %.2f ms, p99 %.2f ms, draw calls per frame %.1f",
                 frameSeconds.size(), MeanFrameMs(), PercentileFrameMs(99), MeanDrawCalls());
-  return buf;
+  std::string out = buf;
+  const int most = loads.empty() ? 0 : *std::max_element(loads.begin(), loads.end());
+  // A run that never had any (a menu alone) has nothing to report apart.
+  if (most <= 0) return out;
+  RunStats near = NearMostLoad();
+  std::snprintf(buf, sizeof buf, "\n%s: most %d; %zu frames at %d or more: frame time mean %.2f ms, p99 %.2f ms",
+                loadName.c_str(), most, near.frameSeconds.size(), most - most / 10, near.MeanFrameMs(),
+                near.PercentileFrameMs(99));
+  return out + buf;
 }
 
 bool IsSoftwareGl(std::string_view rendererName) {
@@ -183,6 +206,7 @@ Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& opts) {
   std::unique_ptr<Window> w(new Window());
   Impl& s = *w->impl_;
   s.opts = opts;
+  s.stats.loadName = opts.loadName;
   if (s.opts.width <= 0 || s.opts.height <= 0) return Error{"window size must be positive"};
 #ifdef __EMSCRIPTEN__
   // WebGL 2 is OpenGL ES 3.0; the picture is multisampled in its own buffer, not the canvas's.
@@ -319,6 +343,7 @@ Renderer& Window::renderer() { return *impl_->renderer; }
 void Window::RecordFrame(float seconds) {
   impl_->stats.frameSeconds.push_back(seconds);
   impl_->stats.drawCalls.push_back(impl_->renderer->lastFrame().drawCalls);
+  if (impl_->opts.frameLoad) impl_->stats.loads.push_back(impl_->opts.frameLoad());
 }
 const RunStats& Window::stats() const { return impl_->stats; }
 Window::Rect Window::pictureRect() const { return impl_->picture; }

@@ -39,6 +39,10 @@ struct WindowOptions {
   // Asked after every frame is drawn: a path to write that frame to as PNG, or "".
   std::function<std::string()> shotPath;
   bool stats = false;             // frame time and draw calls printed at the end
+  // Asked after each frame for how much that frame had to show (the game: the swarm's
+  // rockets); the statistics then also report the frames near the most of it, by loadName.
+  std::function<int()> frameLoad;
+  std::string loadName = "load";
   // The window's own size in points and its place on the desktop; unset: the picture's size,
   // centred. A place off every display is dropped.
   std::optional<Placement> placement;
@@ -53,14 +57,22 @@ inline constexpr const char* kWindowPlacementKeys[4] = {"windowX", "windowY", "w
 // True for the renderer names of GL drivers that rasterise on the CPU.
 bool IsSoftwareGl(std::string_view rendererName);
 
-// Frame times (seconds) and draw calls of the frames drawn so far.
+// Frame times (seconds), draw calls and, when the loop was given a frameLoad, loads of the
+// frames drawn so far.
 struct RunStats {
   std::vector<float> frameSeconds;
   std::vector<int> drawCalls;
+  std::vector<int> loads;
+  std::string loadName = "load";
   double MeanFrameMs() const;
   double PercentileFrameMs(double p) const;
   double MeanDrawCalls() const;
-  // "frames 600, frame time mean 7.9 ms, p99 12.1 ms, draw calls per frame 14.0"
+  // The frames whose load came within a tenth of the most: a whole run's figures also count
+  // the menu and the wind-down, where little is drawn.
+  RunStats NearMostLoad() const;
+  // "frames 600, frame time mean 7.9 ms, p99 12.1 ms, draw calls per frame 14.0", and when
+  // some frame had a load a second line: "rockets: most 300; 420 frames at 270 or more: frame
+  // time mean 9.1 ms, p99 13.0 ms".
   std::string Report() const;
 };
 

@@ -272,6 +272,33 @@ TEST(RunStats, MeanPercentileAndReport) {
   EXPECT_EQ(s.Report(), "frames 100, frame time mean 50.50 ms, p99 99.00 ms, draw calls per frame 11.0");
 }
 
+// With loads the report adds the frames whose load came within a tenth of the most: here
+// frame i of 1 to 100 takes i ms and carries a load of i, so frames 90 to 100 are near the most.
+TEST(RunStats, FramesNearTheMostLoadAreReportedApart) {
+  render::RunStats s;
+  s.loadName = "swarm rockets";
+  for (int i = 1; i <= 100; ++i) {
+    s.frameSeconds.push_back(static_cast<float>(i) / 1000.0f);
+    s.drawCalls.push_back(10);
+    s.loads.push_back(i);
+  }
+  render::RunStats near = s.NearMostLoad();
+  ASSERT_EQ(near.frameSeconds.size(), 11u);
+  EXPECT_EQ(near.loads.front(), 90);
+  EXPECT_NEAR(near.MeanFrameMs(), 95, 1e-3);
+  EXPECT_EQ(s.Report(),
+            "frames 100, frame time mean 50.50 ms, p99 99.00 ms, draw calls per frame 10.0\n"
+            "swarm rockets: most 100; 11 frames at 90 or more: frame time mean 95.00 ms, p99 100.00 ms");
+  // A run that never had any load (a menu alone) has all its frames near the most, and no
+  // second line.
+  render::RunStats idle;
+  idle.frameSeconds = {0.001f, 0.002f};
+  idle.drawCalls = {3, 3};
+  idle.loads = {0, 0};
+  EXPECT_EQ(idle.NearMostLoad().frameSeconds.size(), 2u);
+  EXPECT_EQ(idle.Report(), "frames 2, frame time mean 1.50 ms, p99 2.00 ms, draw calls per frame 3.0");
+}
+
 TEST(SoftwareGl, KnownCpuRasterisersAreRecognisedHardwareIsNot) {
   EXPECT_TRUE(render::IsSoftwareGl("llvmpipe (LLVM 15.0.6, 256 bits)"));
   EXPECT_TRUE(render::IsSoftwareGl("softpipe"));
@@ -306,6 +333,8 @@ TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
   o.screenshot = shot.string();
   o.stats = true;
   long before = 0;
+  o.frameLoad = [&] { return static_cast<int>(before); };
+  o.loadName = "things";
   testing::internal::CaptureStdout();
   int code = render::RunWindowed(*w, o, [](long frames) { return frames >= 4; }, [&] { ++before; });
   std::string out = testing::internal::GetCapturedStdout();
@@ -313,11 +342,14 @@ TEST(RunWindowed, RunsTheFramesAskedThenWritesTheScreenshotAndStats) {
   EXPECT_EQ(before, 4);
   EXPECT_NEAR(w->time().time, 1.0, 1e-6);
   EXPECT_NE(out.find("frames 4, frame time mean"), std::string::npos) << out;
+  // The load is asked after each frame: 1 to 4 here.
+  EXPECT_NE(out.find("\nthings: most 4; 1 frames at 4 or more: frame time mean"), std::string::npos) << out;
   EXPECT_GT(std::filesystem::file_size(shot), 50u);
   std::filesystem::remove(shot);
   // A screenshot that cannot be written fails the run.
   o.screenshot = (std::filesystem::temp_directory_path() / "no-such-dir" / "x.png").string();
   o.stats = false;
+  o.frameLoad = nullptr;
   EXPECT_EQ(render::RunWindowed(*w, o, [](long frames) { return frames >= 1; }), 1);
 }
 
