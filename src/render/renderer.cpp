@@ -1094,7 +1094,6 @@ void Renderer::Draw(World& world, int width, int height) {
                 0, 1);
   UiContext ui{s.batch, s.sprites, s.texts, width, height};
   DrawScreenCanvases(s.items, ui);
-  DrawScreenParticles(s.batch, s.sprites, s.items);
   DrawAdsOverlay(world, ui);
   s.batch.End();
   glDisable(GL_BLEND);
