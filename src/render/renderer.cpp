@@ -1010,8 +1010,12 @@ struct Renderer::Impl {
     batch.Begin(vp, &v.view, fog, rs ? rs->fogColor : Color(), rs ? rs->fogStartDistance : 0, rs ? rs->fogEndDistance : 1);
     DrawEffects(batch, sprites, items, v);
     UiContext ui{batch, sprites, texts, width, height};
-    DrawWorldUi(items, ui, v);
+    DrawWorldUi(items, ui, v, WorldUiLayer::InTheWorld);
+    batch.Flush();
+    glDisable(GL_DEPTH_TEST);
+    DrawWorldUi(items, ui, v, WorldUiLayer::OverTheWorld);
     batch.End();
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -342,9 +342,11 @@ void DrawScreenCanvases(const SceneItems& items, UiContext& ui) {
   }
 }
 
-void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view) {
-  for (TextMesh* tm : items.textMeshes) DrawTextMesh(ui, *tm, view);
+void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view, WorldUiLayer layer) {
+  if (layer == WorldUiLayer::InTheWorld)
+    for (TextMesh* tm : items.textMeshes) DrawTextMesh(ui, *tm, view);
   for (Canvas* c : Sorted(items.canvases, false)) {
+    if ((c->sortingOrder > 0) != (layer == WorldUiLayer::OverTheWorld)) continue;
     Drawer d{ui, {}, &view};
     d.Visit(c->gameObject());
   }

@@ -310,6 +310,27 @@ TEST_F(RenderTest, WorldCanvasTextStaysInsideItsBox) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(RenderTest, AWorldCanvasSortedAboveZeroIsDrawnOverWhatStandsBeforeIt) {
+  // A number board behind a box, as the swarm's board behind a gate row it has passed: in the
+  // world the box hides it; sorted over the world it shows.
+  auto scene = [](int order) {
+    return Scene(R"({"name": "Box", "position": [0, 0, 4], "scale": [3, 3, 0.2], "components": [
+                      {"type": "MeshRenderer", "mesh": "Box", "color": [0, 0, 1, 1]}]},
+                    {"name": "Board", "position": [0, 0, 6], "scale": [0.01, 0.01, 0.01], "components": [
+                      {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": )" +
+                 std::to_string(order) + R"(}, {"type": "RectTransform", "sizeDelta": [200, 200]}],
+                     "children": [{"name": "Face", "components": [
+                       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                       {"type": "Image", "color": [1, 0, 0, 1]}]}]})");
+  };
+  LoadAndDraw(scene(0));
+  Keep("world_canvas_in_the_world");
+  EXPECT_FALSE(Reddish(AtFraction(0.5f, 0.5f))) << "hidden by the box";
+  LoadAndDraw(scene(1));
+  Keep("world_canvas_over_the_world");
+  EXPECT_TRUE(Reddish(AtFraction(0.5f, 0.5f))) << "over the box";
+}
+
 TEST_F(RenderTest, AdsScreenIsAPanelThatItsCloseButtonCloses) {
   auto ads = InstallLocalAds(**w);
   ASSERT_TRUE(ads) << ads.error();
