@@ -63,8 +63,8 @@ void DrawParticles(Batch& batch, SpriteCache& sprites, const std::vector<Particl
 
 }  // namespace
 
-void DrawScreenParticles(Batch& batch, SpriteCache& sprites, const SceneItems& items) {
-  DrawParticles(batch, sprites, items.uiParticles, Vector3::right(), Vector3::up(), true);
+void DrawScreenParticles(Batch& batch, SpriteCache& sprites, ParticleSystem& system) {
+  DrawParticles(batch, sprites, {&system}, Vector3::right(), Vector3::up(), true);
 }
 
 void DrawEffects(Batch& batch, SpriteCache& sprites, const SceneItems& items, const View& view) {

@@ -1,6 +1,10 @@
 // Particles, trails and lines as camera-facing quads and strips, blended over the scene.
 #pragma once
 
+namespace sg {
+class ParticleSystem;
+}
+
 namespace sg::render {
 
 class Batch;
@@ -9,8 +13,8 @@ struct SceneItems;
 struct View;
 
 void DrawEffects(Batch& batch, SpriteCache& sprites, const SceneItems& items, const View& view);
-// Particles of systems inside screen canvases (confetti, star bursts), in pixels, over the
-// interface.
-void DrawScreenParticles(Batch& batch, SpriteCache& sprites, const SceneItems& items);
+// One system inside a screen canvas (confetti, star bursts), in pixels; the canvas draws it in
+// its place among its objects, so that what comes later in the canvas lies over it.
+void DrawScreenParticles(Batch& batch, SpriteCache& sprites, ParticleSystem& system);
 
 }  // namespace sg::render

@@ -20,6 +20,9 @@ constexpr float kOverlapSlack = 2;
 // Pixels an element may reach past the screen's edge.
 constexpr float kScreenSlack = 1;
 constexpr float kMinAlpha = 0.02f;
+// A backdrop at least this opaque hides what it covers; a lighter one (a greyed cover) lets it
+// show through, faintly but readably.
+constexpr float kOpaqueVeil = 0.95f;
 
 Rect Intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -166,6 +169,7 @@ struct Collector {
     e.kind = LayoutElement::Kind::Image;
     e.rect = r;
     e.backdrop = img.backdrop;
+    e.alpha = img.DrawColor().a;
     e.order = order++;
     elements.push_back(e);
   }
@@ -229,13 +233,42 @@ std::vector<std::string> CheckLayoutAt(World& world, TextCache& texts, int width
   // What a backdrop drawn later covers lies under a veil (a modal panel's dimmer): dimmed and
   // out of reach by design, so it takes part in no check.
   const std::vector<LayoutElement> all = els;
-  std::erase_if(els, [&](const LayoutElement& e) {
+  auto veils = [&](const LayoutElement& v, const LayoutElement& e) {
+    if (!v.backdrop || v.order <= e.order || Inside(e.path, v.path) || e.path == v.path) return false;
+    Rect in = Intersect(v.rect, e.rect);
+    return in.width * in.height >= 0.9f * e.rect.width * e.rect.height;
+  };
+  // Except that a text shows through a see-through backdrop: another text drawn on that
+  // backdrop over it reads as two texts on top of each other, unless an opaque image drawn
+  // between them (a modal card's face) hides it there.
+  auto hiddenBetween = [&](const Rect& r, int after, int before) {
+    return std::any_of(all.begin(), all.end(), [&](const LayoutElement& u) {
+      if (u.kind != Kind::Image || u.alpha < kOpaqueVeil || u.order <= after || u.order >= before) return false;
+      Rect in = Intersect(u.rect, r);
+      return in.width * in.height >= 0.9f * r.width * r.height;
+    });
+  };
+  for (const LayoutElement& e : all) {
+    if (e.kind != Kind::Text) continue;
+    bool hidden = false;
+    std::vector<const LayoutElement*> through;
     for (const LayoutElement& v : all)
-      if (v.backdrop && v.order > e.order && !Inside(e.path, v.path) && e.path != v.path) {
-        Rect in = Intersect(v.rect, e.rect);
-        if (in.width * in.height >= 0.9f * e.rect.width * e.rect.height) return true;
+      if (veils(v, e)) {
+        if (v.alpha >= kOpaqueVeil) hidden = true;
+        else through.push_back(&v);
       }
-    return false;
+    if (hidden) continue;
+    for (const LayoutElement* v : through)
+      for (const LayoutElement& t : all) {
+        if (t.kind != Kind::Text || !Inside(t.path, v->path)) continue;
+        Rect in = Intersect(t.rect, e.rect);
+        if (in.width <= kOverlapSlack || in.height <= kOverlapSlack || hiddenBetween(in, e.order, t.order)) continue;
+        c.findings.push_back(fmt::format("overlap: {} and {} (shows through {}) ({:.0f}x{:.0f} px)", e.path, t.path,
+                                         v->path, in.width, in.height));
+      }
+  }
+  std::erase_if(els, [&](const LayoutElement& e) {
+    return std::any_of(all.begin(), all.end(), [&](const LayoutElement& v) { return veils(v, e); });
   });
   for (std::size_t i = 0; i < els.size(); ++i) {
     const LayoutElement& a = els[i];

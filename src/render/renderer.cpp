@@ -1010,8 +1010,12 @@ struct Renderer::Impl {
     batch.Begin(vp, &v.view, fog, rs ? rs->fogColor : Color(), rs ? rs->fogStartDistance : 0, rs ? rs->fogEndDistance : 1);
     DrawEffects(batch, sprites, items, v);
     UiContext ui{batch, sprites, texts, width, height};
-    DrawWorldUi(items, ui, v);
+    DrawWorldUi(items, ui, v, WorldUiLayer::InTheWorld);
+    batch.Flush();
+    glDisable(GL_DEPTH_TEST);
+    DrawWorldUi(items, ui, v, WorldUiLayer::OverTheWorld);
     batch.End();
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -1094,7 +1098,6 @@ void Renderer::Draw(World& world, int width, int height) {
                 0, 1);
   UiContext ui{s.batch, s.sprites, s.texts, width, height};
   DrawScreenCanvases(s.items, ui);
-  DrawScreenParticles(s.batch, s.sprites, s.items);
   DrawAdsOverlay(world, ui);
   s.batch.End();
   glDisable(GL_BLEND);

@@ -32,7 +32,10 @@ void Walk(GameObject& go, SceneItems& out, const Types& types, bool onScreen) {
     const TypeInfo* t = &c->type();
     // Exact type matches: far cheaper than a cast per component in a walk over thousands.
     if (t == types.mesh) out.meshes.push_back(static_cast<MeshRenderer*>(c.get()));
-    else if (t == types.particles) (onScreen ? out.uiParticles : out.particles).push_back(static_cast<ParticleSystem*>(c.get()));
+    // A screen canvas draws its own systems, in their place among its objects.
+    else if (t == types.particles) {
+      if (!onScreen) out.particles.push_back(static_cast<ParticleSystem*>(c.get()));
+    }
     else if (t == types.trail) out.trails.push_back(static_cast<TrailRenderer*>(c.get()));
     else if (t == types.line) out.lines.push_back(static_cast<LineRenderer*>(c.get()));
     else if (t == types.textMesh) out.textMeshes.push_back(static_cast<TextMesh*>(c.get()));

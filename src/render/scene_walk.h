@@ -23,8 +23,7 @@ namespace sg::render {
 struct SceneItems {
   std::vector<MeshRenderer*> meshes;
   Light* light = nullptr;
-  std::vector<ParticleSystem*> particles;
-  std::vector<ParticleSystem*> uiParticles;  // inside screen canvases: positions in pixels
+  std::vector<ParticleSystem*> particles;  // in the world (screen canvases draw their own)
   std::vector<LineRenderer*> lines;
   std::vector<TrailRenderer*> trails;
   std::vector<Canvas*> canvases;  // root canvases
@@ -35,7 +34,6 @@ struct SceneItems {
     meshes.clear();
     light = nullptr;
     particles.clear();
-    uiParticles.clear();
     lines.clear();
     trails.clear();
   }

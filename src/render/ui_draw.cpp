@@ -8,10 +8,12 @@
 #include "platform/ads_service.h"
 #include "platform/camera.h"
 #include "platform/game_object.h"
+#include "platform/particles.h"
 #include "platform/ui.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
 #include "render/batch.h"
+#include "render/effects.h"
 #include "render/renderer.h"
 #include "render/scene_walk.h"
 #include "render/sprites.h"
@@ -258,6 +260,9 @@ struct Drawer {
           DrawImage(*img, sh, local, Color(ol->effectColor.r, ol->effectColor.g, ol->effectColor.b, ol->effectColor.a * c.a));
         }
         DrawImage(*img, corners(), local, c);
+      } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp.get()); ps && !view) {
+        // World canvases' systems are drawn with the world's effects.
+        DrawScreenParticles(ui.batch, ui.sprites, *ps);
       } else if (auto* txt = dynamic_cast<Text*>(comp.get())) {
         Color c = Tinted(*txt);
         auto* ol = go.GetComponent<Outline>();
@@ -337,9 +342,11 @@ void DrawScreenCanvases(const SceneItems& items, UiContext& ui) {
   }
 }
 
-void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view) {
-  for (TextMesh* tm : items.textMeshes) DrawTextMesh(ui, *tm, view);
+void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view, WorldUiLayer layer) {
+  if (layer == WorldUiLayer::InTheWorld)
+    for (TextMesh* tm : items.textMeshes) DrawTextMesh(ui, *tm, view);
   for (Canvas* c : Sorted(items.canvases, false)) {
+    if ((c->sortingOrder > 0) != (layer == WorldUiLayer::OverTheWorld)) continue;
     Drawer d{ui, {}, &view};
     d.Visit(c->gameObject());
   }

@@ -31,8 +31,12 @@ struct UiContext {
 
 // Screen-space canvases, drawn in pixel coordinates (origin bottom-left).
 void DrawScreenCanvases(const SceneItems& items, UiContext& ui);
-// World-space canvases and texts, drawn with the view's projection.
-void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view);
+// World-space canvases and texts, drawn with the view's projection: those in the world, hidden
+// by what stands in front of them, or the canvases of a sortingOrder above 0, which are drawn
+// after them over the world (a display that must stay readable, as the swarm's number board
+// under a gate row the swarm has passed).
+enum class WorldUiLayer { InTheWorld, OverTheWorld };
+void DrawWorldUi(const SceneItems& items, UiContext& ui, const View& view, WorldUiLayer layer);
 
 // The ads service's screens: where the panel and its close button are, in pixels.
 struct AdsOverlayLayout {

@@ -12,6 +12,7 @@
 #include "city_fixture.h"
 #include "common/test_world.h"
 #include "economy/economy_manager.h"
+#include "finale/blast_pool.h"
 #include "finale/end_sequence.h"
 #include "platform/ads_service.h"
 #include "platform/event_system.h"
@@ -148,6 +149,29 @@ TEST(BombRunSceneData, EveryBombOfTheCarrierBelongsToItAndEveryTowerIsInTheCity)
     EXPECT_FALSE(b->enemy.empty());
   }
   EXPECT_EQ(tw->FindObjectOfType<LevelInterface>()->stars, 3) << "a full cluster is three stars";
+}
+
+// A bomb blasts where it meets a tower's part, high up; its scorch mark belongs on the ground
+// at the tower's foot, where the tower stands over it, not in the air over the roofs.
+TEST(BombRunSceneData, ABlastOnATowerLeavesItsDecalOnTheGround) {
+  sg::test::TestWorld tw;
+  auto build = tw->scenes().LoadBuildList(sg::test::DataDir() + "/scenes/index.json");
+  ASSERT_TRUE(build) << build.error();
+  auto loaded = tw->scenes().LoadNow("BombRun");
+  ASSERT_TRUE(loaded) << loaded.error();
+  tw.Frames(1);
+  auto* pool = tw.Find("/Blasts")->GetComponent<BlastPool>();
+  ASSERT_NE(pool, nullptr);
+  ASSERT_FALSE(pool->decals.empty());
+  const float ground = tw.Find("/Ground")->transform().position().y;
+  const sg::Vector3 onTower = tw.Find("/City/TowerA/Whole")->transform().position() + sg::Vector3(0, 4, 0);
+  sg::Transform* decal = pool->decals[static_cast<std::size_t>(pool->NextDecalIndex())].get();
+  ASSERT_NE(decal, nullptr);
+  pool->PlayBlast(onTower, 0, false);
+  EXPECT_TRUE(decal->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(decal->position().y, ground);
+  EXPECT_FLOAT_EQ(decal->position().x, onTower.x) << "under the blast";
+  EXPECT_FLOAT_EQ(decal->position().z, onTower.z);
 }
 
 TEST(BombRunSceneReward, AWinPaysTheScenesLevelRewardOnceOnMovingOn) {

@@ -58,11 +58,23 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThat) {
   const std::string tag = R"(, {"name": "Tag", "components": [
        {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "anchoredPosition": [0, 1090], "sizeDelta": [600, 110]},
        {"type": "Image"}]})";
+  // A greyed cover over the top bar with a label of its own where the level text is, as an
+  // empty slot's "EMPTY" over its name; a see-through cover lets the name show under the label.
+  auto cover = [](const char* alpha) {
+    return std::string(R"(, {"name": "Cover", "components": [
+       {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "anchoredPosition": [0, -100], "sizeDelta": [640, 150]},
+       {"type": "Image", "color": [0.35, 0.35, 0.38, )") + alpha + R"(], "backdrop": true}],
+     "children": [{"name": "Label", "components": [
+       {"type": "RectTransform", "sizeDelta": [600, 110]}, {"type": "Text", "text": "EMPTY", "fontSize": 60}]}]})";
+  };
   const std::vector<Case> cases = {
       {"the bare top bar", "", ""},
       {"a card of another panel over the level text", withCard(""), "overlap: /Ui/Hud/Label and /Ui/Card"},
       {"the same card marked as a backdrop", withCard(R"(, "backdrop": true)"), ""},
       {"a card over a veil that covers the top bar", veiled, ""},
+      {"a label on a see-through cover over the level text", cover("0.85"),
+       "overlap: /Ui/Hud/Label and /Ui/Cover/Label (shows through /Ui/Cover)"},
+      {"a label on an opaque cover over the level text", cover("1"), ""},
       {"a caption wider than its box", text("A VERY LONG CAPTION", "[200, 80]", "Overflow"), "fit: /Ui/Box"},
       {"a number wrapped inside itself", text("LV 1000", "[120, 400]", "Wrap"), "breaks inside a word"},
       {"a caption that fits", text("GO", "[300, 100]", "Wrap"), ""},

@@ -265,6 +265,29 @@ TEST_F(RenderTest, ParticlesInsideAScreenCanvasAreDrawnInItsPixels) {
   EXPECT_FALSE(Reddish(At(width() / 2 + 13, height() / 2)));
 }
 
+TEST_F(RenderTest, AScreenCanvasDrawsItsParticlesInTheirPlaceAmongItsObjects) {
+  // A burst behind a card's pictures: over the image before it, under the one after it (the
+  // same half scale as above, so the particle covers x 35 to 55 of the 90 pixels).
+  LoadAndDraw(Scene(R"({"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [180, 320]}],
+                        "children": [
+                          {"name": "Back", "components": [{"type": "RectTransform", "anchoredPosition": [-20, 0], "sizeDelta": [60, 60]},
+                                                           {"type": "Image", "color": [0, 1, 0, 1]}]},
+                          {"name": "Burst", "components": [
+                            {"type": "RectTransform", "sizeDelta": [10, 10]},
+                            {"type": "ParticleSystem", "startSpeed": 0, "startSize": 40, "startColor": [1, 0, 0, 1],
+                             "startLifetime": 10, "playOnAwake": false, "shape": {"enabled": false}},
+                            {"type": "ParticleSystemRenderer", "sprite": "square"}]},
+                          {"name": "Front", "components": [{"type": "RectTransform", "anchoredPosition": [16, 0], "sizeDelta": [20, 20]},
+                                                           {"type": "Image", "color": [0, 0, 1, 1]}]}]})"));
+  w->Find("/Canvas/Burst")->GetComponent<ParticleSystem>()->Emit(1);
+  Draw();
+  Keep("ui_particles_order");
+  EXPECT_TRUE(Reddish(At(width() / 2 - 6, height() / 2))) << "over the image before it";
+  Pixel front = At(width() / 2 + 8, height() / 2);
+  EXPECT_GT(front.b, 200) << "under the image after it";
+  EXPECT_LT(front.r, 60);
+}
+
 TEST_F(RenderTest, WorldCanvasTextStaysInsideItsBox) {
   // A label board as the swarm carries one: 300 by 150 layout units at 0.01 world units each,
   // six units in front of the camera.
@@ -285,6 +308,27 @@ TEST_F(RenderTest, WorldCanvasTextStaysInsideItsBox) {
     }
   EXPECT_GT(inside, 30);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, AWorldCanvasSortedAboveZeroIsDrawnOverWhatStandsBeforeIt) {
+  // A number board behind a box, as the swarm's board behind a gate row it has passed: in the
+  // world the box hides it; sorted over the world it shows.
+  auto scene = [](int order) {
+    return Scene(R"({"name": "Box", "position": [0, 0, 4], "scale": [3, 3, 0.2], "components": [
+                      {"type": "MeshRenderer", "mesh": "Box", "color": [0, 0, 1, 1]}]},
+                    {"name": "Board", "position": [0, 0, 6], "scale": [0.01, 0.01, 0.01], "components": [
+                      {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": )" +
+                 std::to_string(order) + R"(}, {"type": "RectTransform", "sizeDelta": [200, 200]}],
+                     "children": [{"name": "Face", "components": [
+                       {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                       {"type": "Image", "color": [1, 0, 0, 1]}]}]})");
+  };
+  LoadAndDraw(scene(0));
+  Keep("world_canvas_in_the_world");
+  EXPECT_FALSE(Reddish(AtFraction(0.5f, 0.5f))) << "hidden by the box";
+  LoadAndDraw(scene(1));
+  Keep("world_canvas_over_the_world");
+  EXPECT_TRUE(Reddish(AtFraction(0.5f, 0.5f))) << "over the box";
 }
 
 TEST_F(RenderTest, AdsScreenIsAPanelThatItsCloseButtonCloses) {

@@ -303,6 +303,61 @@ TEST(RunNumbers, EveryDisplayShowsTheSavedLevelFromTheFirstFrameAndTheSettledLev
   sg::log::Logger()->set_level(spdlog::level::info);
 }
 
+// The start menu's hint ("Drag left and right to steer") lies over the course as the start
+// camera shows it: at every screen size the layout check uses, it must leave the captions of
+// the first row's gates clear (their values and kinds, as the gates' texts are drawn: a line
+// characterSize x fontSize / 10 tall, its letters about 0.6 of that wide). The rows after it
+// are still under the ground there.
+TEST(RunStartMenu, TheHintLeavesTheCaptionsOfTheFirstGatesClear) {
+  sg::log::Logger()->set_level(spdlog::level::err);
+  const int sizes[][2] = {{540, 960}, {360, 640}, {1080, 1920}, {1280, 720}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+    Game g(false);
+    sg::Screen& screen = sg::Screen::Of(g.world);
+    screen.width = size[0];
+    screen.height = size[1];
+    ASSERT_TRUE(g.Load());
+    for (int f = 0; f < 30; ++f) g.Frame();
+    sg::RefreshAllCanvases(g.world);
+    sg::GameObject* hint = g.world.Find("/LevelUI/Menu/LevelDisplay");
+    ASSERT_TRUE(hint && hint->activeInHierarchy());
+    const sg::Rect box = hint->GetComponent<sg::RectTransform>()->screenRect();
+    sg::Camera* cam = sg::Camera::main(g.world);
+    ASSERT_TRUE(cam);
+    CourseBuilder* course = g.world.FindObjectOfType<CourseBuilder>();
+    ASSERT_TRUE(course);
+    SwarmController* swarm = g.world.FindObjectOfType<SwarmController>();
+    ASSERT_TRUE(swarm);
+    CourseRow* first = nullptr;
+    for (auto& row : course->rowObjects)
+      if (row && row->gameObject().activeInHierarchy() &&
+          (!first || (row->transform().position() - swarm->transform().position()).magnitude() <
+                         (first->transform().position() - swarm->transform().position()).magnitude()))
+        first = row.get();
+    ASSERT_TRUE(first);
+    int captions = 0;
+    for (sg::TextMesh* t : first->gameObject().GetComponentsInChildren<sg::TextMesh>()) {
+      if (t->text.empty() || !OnScreen(*cam, t->transform().position())) continue;
+      ++captions;
+      const float line = t->characterSize * static_cast<float>(t->fontSize) * 0.1f;
+      const float half = 0.3f * line * static_cast<float>(t->text.size());
+      float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+      for (float sx : {-half, half})
+        for (float sy : {-line / 2, line / 2}) {
+          sg::Vector3 p = cam->WorldToScreenPoint(t->transform().TransformPoint({sx, sy, 0}));
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+      const bool apart = x1 <= box.x || x0 >= box.x + box.width || y1 <= box.y || y0 >= box.y + box.height;
+      EXPECT_TRUE(apart) << t->gameObject().path() << " \"" << t->text << "\" at " << x0 << "," << y0 << " to " << x1
+                         << "," << y1 << " under the hint at " << box.x << "," << box.y << " " << box.width << "x"
+                         << box.height;
+    }
+    EXPECT_GT(captions, 0) << "the first gates are in view";
+  }
+  sg::log::Logger()->set_level(spdlog::level::info);
+}
+
 TEST(RunNeutralBombs, EachGroupHoversAtItsOwnRow) {
   sg::log::Logger()->set_level(spdlog::level::err);
   Game g(true);
