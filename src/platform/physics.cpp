@@ -32,6 +32,9 @@ constexpr float kMinSize = 1e-4f;
 constexpr float kFarRay = 1e6f;
 // Static colliders whose fields are checked for changes per step, in turn.
 constexpr std::size_t kFieldSweep = 32;
+// A kinematic body that kept its pose this many steps rests in Bullet (see SyncBody). Two:
+// the first still step has Bullet work out its velocity as zero, which then holds.
+constexpr int kKinematicRestSteps = 2;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -292,6 +295,8 @@ struct BodyRec {
   Vector3 com;  // centre of mass in the body's frame
   Vector3 lastPos;
   Quaternion lastRot;
+  // Steps a kinematic body has kept its pose (counted up to kKinematicRestSteps).
+  int stillSteps = 0;
 };
 
 }  // namespace detail
@@ -788,6 +793,7 @@ struct Physics::Impl final : TransformWatcher {
     b.mass = mass;
     b.gravity = !rb.useGravity;  // forces the gravity update below
     b.constraints = -1;
+    b.stillSteps = 0;
     if (keep) dyn.updateSingleAabb(&body);
     else dyn.addRigidBody(&body);
     b.inWorld = true;
@@ -820,7 +826,8 @@ struct Physics::Impl final : TransformWatcher {
     Transform& t = rb.transform();
     Vector3 pos = t.position();
     Quaternion rot = t.rotation();
-    if (!(pos == b.lastPos) || !(rot == b.lastRot)) {
+    const bool moved = !(pos == b.lastPos) || !(rot == b.lastRot);
+    if (moved) {
       btTransform pose(Bt(rot), Bt(pos + rot * b.com));
       body.setWorldTransform(pose);
       if (!b.kinematic) {
@@ -833,6 +840,16 @@ struct Physics::Impl final : TransformWatcher {
       b.lastRot = rot;
     }
     if (b.kinematic) {
+      // A kinematic body that stays put rests: Bullet then skips its box, keeps the velocity
+      // it last worked out (zero, the same every still step) and no longer wakes the bodies
+      // that touch it each step, so a pile resting on frozen debris can fall asleep. Awake
+      // bodies still collide with it. It is awake again before the step it moves in.
+      if (moved) {
+        b.stillSteps = 0;
+        if (body.getActivationState() == ISLAND_SLEEPING) body.forceActivationState(DISABLE_DEACTIVATION);
+      } else if (b.stillSteps < kKinematicRestSteps && ++b.stillSteps == kKinematicRestSteps) {
+        body.forceActivationState(ISLAND_SLEEPING);
+      }
       rb.impulse_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3::zero();
       rb.velocitySet_ = rb.angularVelocitySet_ = rb.sleepRequested_ = rb.wakeRequested_ = false;
       return;
