@@ -584,9 +584,10 @@ struct Physics::Impl final : TransformWatcher {
     if (!r.solid()) return;
     if (r.body) {
       BodyRec& b = *r.body;
-      // A kinematic body in the world keeps its compound: the box in it takes the new size,
-      // and the rebuild only re-places the parts.
-      if (b.inWorld && StaysKinematic(b) && ResizeBox(r.solidShape.get(), ws, false)) {
+      // A body in the world keeps its compound: the box in it takes the new size, and the
+      // rebuild only re-places the parts (and works out a dynamic body's inertia again). The
+      // finale's pieces are punched in scale as they break, a resize every step.
+      if (b.inWorld && (StaysKinematic(b) || StaysDynamic(b)) && ResizeBox(r.solidShape.get(), ws, false)) {
         if (!b.rebuild) b.rebuild = b.sizesOnly = true;
         return;
       }
@@ -698,6 +699,7 @@ struct Physics::Impl final : TransformWatcher {
   // Bodies -------------------------------------------------------------------------------------
 
   bool StaysKinematic(const BodyRec& b) const { return b.body && b.kinematic && b.rb->isKinematic; }
+  bool StaysDynamic(const BodyRec& b) const { return b.body && !b.kinematic && !b.rb->isKinematic; }
 
   void Rebuild(BodyRec& b, float mass) {
     Rigidbody& rb = *b.rb;
@@ -705,7 +707,8 @@ struct Physics::Impl final : TransformWatcher {
     // broadphase entry and takes the new compound: leaving and re-entering the dynamics world
     // cost as much as the rest of its step. Its pairs drop their collision algorithms, which
     // were built for the old compound, and find their contacts again at the next step.
-    const bool keep = b.inWorld && StaysKinematic(b);
+    // A dynamic body is only still in the world here when its boxes were resized in place.
+    const bool keep = b.inWorld && (StaysKinematic(b) || (b.sizesOnly && StaysDynamic(b)));
     if (keep) dyn.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dyn.getDispatcher());
     if (b.inWorld && !keep) {
       dyn.removeRigidBody(b.body.get());
