@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -14,6 +17,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics_shapes.h"
+#include "platform/scene.h"
 #include "platform/transform.h"
 
 namespace sg {
@@ -1055,7 +1059,55 @@ struct Physics::Impl final : TransformWatcher {
 
 // Physics --------------------------------------------------------------------------------------
 
-Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) { impl_->dyn.setGravity(Bt(gravity_)); }
+namespace {
+
+// A scene's "physics" settings; an error names the file and key.
+std::string ParsePhysicsSettings(const nlohmann::json& physics, const std::string& file, int& iterations) {
+  const std::string where = file + ": settings.physics";
+  if (!physics.is_object()) return where + ": expected an object";
+  for (auto it = physics.begin(); it != physics.end(); ++it)
+    if (it.key() != "solverIterations" && it.key() != "comment") return where + ": unknown key \"" + it.key() + "\"";
+  iterations = Physics::kDefaultSolverIterations;
+  if (physics.contains("solverIterations")) {
+    const auto& v = physics["solverIterations"];
+    if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 100)
+      return where + ".solverIterations: expected a whole number from 1 to 100";
+    iterations = static_cast<int>(v.get<long long>());
+  }
+  return {};
+}
+
+}  // namespace
+
+Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  impl_->dyn.setGravity(Bt(gravity_));
+  // Read while a scene is built, applied once that load completes (it may still fail); a
+  // scene without the setting gets the default.
+  struct Pending {
+    std::optional<int> iterations;
+    int forLoad = -1;
+  };
+  auto pending = std::make_shared<Pending>();
+  SceneManager& scenes = world.scenes();
+  scenes.settingsReaders.push_back([&world, pending](const nlohmann::json& settings, const std::string& file) -> std::string {
+    pending->iterations.reset();
+    if (!settings.is_object() || !settings.contains("physics")) return {};
+    int n = kDefaultSolverIterations;
+    if (auto err = ParsePhysicsSettings(settings["physics"], file, n); !err.empty()) return err;
+    pending->iterations = n;
+    pending->forLoad = world.scenes().loadsCompleted() + 1;
+    return {};
+  });
+  scenes.onLoaded.push_back([&world, pending](const std::string&, int) {
+    bool mine = pending->iterations && pending->forLoad == world.scenes().loadsCompleted();
+    if (auto* p = world.TryGet<Physics>()) p->SetSolverIterations(mine ? *pending->iterations : kDefaultSolverIterations);
+    pending->iterations.reset();
+  });
+}
+
+int Physics::solverIterations() const { return impl_->dyn.getSolverInfo().m_numIterations; }
+
+void Physics::SetSolverIterations(int n) { impl_->dyn.getSolverInfo().m_numIterations = std::clamp(n, 1, 100); }
 
 Physics::~Physics() {
   for (auto& r : impl_->colliders)

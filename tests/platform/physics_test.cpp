@@ -449,6 +449,31 @@ TEST_F(PhysicsTest, BodiesOnAStillKinematicSlabSleepAndWakeWhenItMoves) {
   EXPECT_FALSE(g->isKinematic);
 }
 
+TEST_F(PhysicsTest, SolverPassesComeFromTheSceneSettings) {
+  Physics& p = physics();  // installed before the loads, as the game does
+  EXPECT_EQ(p.solverIterations(), Physics::kDefaultSolverIterations);
+  ASSERT_TRUE(w.Load(R"({"settings": {"physics": {"comment": "few", "solverIterations": 4}}, "objects": []})"));
+  EXPECT_EQ(p.solverIterations(), 4);
+  ASSERT_TRUE(w.Load(R"({"objects": []})"));
+  EXPECT_EQ(p.solverIterations(), Physics::kDefaultSolverIterations) << "the next scene starts from the default";
+  struct Bad {
+    const char* physics;
+    const char* message;
+  };
+  for (const Bad& b : {Bad{R"({"solverIterations": 0})", "settings.physics.solverIterations"},
+                       Bad{R"({"solverIterations": 101})", "settings.physics.solverIterations"},
+                       Bad{R"({"solverIterations": 2.5})", "settings.physics.solverIterations"},
+                       Bad{R"({"solverIterations": "4"})", "settings.physics.solverIterations"},
+                       Bad{R"({"iterations": 4})", "unknown key \"iterations\""},
+                       Bad{R"(4)", "settings.physics: expected an object"}}) {
+    auto r = w.Load(std::string(R"({"settings": {"physics": )") + b.physics + R"(}, "objects": []})", "bad.json");
+    ASSERT_FALSE(r) << b.physics;
+    EXPECT_NE(r.error().find("bad.json"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(b.message), std::string::npos) << r.error();
+    EXPECT_EQ(p.solverIterations(), Physics::kDefaultSolverIterations) << "a failed load changes nothing";
+  }
+}
+
 TEST_F(PhysicsTest, ForceModes) {
   struct Case {
     ForceMode mode;
