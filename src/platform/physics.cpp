@@ -960,7 +960,10 @@ struct Physics::Impl final : TransformWatcher {
       }
       it = contacts.erase(it);
     }
-    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
+    // Enters and stays come in key order already; only exits can be out of place. A stable
+    // sort also takes a buffer from the heap, every step.
+    auto byKey = [](const Event& x, const Event& y) { return x.key < y.key; };
+    if (!std::is_sorted(events.begin(), events.end(), byKey)) std::stable_sort(events.begin(), events.end(), byKey);
   }
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
