@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -14,6 +17,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics_shapes.h"
+#include "platform/scene.h"
 #include "platform/transform.h"
 
 namespace sg {
@@ -32,6 +36,9 @@ constexpr float kMinSize = 1e-4f;
 constexpr float kFarRay = 1e6f;
 // Static colliders whose fields are checked for changes per step, in turn.
 constexpr std::size_t kFieldSweep = 32;
+// A kinematic body that kept its pose this many steps rests in Bullet (see SyncBody). Two:
+// the first still step has Bullet work out its velocity as zero, which then holds.
+constexpr int kKinematicRestSteps = 2;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -292,6 +299,8 @@ struct BodyRec {
   Vector3 com;  // centre of mass in the body's frame
   Vector3 lastPos;
   Quaternion lastRot;
+  // Steps a kinematic body has kept its pose (counted up to kKinematicRestSteps).
+  int stillSteps = 0;
 };
 
 }  // namespace detail
@@ -582,9 +591,10 @@ struct Physics::Impl final : TransformWatcher {
     if (!r.solid()) return;
     if (r.body) {
       BodyRec& b = *r.body;
-      // A kinematic body in the world keeps its compound: the box in it takes the new size,
-      // and the rebuild only re-places the parts.
-      if (b.inWorld && StaysKinematic(b) && ResizeBox(r.solidShape.get(), ws, false)) {
+      // A body in the world keeps its compound: the box in it takes the new size, and the
+      // rebuild only re-places the parts (and works out a dynamic body's inertia again). The
+      // finale's pieces are punched in scale as they break, a resize every step.
+      if (b.inWorld && (StaysKinematic(b) || StaysDynamic(b)) && ResizeBox(r.solidShape.get(), ws, false)) {
         if (!b.rebuild) b.rebuild = b.sizesOnly = true;
         return;
       }
@@ -696,6 +706,7 @@ struct Physics::Impl final : TransformWatcher {
   // Bodies -------------------------------------------------------------------------------------
 
   bool StaysKinematic(const BodyRec& b) const { return b.body && b.kinematic && b.rb->isKinematic; }
+  bool StaysDynamic(const BodyRec& b) const { return b.body && !b.kinematic && !b.rb->isKinematic; }
 
   void Rebuild(BodyRec& b, float mass) {
     Rigidbody& rb = *b.rb;
@@ -703,7 +714,8 @@ struct Physics::Impl final : TransformWatcher {
     // broadphase entry and takes the new compound: leaving and re-entering the dynamics world
     // cost as much as the rest of its step. Its pairs drop their collision algorithms, which
     // were built for the old compound, and find their contacts again at the next step.
-    const bool keep = b.inWorld && StaysKinematic(b);
+    // A dynamic body is only still in the world here when its boxes were resized in place.
+    const bool keep = b.inWorld && (StaysKinematic(b) || (b.sizesOnly && StaysDynamic(b)));
     if (keep) dyn.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dyn.getDispatcher());
     if (b.inWorld && !keep) {
       dyn.removeRigidBody(b.body.get());
@@ -791,6 +803,7 @@ struct Physics::Impl final : TransformWatcher {
     b.mass = mass;
     b.gravity = !rb.useGravity;  // forces the gravity update below
     b.constraints = -1;
+    b.stillSteps = 0;
     if (keep) dyn.updateSingleAabb(&body);
     else dyn.addRigidBody(&body);
     b.inWorld = true;
@@ -823,7 +836,8 @@ struct Physics::Impl final : TransformWatcher {
     Transform& t = rb.transform();
     Vector3 pos = t.position();
     Quaternion rot = t.rotation();
-    if (!(pos == b.lastPos) || !(rot == b.lastRot)) {
+    const bool moved = !(pos == b.lastPos) || !(rot == b.lastRot);
+    if (moved) {
       btTransform pose(Bt(rot), Bt(pos + rot * b.com));
       body.setWorldTransform(pose);
       if (!b.kinematic) {
@@ -836,6 +850,16 @@ struct Physics::Impl final : TransformWatcher {
       b.lastRot = rot;
     }
     if (b.kinematic) {
+      // A kinematic body that stays put rests: Bullet then skips its box, keeps the velocity
+      // it last worked out (zero, the same every still step) and no longer wakes the bodies
+      // that touch it each step, so a pile resting on frozen debris can fall asleep. Awake
+      // bodies still collide with it. It is awake again before the step it moves in.
+      if (moved) {
+        b.stillSteps = 0;
+        if (body.getActivationState() == ISLAND_SLEEPING) body.forceActivationState(DISABLE_DEACTIVATION);
+      } else if (b.stillSteps < kKinematicRestSteps && ++b.stillSteps == kKinematicRestSteps) {
+        body.forceActivationState(ISLAND_SLEEPING);
+      }
       rb.impulse_ = rb.velocityChange_ = rb.angularImpulse_ = rb.angularVelocityChange_ = Vector3::zero();
       rb.velocitySet_ = rb.angularVelocitySet_ = rb.sleepRequested_ = rb.wakeRequested_ = false;
       return;
@@ -942,9 +966,10 @@ struct Physics::Impl final : TransformWatcher {
     }
     // Enters and stays come in key order (found is sorted), and so do the exits (contacts is
     // ordered by key); no key is in both, so merging the two runs puts every call in key order.
-    if (stayed < events.size())
-      std::inplace_merge(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(stayed), events.end(),
-                         [](const Event& x, const Event& y) { return x.key < y.key; });
+    // The merge takes a buffer from the heap: skip it when the exits are already in place.
+    auto byKey = [](const Event& x, const Event& y) { return x.key < y.key; };
+    if (stayed < events.size() && !std::is_sorted(events.begin(), events.end(), byKey))
+      std::inplace_merge(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(stayed), events.end(), byKey);
   }
 
   bool StillTouching(const ContactKey& k) const { return contacts.count(k) != 0; }
@@ -1043,7 +1068,55 @@ struct Physics::Impl final : TransformWatcher {
 
 // Physics --------------------------------------------------------------------------------------
 
-Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) { impl_->dyn.setGravity(Bt(gravity_)); }
+namespace {
+
+// A scene's "physics" settings; an error names the file and key.
+std::string ParsePhysicsSettings(const nlohmann::json& physics, const std::string& file, int& iterations) {
+  const std::string where = file + ": settings.physics";
+  if (!physics.is_object()) return where + ": expected an object";
+  for (auto it = physics.begin(); it != physics.end(); ++it)
+    if (it.key() != "solverIterations" && it.key() != "comment") return where + ": unknown key \"" + it.key() + "\"";
+  iterations = Physics::kDefaultSolverIterations;
+  if (physics.contains("solverIterations")) {
+    const auto& v = physics["solverIterations"];
+    if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 100)
+      return where + ".solverIterations: expected a whole number from 1 to 100";
+    iterations = static_cast<int>(v.get<long long>());
+  }
+  return {};
+}
+
+}  // namespace
+
+Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  impl_->dyn.setGravity(Bt(gravity_));
+  // Read while a scene is built, applied once that load completes (it may still fail); a
+  // scene without the setting gets the default.
+  struct Pending {
+    std::optional<int> iterations;
+    int forLoad = -1;
+  };
+  auto pending = std::make_shared<Pending>();
+  SceneManager& scenes = world.scenes();
+  scenes.settingsReaders.push_back([&world, pending](const nlohmann::json& settings, const std::string& file) -> std::string {
+    pending->iterations.reset();
+    if (!settings.is_object() || !settings.contains("physics")) return {};
+    int n = kDefaultSolverIterations;
+    if (auto err = ParsePhysicsSettings(settings["physics"], file, n); !err.empty()) return err;
+    pending->iterations = n;
+    pending->forLoad = world.scenes().loadsCompleted() + 1;
+    return {};
+  });
+  scenes.onLoaded.push_back([&world, pending](const std::string&, int) {
+    bool mine = pending->iterations && pending->forLoad == world.scenes().loadsCompleted();
+    if (auto* p = world.TryGet<Physics>()) p->SetSolverIterations(mine ? *pending->iterations : kDefaultSolverIterations);
+    pending->iterations.reset();
+  });
+}
+
+int Physics::solverIterations() const { return impl_->dyn.getSolverInfo().m_numIterations; }
+
+void Physics::SetSolverIterations(int n) { impl_->dyn.getSolverInfo().m_numIterations = std::clamp(n, 1, 100); }
 
 Physics::~Physics() {
   for (auto& r : impl_->colliders)

@@ -59,6 +59,13 @@ class Physics : public System {
   Vector3 gravity() const { return gravity_; }
   void SetGravity(Vector3 g);
 
+  // Passes of the contact solver per step. A scene may set it in its settings
+  // ("settings": {"physics": {"solverIterations": N}}, 1 to 100); other scenes get
+  // kDefaultSolverIterations, Bullet's own default.
+  static constexpr int kDefaultSolverIterations = 10;
+  int solverIterations() const;
+  void SetSolverIterations(int n);
+
   // Rays: the first hit (nearest) or all hits by distance. A ray that starts inside a volume
   // does not hit that volume. maxDistance may be infinite. A layer mask selects objects by
   // GameObject::layer (bit 1 << layer).

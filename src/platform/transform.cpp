@@ -36,6 +36,7 @@ void Transform::UpdateCache() const {
     worldRotation_ = localRotation_;
   }
   dirty_ = false;
+  inverseValid_ = false;
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -82,9 +83,16 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
   SetRotation(q);
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  return localToWorldMatrix().inverse().MultiplyPoint3x4(p);
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+  UpdateCache();
+  if (!inverseValid_) {
+    worldInverse_ = world_.inverse();
+    inverseValid_ = true;
+  }
+  return worldInverse_;
 }
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
 
 void Transform::Translate(Vector3 v, Space space) {
   if (space == Space::Self) v = rotation() * v;

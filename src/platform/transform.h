@@ -64,7 +64,7 @@ class Transform {
   Vector3 right() const { return rotation() * Vector3::right(); }
 
   const Matrix4x4& localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  const Matrix4x4& worldToLocalMatrix() const;
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const;
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -118,6 +118,10 @@ class Transform {
   mutable bool childrenDirty_ = false;
   mutable Matrix4x4 world_;
   mutable Quaternion worldRotation_;
+  // world_'s inverse, worked out when first asked for after world_ changed (a body's pose
+  // written back every step asks its parent for it).
+  mutable Matrix4x4 worldInverse_;
+  mutable bool inverseValid_ = false;
 };
 
 }  // namespace sg

@@ -419,6 +419,61 @@ TEST_F(PhysicsTest, SleepDelayAndThresholdComeFromTheBody) {
   EXPECT_FALSE(q->IsSleeping());
 }
 
+TEST_F(PhysicsTest, BodiesOnAStillKinematicSlabSleepAndWakeWhenItMoves) {
+  // A kinematic slab that stays put no longer keeps what rests on it awake; once it moves it
+  // lifts them again, and a growing dynamic box keeps resting on it at its new size.
+  GameObject* slab = Make("Slab", {0, -0.5f, 0});
+  Add<BoxCollider>(slab, false)->size = {20, 1, 20};
+  Body(slab, true);
+  GameObject* crate = Make("Crate", {0, 0.5f, 0});
+  Add<BoxCollider>(crate, false);
+  Rigidbody* c = Body(crate, false, true);
+  c->sleepDelay = 0.3f;
+  c->sleepThreshold = 0.5f;
+  GameObject* grower = Make("Grower", {5, 0.5f, 0});
+  Add<BoxCollider>(grower, false);
+  Rigidbody* g = Body(grower, false, true);
+  Step(50);
+  EXPECT_TRUE(c->IsSleeping()) << "a still kinematic slab lets the crate on it sleep";
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  for (int i = 1; i <= 20; ++i) {
+    slab->transform().SetPosition({0, -0.5f + i * 0.05f, 0});
+    grower->transform().SetLocalScale(Vector3::one() * (1 + i * 0.05f));
+    Step();
+  }
+  Step(60);  // the slab stops at 2.5 per second: what it carried flies on a little and lands
+  EXPECT_NEAR(crate->transform().position().y, 1.5f, 0.1f) << "the moving slab lifted the crate";
+  EXPECT_NEAR(grower->transform().position().y, 1.0f + 0.5f * (1 + 20 * 0.05f), 0.1f)
+      << "the box grown in place rests on the raised slab at its new size";
+  EXPECT_EQ(physics().OverlapSphere({5, grower->transform().position().y + 0.9f, 0}, 0.05f).size(), 1u);
+  EXPECT_FALSE(g->isKinematic);
+}
+
+TEST_F(PhysicsTest, SolverPassesComeFromTheSceneSettings) {
+  Physics& p = physics();  // installed before the loads, as the game does
+  EXPECT_EQ(p.solverIterations(), Physics::kDefaultSolverIterations);
+  ASSERT_TRUE(w.Load(R"({"settings": {"physics": {"comment": "few", "solverIterations": 4}}, "objects": []})"));
+  EXPECT_EQ(p.solverIterations(), 4);
+  ASSERT_TRUE(w.Load(R"({"objects": []})"));
+  EXPECT_EQ(p.solverIterations(), Physics::kDefaultSolverIterations) << "the next scene starts from the default";
+  struct Bad {
+    const char* physics;
+    const char* message;
+  };
+  for (const Bad& b : {Bad{R"({"solverIterations": 0})", "settings.physics.solverIterations"},
+                       Bad{R"({"solverIterations": 101})", "settings.physics.solverIterations"},
+                       Bad{R"({"solverIterations": 2.5})", "settings.physics.solverIterations"},
+                       Bad{R"({"solverIterations": "4"})", "settings.physics.solverIterations"},
+                       Bad{R"({"iterations": 4})", "unknown key \"iterations\""},
+                       Bad{R"(4)", "settings.physics: expected an object"}}) {
+    auto r = w.Load(std::string(R"({"settings": {"physics": )") + b.physics + R"(}, "objects": []})", "bad.json");
+    ASSERT_FALSE(r) << b.physics;
+    EXPECT_NE(r.error().find("bad.json"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(b.message), std::string::npos) << r.error();
+    EXPECT_EQ(p.solverIterations(), Physics::kDefaultSolverIterations) << "a failed load changes nothing";
+  }
+}
+
 TEST_F(PhysicsTest, ForceModes) {
   struct Case {
     ForceMode mode;
