@@ -352,13 +352,26 @@ void BuildMeshDetail(const Mesh& m, int level, std::vector<MeshVertex>& out) {
   // Parts much smaller than the model (rivets, eyes, cockpits) vanish first.
   const Vector3 e = m.bounds.extents;
   const float size = 2 * std::max({e.x, e.y, e.z});
+  const int longest = e.x >= e.y && e.x >= e.z ? 0 : (e.y >= e.z ? 1 : 2);
+  const float lowEnd = m.bounds.center[longest] - e[longest], highEnd = m.bounds.center[longest] + e[longest];
   for (const MeshPart& p : m.parts) {
     float partSize = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
     if (level >= 2 && partSize < 0.12f * size) continue;
-    // The fewest triangles keep the big parts and the fins that make the outline (as flat
-    // profiles); bands, nozzles and cockpits go.
-    if (level >= 3 && partSize < 0.3f * size && !IsThinFin(p)) continue;
+    const std::size_t first = out.size();
     BuildPart(out, p, level);
+    // The fewest triangles keep the big parts and the fins that make the outline (as flat
+    // profiles); bands and cockpits go. A part that ends the model along its long axis (a
+    // rocket's nozzle) stays: it is what a swarm seen from behind shows, and without it the
+    // model would take the colour of whatever lies under it.
+    if (level >= 3 && partSize < 0.3f * size && !IsThinFin(p)) {
+      float lo = highEnd, hi = lowEnd;
+      for (std::size_t i = first; i < out.size(); ++i) {
+        lo = std::min(lo, out[i].position[longest]);
+        hi = std::max(hi, out[i].position[longest]);
+      }
+      const float near = 0.02f * size;
+      if (lo > lowEnd + near && hi < highEnd - near) out.resize(first);
+    }
   }
 }
 

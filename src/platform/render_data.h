@@ -65,7 +65,8 @@ void BuildMeshGeometry(Mesh& m);
 // A coarser copy of the model's vertices for when it shows small on screen: level 1 halves
 // the segments of round parts; level 2 gives them five, leaves out parts under an eighth of the
 // model's size and draws thin fins as flat shapes; level 3 gives them four and keeps only the
-// parts of at least 0.3 of the model's size, and the fins. Level 0 is the model as built.
+// parts of at least 0.3 of the model's size, the fins and the parts that end the model along its
+// long axis (so that seen from behind or ahead it keeps its colours). Level 0 is the model as built.
 void BuildMeshDetail(const Mesh& m, int level, std::vector<MeshVertex>& out);
 
 // Draws a Mesh asset at its object's transform.

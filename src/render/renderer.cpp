@@ -257,11 +257,13 @@ struct GpuLevel {
 // Levels of detail: a model is drawn coarser as it shows smaller on screen (its bounding
 // sphere's radius in pixels below these), which is what lets a swarm of thousands of rockets
 // stay cheap on a software renderer while a rocket in the shop keeps every curve.
-// Level 3 is a handful of triangles (a rocket in a swarm seen from the chase camera); level 4,
-// the last, is one quad facing the eye (a model a few pixels tall), drawn by its own program.
+// Level 3 is a handful of triangles (a rocket in a swarm seen from the chase camera, 24 to
+// 30 pixels there: its cut-off sits above that, or the swarm would draw twice the triangles
+// and jump between levels as it breathes); level 4, the last, is one quad facing the eye (a
+// model a few pixels tall), drawn by its own program.
 constexpr int kLevels = 5;
 constexpr int kImpostorLevel = kLevels - 1;
-constexpr float kLevelPixels[kLevels - 1] = {56, 30, 24, 6};
+constexpr float kLevelPixels[kLevels - 1] = {56, 40, 32, 6};
 
 // What the impostor program needs of a model: its long axis and the size around it.
 struct ImpostorShape {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/test_world.h"
 
@@ -53,6 +54,38 @@ TEST(MeshData, BoundsFollowThePartsPlacement) {
   EXPECT_NEAR(m.bounds.extents.x, 1.0f, 1e-4f);
   EXPECT_NEAR(m.bounds.extents.y, 1.25f, 1e-4f);
   EXPECT_NEAR(m.bounds.extents.z, 2.0f, 1e-4f);
+}
+
+// The coarsest level keeps what a swarm seen from behind or ahead shows: a small part that
+// ends the model along its long axis stays, one in the middle goes.
+TEST(MeshData, CoarsestDetailKeepsThePartsThatEndTheModel) {
+  struct Case {
+    const char* part;
+    bool kept;
+  } cases[] = {
+      {R"({"shape": "cylinder", "position": [0, 0, -0.52], "rotation": [90, 0, 0], "scale": [0.2, 0.06, 0.2], "color": [1, 0, 0]})", true},
+      {R"({"shape": "cube", "position": [0, 0, 0.52], "scale": [0.15, 0.15, 0.06], "color": [1, 0, 0]})", true},
+      {R"({"shape": "cylinder", "position": [0, 0, 0.1], "rotation": [90, 0, 0], "scale": [0.26, 0.06, 0.26], "color": [1, 0, 0]})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    std::string err;
+    Mesh m = Parse(std::string(R"({"parts": [{"shape": "cylinder", "rotation": [90, 0, 0], "scale": [0.25, 1, 0.25], "color": [0, 0, 1]}, )") +
+                       c.part + "]}",
+                   err);
+    ASSERT_TRUE(err.empty()) << err;
+    for (int level : {2, 3}) {
+      std::vector<MeshVertex> coarse;
+      BuildMeshDetail(m, level, coarse);
+      bool red = false, blue = false;
+      for (const MeshVertex& v : coarse) {
+        red = red || v.color.r > 0.5f;
+        blue = blue || v.color.b > 0.5f;
+      }
+      EXPECT_TRUE(blue) << "level " << level;
+      EXPECT_EQ(red, level == 2 || c.kept) << "level " << level;
+    }
+  }
 }
 
 // Back faces are culled, so a triangle whose winding disagrees with its normal vanishes from
