@@ -1090,28 +1090,12 @@ std::string ParsePhysicsSettings(const nlohmann::json& physics, const std::strin
 
 Physics::Physics(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
   impl_->dyn.setGravity(Bt(gravity_));
-  // Read while a scene is built, applied once that load completes (it may still fail); a
-  // scene without the setting gets the default.
-  struct Pending {
-    std::optional<int> iterations;
-    int forLoad = -1;
-  };
-  auto pending = std::make_shared<Pending>();
-  SceneManager& scenes = world.scenes();
-  scenes.settingsReaders.push_back([&world, pending](const nlohmann::json& settings, const std::string& file) -> std::string {
-    pending->iterations.reset();
-    if (!settings.is_object() || !settings.contains("physics")) return {};
-    int n = kDefaultSolverIterations;
-    if (auto err = ParsePhysicsSettings(settings["physics"], file, n); !err.empty()) return err;
-    pending->iterations = n;
-    pending->forLoad = world.scenes().loadsCompleted() + 1;
-    return {};
-  });
-  scenes.onLoaded.push_back([&world, pending](const std::string&, int) {
-    bool mine = pending->iterations && pending->forLoad == world.scenes().loadsCompleted();
-    if (auto* p = world.TryGet<Physics>()) p->SetSolverIterations(mine ? *pending->iterations : kDefaultSolverIterations);
-    pending->iterations.reset();
-  });
+  // A scene without the setting gets the default.
+  world.scenes().AddSettingsSection<int>(
+      "physics", ParsePhysicsSettings,
+      [&world](const std::optional<int>& iterations) {
+        if (auto* p = world.TryGet<Physics>()) p->SetSolverIterations(iterations.value_or(kDefaultSolverIterations));
+      });
 }
 
 int Physics::solverIterations() const { return impl_->dyn.getSolverInfo().m_numIterations; }

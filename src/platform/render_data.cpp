@@ -526,29 +526,12 @@ RenderSettings& InstallRenderData(World& world) {
   if (auto* existing = world.TryGet<RenderSettings>()) return *existing;
   world.assets().RegisterKind<Mesh>(&ParseMesh);
   RenderSettings& rs = world.Install(std::make_unique<RenderSettings>());
-  // The reader runs before the scene replaces the old one and the load may still fail, so the
-  // settings wait for the load that read them to complete.
-  struct Pending {
-    std::optional<RenderSettings> settings;
-    int forLoad = -1;
-  };
-  auto pending = std::make_shared<Pending>();
-  SceneManager& scenes = world.scenes();
-  scenes.settingsReaders.push_back([&world, pending](const Json& settings, const std::string& file) -> std::string {
-    pending->settings.reset();
-    if (!settings.is_object() || !settings.contains("render")) return {};
-    RenderSettings next;
-    if (auto err = RenderSettings::Parse(settings["render"], file, world.assets(), next); !err.empty()) return err;
-    pending->settings = std::move(next);
-    pending->forLoad = world.scenes().loadsCompleted() + 1;
-    return {};
-  });
-  scenes.onLoaded.push_back([&world, pending](const std::string&, int) {
-    RenderSettings& live = world.Get<RenderSettings>();
-    bool mine = pending->settings && pending->forLoad == world.scenes().loadsCompleted();
-    live = mine ? *pending->settings : RenderSettings{};
-    pending->settings.reset();
-  });
+  world.scenes().AddSettingsSection<RenderSettings>(
+      "render",
+      [&world](const Json& render, const std::string& file, RenderSettings& out) {
+        return RenderSettings::Parse(render, file, world.assets(), out);
+      },
+      [&world](const std::optional<RenderSettings>& value) { world.Get<RenderSettings>() = value ? *value : RenderSettings{}; });
   return rs;
 }
 

@@ -70,6 +70,36 @@ class SceneManager {
   // Called with each scene that has just become active.
   std::vector<std::function<void(const std::string& name, int index)>> onLoaded;
 
+  // One section of a scene's settings ("render", "physics", ...). parse reads the section when
+  // the scene has it and returns what is wrong or ""; apply gets the parsed value once the load
+  // that read it has completed (the reader runs before the scene replaces the old one, and the
+  // load may still fail), or nothing for a scene without the section.
+  template <class T>
+  void AddSettingsSection(std::string key,
+                          std::function<std::string(const nlohmann::json& section, const std::string& file, T& out)> parse,
+                          std::function<void(const std::optional<T>& value)> apply) {
+    struct Pending {
+      std::optional<T> value;
+      int forLoad = -1;
+    };
+    auto pending = std::make_shared<Pending>();
+    settingsReaders.push_back([this, pending, key, parse = std::move(parse)](const nlohmann::json& settings,
+                                                                          const std::string& file) -> std::string {
+      pending->value.reset();
+      if (!settings.is_object() || !settings.contains(key)) return {};
+      T next{};
+      if (auto err = parse(settings[key], file, next); !err.empty()) return err;
+      pending->value = std::move(next);
+      pending->forLoad = loadsCompleted() + 1;
+      return {};
+    });
+    onLoaded.push_back([this, pending, apply = std::move(apply)](const std::string&, int) {
+      if (!(pending->value && pending->forLoad == loadsCompleted())) pending->value.reset();
+      apply(pending->value);
+      pending->value.reset();
+    });
+  }
+
   // Runs a requested switch whose time has come (the world calls this at the end of a frame).
   void ProcessPending();
 
